@@ -1,0 +1,308 @@
+#include "app/AppPaths.h"
+
+#include "app/Clock.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPushButton>
+#include <QSet>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// The folder given by DIRUVIDARI_APP_DIR at the first call, or empty.
+const QString& OverriddenAppPath()
+{
+    static const QString path = [] {
+        const QString dir = qEnvironmentVariable("DIRUVIDARI_APP_DIR");
+        if (dir.isEmpty())
+            return QString();
+        QString clean = QDir::cleanPath(QDir(QDir::fromNativeSeparators(dir)).absolutePath());
+        while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
+            clean.chop(1);
+        return clean;
+    }();
+    return path;
+}
+
+bool IsPresent(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// True when a file below folder matches one of the patterns.
+bool HasFileBelow(const QString& folder, const QStringList& patterns)
+{
+    QDirIterator it(folder, patterns, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
+int CountFilesBelow(const QString& folder, const QStringList& patterns)
+{
+    QStringList files;
+    ListFilesRecursive(folder, patterns, files);
+    return files.size();
+}
+
+// A kind and medication pair of the test-kind mask.
+struct KindFolder {
+    int kindBit;
+    int medicationBit;
+    const char* subfolder;
+    const char* format;  // %1 count, %2 "Pre" or "After"
+};
+
+const KindFolder KindFolders[] = {
+    {MaskFvc, MaskPre, "fvc/pre", "  %1FVC-%2;"},   {MaskFvc, MaskAfter, "fvc/after", "  %1FVC-%2;"},
+    {MaskVc, MaskPre, "vc/pre", "  %1VC-%2;"},      {MaskVc, MaskAfter, "vc/after", "  %1VC-%2;"},
+    {MaskMvv, MaskPre, "mvv/pre", "  %1MVV-%2;"},   {MaskMvv, MaskAfter, "mvv/after", "  %1MVV-%2;"},
+    {MaskMv, MaskPre, "mv/pre", "  %1MV-%2;"},      {MaskMv, MaskAfter, "mv/after", "  %1MV-%2;"},
+};
+
+bool IsSelected(const KindFolder& kind, int mask)
+{
+    return (mask & kind.kindBit) && (mask & kind.medicationBit);
+}
+
+// Deletes what is inside folder, depth first. Links go as links; entries that
+// are not both readable and writable stay, and so do the folders holding them.
+void RemoveEntriesOf(const QString& folder)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const QString path = entry.absoluteFilePath();
+        if (entry.isSymLink()) {
+            QFile::remove(path);
+        } else if (!entry.isReadable() || !entry.isWritable()) {
+            continue;
+        } else if (entry.isDir()) {
+            RemoveEntriesOf(path);
+            QDir().rmdir(path);
+        } else if (entry.isFile()) {
+            QFile::remove(path);
+        }
+    }
+}
+
+}  // namespace
+
+QString GetAppPath()
+{
+    const QString& overridden = OverriddenAppPath();
+    return overridden.isEmpty() ? QCoreApplication::applicationDirPath() : overridden;
+}
+
+QString CaseRootPath()
+{
+    return GetAppPath() + QLatin1String("/case");
+}
+
+bool MakeDir(const QString& path)
+{
+    if (QDir(path).exists())
+        return true;
+    return QDir().mkpath(path);
+}
+
+bool CopyFileTo(const QString& source, QString& target, bool overwrite)
+{
+    target.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (source == target)
+        return true;
+    if (!QFile::exists(source))
+        return false;
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() && QFileInfo(source).canonicalFilePath() == targetInfo.canonicalFilePath())
+        return true;
+    if (targetInfo.exists() && overwrite)
+        QFile::remove(target);
+    return QFile::copy(source, target);
+}
+
+void ListFilesRecursive(const QString& folder, const QStringList& patterns, QStringList& files)
+{
+    if (!QDir(folder).exists())
+        return;
+    QDirIterator it(folder, patterns, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        files.append(it.fileInfo().absoluteFilePath());
+    }
+}
+
+void ListFilesBySuffix(const QString& folder, QStringList& files, const QString& suffix)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (entry.suffix().compare(suffix, Qt::CaseInsensitive) == 0)
+            files.append(entry.absoluteFilePath());
+    }
+}
+
+void SortStringList(QStringList& list)
+{
+    std::sort(list.begin(), list.end());
+}
+
+void ListTestDates(const QString& caseFolder, QStringList& dates, const QString& kindSubfolder)
+{
+    QDir dir(caseFolder);
+    if (!dir.exists())
+        return;
+    const QFileInfoList folders = dir.entryInfoList(
+        QDir::Dirs | QDir::Hidden | QDir::Readable | QDir::Writable | QDir::NoDotAndDotDot, QDir::Name);
+    QSet<QString> known(dates.cbegin(), dates.cend());
+    const QStringList curveFiles{QStringLiteral("*.dt")};
+    for (auto it = folders.crbegin(); it != folders.crend(); ++it) {
+        const QString name = it->fileName();
+        if (known.contains(name))
+            continue;
+        if (HasFileBelow(it->absoluteFilePath() + QLatin1Char('/') + kindSubfolder, curveFiles)) {
+            dates.append(name);
+            known.insert(name);
+        }
+    }
+    SortStringList(dates);
+}
+
+void FillTestDateCombo(int mask, bool refresh, const QString& caseName, QComboBox* combo)
+{
+    if (!refresh)
+        return;
+    combo->clear();
+    const QString caseFolder = CaseRootPath() + QLatin1Char('/') + caseName;
+    QStringList dates;
+    for (const KindFolder& kind : KindFolders) {
+        if (IsSelected(kind, mask))
+            ListTestDates(caseFolder, dates, QLatin1String(kind.subfolder));
+    }
+    std::sort(dates.begin(), dates.end(), std::greater<QString>());
+    if (dates.isEmpty()) {
+        combo->addItem(QStringLiteral("--"));
+        return;
+    }
+    const QStringList resultFiles{QStringLiteral("*.xml")};
+    QStringList items;
+    for (const QString& date : qAsConst(dates)) {
+        QString item = date;
+        for (const KindFolder& kind : KindFolders) {
+            if (!IsSelected(kind, mask))
+                continue;
+            const int count = CountFilesBelow(caseFolder + QLatin1Char('/') + date + QLatin1Char('/')
+                                                  + QLatin1String(kind.subfolder),
+                                              resultFiles);
+            if (count > 0) {
+                const QString medication = kind.medicationBit == MaskPre ? QObject::tr("Pre") : QObject::tr("After");
+                item += QString::fromLatin1(kind.format).arg(count).arg(medication);
+            }
+        }
+        items.append(item);
+    }
+    combo->addItems(items);
+    combo->setCurrentIndex(0);
+}
+
+void RemoveDirContents(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.isSymLink()) {
+        QFile::remove(folder);
+        return;
+    }
+    if (!info.isDir())
+        return;
+    RemoveEntriesOf(folder);
+    QDir().rmdir(folder);
+}
+
+void Delay(int milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
+        std::this_thread::sleep_for(end - now);
+}
+
+void LimitTextEditLength(QTextEdit* edit, int maxLength)
+{
+    QString text = edit->toPlainText();
+    const int excess = text.size() - maxLength;
+    if (excess <= 0)
+        return;
+    const int start = std::max(0, edit->textCursor().position() - excess);
+    text.remove(start, excess);
+    edit->setPlainText(text);
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(start);
+    edit->setTextCursor(cursor);
+}
+
+bool TextExceedsWidth(const QString& text, int pointSize, int count)
+{
+    QFont font;
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(text) > count * metrics.horizontalAdvance(QLatin1Char('A'));
+}
+
+void SetButtonIcon(QPushButton* button, const QString& iconPath, const QSize& iconSize)
+{
+    button->setIcon(QIcon(iconPath));
+    button->setIconSize(iconSize);
+    button->setFlat(true);
+}
+
+std::optional<int> AgeFromBirthday(const QDate& birthday, const QDate& today)
+{
+    if (!birthday.isValid() || !today.isValid())
+        return std::nullopt;
+    int age = today.year() - birthday.year();
+    if (today.month() < birthday.month()
+        || (today.month() == birthday.month() && today.day() < birthday.day()))
+        --age;
+    return age;
+}
+
+std::optional<int> AgeFromBirthday(const QDate& birthday)
+{
+    return AgeFromBirthday(birthday, Today());
+}
+
+QString AgeText(const QDate& birthday)
+{
+    const std::optional<int> age = AgeFromBirthday(birthday);
+    return age ? QString::number(*age) : QString();
+}
+
+void EscapeSqlQuotes(QString& text)
+{
+    text.replace(QLatin1String("'"), QLatin1String("''"));
+}
+
+QString DeletedCaseFolderPath(const QString& caseRoot, const QString& baseId)
+{
+    const QString base = caseRoot + QLatin1Char('/') + baseId + QLatin1String("_delete");
+    if (!IsPresent(base))
+        return base;
+    for (int n = 1;; ++n) {
+        const QString candidate = base + QString::number(n);
+        if (!IsPresent(candidate))
+            return candidate;
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QDate>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QComboBox;
+class QPushButton;
+class QTextEdit;
+
+// Bits of a test-kind mask: a kind is selected together with a medication state
+// when both bits are set.
+enum TestKindMask {
+    MaskFvc = 1,
+    MaskVc = 2,
+    MaskMvv = 4,
+    MaskMv = 8,
+    MaskPre = 16,
+    MaskAfter = 32,
+    MaskAll = 63
+};
+
+// The folder of the program file, "/" separators, no trailing separator.
+// DIRUVIDARI_APP_DIR, when set at the first call, takes its place (tests).
+QString GetAppPath();
+
+// GetAppPath() + "/case": the root of all case folders.
+QString CaseRootPath();
+
+// True when the folder exists afterwards; creates every missing parent.
+bool MakeDir(const QString& path);
+
+// Copies source to target. Backslashes of the target become "/" (the caller's
+// text changes). Source and target naming the same existing file count as
+// done and nothing is touched.
+bool CopyFileTo(const QString& source, QString& target, bool overwrite);
+
+// Appends the absolute path of every file below folder (any depth, symbolic
+// links skipped) whose name matches one of the patterns, e.g. "*.dt".
+void ListFilesRecursive(const QString& folder, const QStringList& patterns, QStringList& files);
+
+// Appends the files directly in folder whose suffix equals suffix, ignoring case.
+void ListFilesBySuffix(const QString& folder, QStringList& files, const QString& suffix);
+
+// Ascending order by UTF-16 code units.
+void SortStringList(QStringList& list);
+
+// Adds to dates the names of the subfolders of caseFolder that hold a "*.dt"
+// file below <subfolder>/<kindSubfolder> (e.g. "fvc/pre"); sorts dates ascending.
+void ListTestDates(const QString& caseFolder, QStringList& dates, const QString& kindSubfolder);
+
+// Refills combo with the visit dates of case/<caseName> (newest first) that hold
+// tests selected by mask, each item "yyyy-MM-dd" followed by the test counts;
+// a single "--" when there are none. Does nothing unless refresh is true.
+void FillTestDateCombo(int mask, bool refresh, const QString& caseName, QComboBox* combo);
+
+// Deletes the folder tree. Symbolic links are removed as links, never followed.
+// Read-only entries, and the folders holding them, stay.
+void RemoveDirContents(const QString& folder);
+
+// Blocks the calling thread for at least milliseconds (no event processing).
+void Delay(int milliseconds);
+
+// Drops the characters typed or pasted beyond maxLength just before the cursor.
+void LimitTextEditLength(QTextEdit* edit, int maxLength);
+
+// True when text at pointSize in the default font family is wider than count
+// times the width of "A".
+bool TextExceedsWidth(const QString& text, int pointSize, int count);
+
+// Sets the icon and icon size and makes the button flat.
+void SetButtonIcon(QPushButton* button, const QString& iconPath, const QSize& iconSize);
+
+// Whole years from birthday to today (negative for a future birthday; a
+// 29 February birthday is reached on 1 March in other years). No value for an
+// invalid birthday.
+std::optional<int> AgeFromBirthday(const QDate& birthday, const QDate& today);
+std::optional<int> AgeFromBirthday(const QDate& birthday);  // on Today()
+
+// The age as shown in the windows: the number, or an empty text for an invalid birthday.
+QString AgeText(const QDate& birthday);
+
+// Doubles every single quote. Bound values never go through this.
+void EscapeSqlQuotes(QString& text);
+
+// Where the folder of a deleted patient goes: "<caseRoot>/<baseId>_delete", or
+// the first free "<caseRoot>/<baseId>_delete<N>" (N = 1, 2, ...) when taken.
+QString DeletedCaseFolderPath(const QString& caseRoot, const QString& baseId);

@@ -1,0 +1,105 @@
+#include "app/AppSettings.h"
+
+#include "app/AppPaths.h"
+#include "app/CaseInfo.h"
+#include "app/IniFile.h"
+
+namespace {
+
+QList<ORDER_PARAM> ReadOrderParams(const IniFile& ini, const QString& array)
+{
+    QList<ORDER_PARAM> params;
+    const int size = ini.arraySize(array);
+    for (int i = 1; i <= size; ++i) {
+        ORDER_PARAM param;
+        param.name = ini.arrayValue(array, i, QStringLiteral("name")).toString();
+        param.unit = ini.arrayValue(array, i, QStringLiteral("unit")).toString();
+        param.show = ini.arrayValue(array, i, QStringLiteral("show"), false).toBool();
+        params.append(param);
+    }
+    return params;
+}
+
+QList<QVariantMap> OrderParamEntries(const QList<ORDER_PARAM>& params)
+{
+    QList<QVariantMap> entries;
+    for (const ORDER_PARAM& param : params) {
+        entries.append({{QStringLiteral("name"), param.name},
+                        {QStringLiteral("unit"), param.unit},
+                        {QStringLiteral("show"), param.show}});
+    }
+    return entries;
+}
+
+}  // namespace
+
+QString SettingsFilePath()
+{
+    return GetAppPath() + QLatin1String("/settings.ini");
+}
+
+void LoadAppSettings(SETTINGS_INFO& settings)
+{
+    const IniFile ini(SettingsFilePath(), IniFile::Codec::Gb2312);
+    settings.printParams.clear();
+    settings.orderParamFvc.clear();
+    settings.orderParamVc.clear();
+    settings.printColumns.clear();
+
+    settings.language = ValidLanguageIndex(ini.readInt(QStringLiteral("interface/language"), 0));
+    settings.predictValue = ini.readInt(QStringLiteral("interface/predictvalue"), 0);
+    settings.title = ini.readText(QStringLiteral("print/title"));
+    settings.logoPath = ini.readText(QStringLiteral("print/logo"));
+    settings.doctorSignPath = ini.readText(QStringLiteral("print/doctorsign"));
+    settings.pageSize = qint8(ini.readInt(QStringLiteral("print/pagesize"), 0));
+    settings.chart = ini.readInt(QStringLiteral("print/chart"), 0);
+    settings.testParam = ini.readBool(QStringLiteral("print/testparam"), true);
+    settings.printLineNum = ini.readInt(QStringLiteral("print/printlinenum"), 1);
+    settings.btps = ini.readBool(QStringLiteral("print/btps"), DefaultBtps);
+    settings.debugSave = ini.readBool(QStringLiteral("debug/save"), false);
+    settings.footer = ini.readText(QStringLiteral("print/footer"));
+    settings.subtitle = ini.readText(QStringLiteral("print/subtitle"));
+
+    const QString printParam = QStringLiteral("printparam");
+    for (int i = 1, size = ini.arraySize(printParam); i <= size; ++i) {
+        settings.printParams.append({ini.arrayValue(printParam, i, QStringLiteral("name")).toString(),
+                                     ini.arrayValue(printParam, i, QStringLiteral("unit")).toString()});
+    }
+    const QString printColumn = QStringLiteral("printcolumn");
+    for (int i = 1, size = ini.arraySize(printColumn); i <= size; ++i)
+        settings.printColumns.append(ini.arrayValue(printColumn, i, QStringLiteral("column")).toString());
+    settings.orderParamFvc = ReadOrderParams(ini, QStringLiteral("orderparamfvc"));
+    settings.orderParamVc = ReadOrderParams(ini, QStringLiteral("orderparamvc"));
+}
+
+void SaveAppSettings(const SETTINGS_INFO& settings)
+{
+    IniFile ini(SettingsFilePath());
+    QList<QVariantMap> printParams;
+    for (const PRINT_PARAM& param : settings.printParams)
+        printParams.append({{QStringLiteral("name"), param.name}, {QStringLiteral("unit"), param.unit}});
+    ini.writeArray(QStringLiteral("printparam"), printParams);
+    QList<QVariantMap> printColumns;
+    for (const QString& column : settings.printColumns)
+        printColumns.append({{QStringLiteral("column"), column}});
+    ini.writeArray(QStringLiteral("printcolumn"), printColumns);
+    ini.writeArray(QStringLiteral("orderparamfvc"), OrderParamEntries(settings.orderParamFvc));
+    ini.writeArray(QStringLiteral("orderparamvc"), OrderParamEntries(settings.orderParamVc));
+
+    ini.setValue(QStringLiteral("interface/language"), settings.language);
+    ini.setValue(QStringLiteral("interface/predictvalue"), settings.predictValue);
+    ini.setValue(QStringLiteral("print/title"), settings.title);
+    ini.setValue(QStringLiteral("print/subtitle"), settings.subtitle);
+    ini.setValue(QStringLiteral("print/logo"), settings.logoPath);
+    ini.setValue(QStringLiteral("print/doctorsign"), settings.doctorSignPath);
+    ini.setValue(QStringLiteral("print/pagesize"), int(settings.pageSize));
+    ini.setValue(QStringLiteral("print/testparam"), settings.testParam);
+    ini.setValue(QStringLiteral("print/printlinenum"), settings.printLineNum);
+    ini.setValue(QStringLiteral("print/btps"), settings.btps);
+    ini.setValue(QStringLiteral("print/footer"), settings.footer);
+}
+
+bool ReadBtpsSetting()
+{
+    return IniFile(SettingsFilePath()).readBool(QStringLiteral("print/btps"), DefaultBtps);
+}

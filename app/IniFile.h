@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+
+// One INI file as the program stores them: "group/name" keys are entries of
+// the [group] section, keys are found regardless of case, an array is its
+// "<array>/size" plus entries "<array>/<i>/<field>" numbered from 1, and the
+// program writes non-ASCII characters as escapes, so written files are ASCII.
+// A missing file reads as empty; it is created by the first write.
+// Changes are written when sync() is called or the object is destroyed.
+class IniFile {
+public:
+    enum class Codec {
+        None,   // raw non-ASCII bytes read as Latin-1
+        Gb2312  // raw non-ASCII bytes read as GB2312 (settings loader only)
+    };
+
+    explicit IniFile(const QString& path, Codec codec = Codec::None);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    QString path() const;
+
+    bool contains(const QString& key) const;
+    QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;
+    // A text; a value stored as a comma list reads back joined with ", ".
+    QString readText(const QString& key, const QString& defaultValue = QString()) const;
+    // 0 for text that is not a number.
+    int readInt(const QString& key, int defaultValue) const;
+    // True unless the text is empty, "0" or "false" (any case).
+    bool readBool(const QString& key, bool defaultValue) const;
+
+    // Writes under the key's stored spelling when one exists in another case.
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+
+    // Every key of the file, as stored ("group/name").
+    QStringList keys() const;
+
+    // 0 when the array is missing.
+    int arraySize(const QString& array) const;
+    // Field of entry index (1-based) of the array.
+    QVariant arrayValue(const QString& array, int index, const QString& field,
+                        const QVariant& defaultValue = QVariant()) const;
+    // Writes entries 1..n and the size n; entries above n stay in the file
+    // but are no longer read.
+    void writeArray(const QString& array, const QList<QVariantMap>& entries);
+
+    // Writes pending changes; false when the file could not be written.
+    bool sync();
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};

@@ -1,0 +1,257 @@
+#include "app/PatientDatabase.h"
+
+#include "app/AppPaths.h"
+#include "app/AppSettings.h"
+#include "app/Clock.h"
+#include "app/IniFile.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QVector>
+
+#include <algorithm>
+#include <QSqlError>
+#include <QSqlQuery>
+
+const char PatientDbConnectionName[] = "qt_sql_a";
+
+namespace {
+
+const char DefaultDbCredential[] = "408297";
+
+QSqlDatabase RegisterConnection()
+{
+    const IniFile settings(SettingsFilePath());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(PatientDbConnectionName));
+    db.setUserName(settings.readText(QStringLiteral("database/user"), QLatin1String(DefaultDbCredential)));
+    db.setPassword(settings.readText(QStringLiteral("database/password"), QLatin1String(DefaultDbCredential)));
+    db.setDatabaseName(GetAppPath() + QLatin1String("/Data.db"));
+    return db;
+}
+
+const char* const CreateStatements[][2] = {
+    {"CREATE TABLE IF NOT EXISTS BASE_PATIENT_INFO ("
+     "BASE_ID nvarchar(250) PRIMARY KEY, NAME nvarchar(250), BIRTHDAY nvarchar(250), "
+     "GENDER int, NATION int, STANDARD int, IDCARD nvarchar(250), MEDICALCARD nvarchar(250))",
+     "BASE_PATIENT_INFO table is error"},
+    {"CREATE TABLE IF NOT EXISTS DETAIL_PATIENT_INFO ("
+     "BASE_ID nvarchar(250) PRIMARY KEY, OCCUPATION nvarchar(250), STREET_ADDR nvarchar(250), "
+     "ZIP_CODE nvarchar(250), CITY nvarchar(250), PROVINCE nvarchar(250), COUNTRY nvarchar(250), "
+     "PHONE nvarchar(250), EMAIL nvarchar(250))",
+     "DETAIL_PATIENT_INFO table is error"},
+    {"CREATE TABLE IF NOT EXISTS VISIT_INFO ("
+     "BASE_ID nvarchar(250), ID nvarchar(250), VISIT_DATE nvarchar(50), HEIGHT int, WEIGHT int, "
+     "VISIT_CAUSE nvarchar(250), SMOKING int, DISEASE nvarchar(250), RISK nvarchar(250), "
+     "PRESCRIPTION nvarchar(250), LUNG_DISEASE nvarchar(250), OTHER_DISEASE nvarchar(250), "
+     "NOTE nvarchar(250), DEPARTMENT nvarchar(250), BED nvarchar(250))",
+     "VISIT_INFO table is error"},
+};
+
+// "yyyy-MM-dd" exactly, else an invalid date. (The format parser of QDate
+// consults the time-zone files on every call, which a long list notices.)
+QDate ParseDate(const QString& text)
+{
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return QDate();
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
+            return QDate();
+    }
+    return QDate(text.midRef(0, 4).toInt(), text.midRef(5, 2).toInt(), text.midRef(8, 2).toInt());
+}
+
+// Details are fetched for many patients per statement; SQLite takes at least
+// 999 parameters.
+constexpr int DetailBatch = 250;
+
+// Adds the DETAIL_PATIENT_INFO columns to the patients that have a detail row.
+// A failed statement leaves its patients without details.
+void FillDetails(const QSqlDatabase& db, QList<PATIENT_INFO>& patients)
+{
+    for (int start = 0; start < patients.size(); start += DetailBatch) {
+        const int count = std::min(DetailBatch, int(patients.size()) - start);
+        QHash<QString, QVector<int>> rowsOfId;
+        QVariantList ids;
+        for (int i = start; i < start + count; ++i) {
+            QVector<int>& rows = rowsOfId[patients.at(i).BASE_ID];
+            if (rows.isEmpty())
+                ids.append(patients.at(i).BASE_ID);
+            rows.append(i);
+        }
+        QStringList placeholders;
+        for (int i = 0; i < ids.size(); ++i)
+            placeholders.append(QStringLiteral("?"));
+        QSqlQuery detail(db);
+        detail.setForwardOnly(true);
+        if (!ExecStatement(detail,
+                           QStringLiteral("SELECT BASE_ID, OCCUPATION, STREET_ADDR, ZIP_CODE, CITY, PROVINCE, "
+                                          "COUNTRY, PHONE, EMAIL FROM DETAIL_PATIENT_INFO WHERE BASE_ID IN (%1)")
+                               .arg(placeholders.join(QLatin1Char(','))),
+                           ids))
+            continue;
+        while (detail.next()) {
+            for (int row : rowsOfId.value(detail.value(0).toString())) {
+                PATIENT_INFO& patient = patients[row];
+                patient.OCCUPATION = detail.value(1).toString();
+                patient.STREET_ADDR = detail.value(2).toString();
+                patient.ZIP_CODE = detail.value(3).toString();
+                patient.CITY = detail.value(4).toString();
+                patient.PROVINCE = detail.value(5).toString();
+                patient.COUNTRY = detail.value(6).toString();
+                patient.PHONE = detail.value(7).toString();
+                patient.EMAIL = detail.value(8).toString();
+            }
+        }
+    }
+}
+
+}  // namespace
+
+PatientDbConnection::PatientDbConnection(Registration registration)
+{
+    const QString name = QLatin1String(PatientDbConnectionName);
+    if (QSqlDatabase::contains(name)) {
+        db = QSqlDatabase::database(name, false);
+    } else {
+        if (registration == Registration::LogMissing)
+            qDebug() << "连接不存在";
+        db = RegisterConnection();
+    }
+    opened = db.open();
+}
+
+PatientDbConnection::~PatientDbConnection()
+{
+    db.close();
+}
+
+bool PatientDbConnection::isOpen() const
+{
+    return opened;
+}
+
+QSqlDatabase PatientDbConnection::database() const
+{
+    return db;
+}
+
+bool ExecStatement(QSqlQuery& query, const QString& statement, const QVariantList& values)
+{
+    if (!query.prepare(statement)) {
+        qDebug() << query.lastError();
+        return false;
+    }
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        qDebug() << query.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool CreatePatientTables()
+{
+    PatientDbConnection connection;
+    if (!connection.isOpen()) {
+        qDebug() << "open database is error";
+        return false;
+    }
+    QList<const char*> failures;
+    for (const auto& table : CreateStatements) {
+        QSqlQuery query(connection.database());
+        if (!query.exec(QLatin1String(table[0])))
+            failures.append(table[1]);
+    }
+    for (const char* failure : qAsConst(failures))
+        qDebug() << failure;
+    return failures.isEmpty();
+}
+
+bool HasVisitToday(const QString& baseId)
+{
+    PatientDbConnection connection(PatientDbConnection::Registration::LogMissing);
+    if (!connection.isOpen())
+        return false;
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    return ExecStatement(query, QStringLiteral("SELECT BASE_ID FROM VISIT_INFO WHERE BASE_ID = ? AND VISIT_DATE = ?"),
+                         {baseId, Today().toString(QStringLiteral("yyyy-MM-dd"))})
+        && query.next();
+}
+
+int GetMaxPatientId()
+{
+    PatientDbConnection connection(PatientDbConnection::Registration::LogMissing);
+    if (!connection.isOpen())
+        return 0;
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (!ExecStatement(query, QStringLiteral("SELECT MAX(BASE_ID) FROM BASE_PATIENT_INFO")) || !query.next())
+        return 0;
+    return query.value(0).toString().toInt();
+}
+
+QString PatientIdText(int number)
+{
+    return QStringLiteral("%1").arg(number, 9, 10, QLatin1Char('0'));
+}
+
+QList<PATIENT_INFO> QueryPatients(const QString& statement, const QVariantList& values)
+{
+    QList<PATIENT_INFO> patients;
+    PatientDbConnection connection(PatientDbConnection::Registration::LogMissing);
+    if (!connection.isOpen())
+        return patients;
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (!ExecStatement(query, statement, values))
+        return patients;
+    while (query.next()) {
+        PATIENT_INFO patient;
+        patient.BASE_ID = query.value(0).toString();
+        patient.NAME = query.value(1).toString();
+        patient.BIRTHDAY = ParseDate(query.value(2).toString());
+        patient.GENDER = quint8(query.value(3).toString().toInt());
+        patient.NATION = quint8(query.value(4).toString().toInt());
+        patient.STANDARD = quint8(query.value(5).toString().toInt());
+        patient.IDCARD = query.value(6).toString();
+        patient.MEDICALCARD = query.value(7).toString();
+        patients.append(patient);
+    }
+    query.finish();
+    FillDetails(connection.database(), patients);
+    return patients;
+}
+
+QList<PatientVisit> QueryVisits(const QString& statement, const QVariantList& values)
+{
+    QList<PatientVisit> visits;
+    PatientDbConnection connection;
+    if (!connection.isOpen())
+        return visits;
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (!ExecStatement(query, statement, values))
+        return visits;
+    while (query.next()) {
+        PatientVisit visit;
+        visit.BASE_ID = query.value(0).toString();
+        visit.ID = query.value(1).toString();
+        visit.VISIT_DATE = query.value(2).toString();
+        visit.HEIGHT = query.value(3).toString().toInt();
+        visit.WEIGHT = query.value(4).toString().toInt();
+        visit.VISIT_CAUSE = query.value(5).toString().toInt();
+        visit.SMOKING = query.value(6).toString().toInt();
+        visit.DISEASE = query.value(7).toString();
+        visit.RISK = query.value(8).toString();
+        visit.PRESCRIPTION = query.value(9).toString();
+        visit.LUNG_DISEASE = query.value(10).toString();
+        visit.OTHER_DISEASE = query.value(11).toString();
+        visit.NOTE = query.value(12).toString();
+        visit.DEPARTMENT = query.value(13).toString();
+        visit.BED = query.value(14).toString();
+        visits.append(visit);
+    }
+    return visits;
+}

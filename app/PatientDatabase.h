@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QMetaType>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+class QSqlQuery;
+
+// One patient with its details; an empty record (invalid BIRTHDAY, empty
+// texts) means that no patient is chosen.
+struct PATIENT_INFO {
+    QString BASE_ID;  // nine digits with leading zeros
+    QString NAME;
+    QDate BIRTHDAY;   // invalid when the stored text is not "yyyy-MM-dd"
+    quint8 GENDER = 0;    // 0 male, 1 female
+    quint8 NATION = 0;
+    quint8 STANDARD = 0;  // 1 ECCS(ECSC), 2 KNUDSON, 3 USA
+    QString IDCARD;
+    QString MEDICALCARD;
+    QString OCCUPATION;
+    QString STREET_ADDR;
+    QString ZIP_CODE;
+    QString CITY;
+    QString PROVINCE;
+    QString COUNTRY;
+    QString PHONE;
+    QString EMAIL;
+};
+Q_DECLARE_METATYPE(PATIENT_INFO)
+
+// One VISIT_INFO row.
+struct PatientVisit {
+    QString BASE_ID;
+    QString ID;
+    QString VISIT_DATE;  // "yyyy-MM-dd"
+    int HEIGHT = 0;
+    int WEIGHT = 0;
+    int VISIT_CAUSE = 0;
+    int SMOKING = 0;
+    QString RISK;
+    QString DISEASE;
+    QString PRESCRIPTION;
+    QString LUNG_DISEASE;
+    QString OTHER_DISEASE;
+    QString NOTE;
+    QString DEPARTMENT;
+    QString BED;
+};
+Q_DECLARE_METATYPE(PatientVisit)
+
+// The one named connection to Data.db in the application folder. Its user
+// name and password come from settings.ini, "database/user" and
+// "database/password" (default "408297" each).
+extern const char PatientDbConnectionName[];  // "qt_sql_a"
+
+// Opens the connection (registering it on first use) for the lifetime of the
+// object and closes it afterwards. Queries must be gone before it is.
+class PatientDbConnection {
+public:
+    enum class Registration {
+        Quiet,      // register without a word
+        LogMissing  // log "连接不存在" when the connection has to be registered
+    };
+    explicit PatientDbConnection(Registration registration = Registration::Quiet);
+    ~PatientDbConnection();
+    PatientDbConnection(const PatientDbConnection&) = delete;
+    PatientDbConnection& operator=(const PatientDbConnection&) = delete;
+
+    bool isOpen() const;
+    QSqlDatabase database() const;
+
+private:
+    QSqlDatabase db;
+    bool opened = false;
+};
+
+// Prepares statement on query, binds values in order and runs it; a failure
+// goes to the debug log. Every value from input must come through values.
+bool ExecStatement(QSqlQuery& query, const QString& statement, const QVariantList& values = {});
+
+// Creates the three tables when missing (start-up); false when the database
+// cannot be opened or a table cannot be created, each failure logged.
+bool CreatePatientTables();
+
+// True when VISIT_INFO has a row of that patient dated Today().
+bool HasVisitToday(const QString& baseId);
+
+// The largest BASE_ID as a number; 0 for an empty table or a failure.
+int GetMaxPatientId();
+
+// The nine-digit text of a patient number (12 -> "000000012").
+QString PatientIdText(int number);
+
+// Runs a statement selecting every BASE_PATIENT_INFO column in table order,
+// values bound in order, and adds each row's details.
+QList<PATIENT_INFO> QueryPatients(const QString& statement, const QVariantList& values = {});
+
+// Runs a statement selecting every VISIT_INFO column in table order.
+QList<PatientVisit> QueryVisits(const QString& statement, const QVariantList& values = {});

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// Every message box and file dialog of the program goes through here, so a
+// test can answer them without a display.
+
+enum class PromptIcon { None, Information, Warning, Question };
+
+struct Prompt {
+    enum class Kind { Message, Confirmation, OpenFile, SaveFile, OpenFolder };
+    Kind kind = Kind::Message;
+    PromptIcon icon = PromptIcon::None;
+    QString title;
+    QString text;       // message text, or the dialog's caption
+    QString directory;  // file dialogs: the starting folder or file
+    QString filter;     // file dialogs: e.g. "PDF (*.pdf)"
+};
+
+struct PromptAnswer {
+    bool accepted = true;  // "OK" / a path chosen
+    QString path;          // file dialogs: the chosen path, empty when cancelled
+};
+
+// A box titled tr("Diruvidari") with one "OK" button.
+void ShowMessage(const QString& text, PromptIcon icon = PromptIcon::None, QWidget* parent = nullptr);
+// The same without a title.
+void ShowUntitledMessage(const QString& text, QWidget* parent = nullptr);
+// "OK" and "Cancel" (the escape button); true for "OK".
+bool AskConfirmation(const QString& text, PromptIcon icon = PromptIcon::None, QWidget* parent = nullptr);
+
+// Empty text when cancelled.
+QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+QString AskExistingFolder(QWidget* parent, const QString& caption, const QString& directory);
+
+// Test hook: while a responder is installed it answers every prompt instead of
+// a window. An empty function restores the windows.
+using PromptResponder = std::function<PromptAnswer(const Prompt&)>;
+void SetPromptResponder(PromptResponder responder);
+
+// Installs a responder for its lifetime that records every prompt and gives the
+// queued answers in order (an accepting answer once the queue is empty).
+class ScopedPromptResponder {
+public:
+    ScopedPromptResponder();
+    ~ScopedPromptResponder();
+    ScopedPromptResponder(const ScopedPromptResponder&) = delete;
+    ScopedPromptResponder& operator=(const ScopedPromptResponder&) = delete;
+
+    void queue(const PromptAnswer& answer);
+    const QList<Prompt>& asked() const { return prompts; }
+    QStringList askedTexts() const;
+
+private:
+    QList<Prompt> prompts;
+    QList<PromptAnswer> answers;
+};

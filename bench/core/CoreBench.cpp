@@ -1,0 +1,240 @@
+// Listing the visit dates of a patient and loading the patient list, each
+// beside the same work done directly on the file system / the SQLite C API.
+
+#include "app/AppPaths.h"
+#include "app/PatientDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int VisitCount = 1000;
+constexpr int PatientCount = 100000;
+
+QString PatientFolder()
+{
+    return CaseRootPath() + QStringLiteral("/000000001");
+}
+
+QString DatabasePath()
+{
+    return GetAppPath() + QStringLiteral("/Data.db");
+}
+
+void Touch(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("x");
+}
+
+// 1,000 visit folders; every fourth holds VC tests only.
+void MakeCaseTree()
+{
+    const QDate first(2000, 1, 1);
+    for (int i = 0; i < VisitCount; ++i) {
+        const QString visit = PatientFolder() + QLatin1Char('/') + first.addDays(i).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString kind = visit + (i % 4 == 3 ? QStringLiteral("/vc/pre") : QStringLiteral("/fvc/pre"));
+        MakeDir(kind);
+        for (const char* stem : {"/t1", "/t2"}) {
+            Touch(kind + QLatin1String(stem) + QStringLiteral(".dt"));
+            Touch(kind + QLatin1String(stem) + QStringLiteral(".xml"));
+        }
+        Touch(visit + QStringLiteral("/~print.ini"));
+    }
+    MakeDir(PatientFolder() + QStringLiteral("/photo"));
+}
+
+void Exec(sqlite3* db, const char* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        fprintf(stderr, "%s\n", error);
+        sqlite3_free(error);
+        std::exit(1);
+    }
+}
+
+// 100,000 patients, every second one with a detail row.
+void MakeDatabase()
+{
+    CreatePatientTables();
+    sqlite3* db = nullptr;
+    sqlite3_open(DatabasePath().toUtf8().constData(), &db);
+    Exec(db, "BEGIN");
+    sqlite3_stmt* patient = nullptr;
+    sqlite3_stmt* detail = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO BASE_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?)", -1, &patient, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO DETAIL_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &detail, nullptr);
+    for (int i = 1; i <= PatientCount; ++i) {
+        const std::string id = PatientIdText(i).toStdString();
+        const std::string name = "Patient " + std::to_string(i);
+        sqlite3_bind_text(patient, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(patient, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(patient, 3, "1970-06-15", -1, SQLITE_STATIC);
+        sqlite3_bind_int(patient, 4, i % 2);
+        sqlite3_bind_int(patient, 5, i % 10);
+        sqlite3_bind_int(patient, 6, 1 + i % 3);
+        sqlite3_bind_text(patient, 7, "110101197006150011", -1, SQLITE_STATIC);
+        sqlite3_bind_text(patient, 8, "MC-0042", -1, SQLITE_STATIC);
+        sqlite3_step(patient);
+        sqlite3_reset(patient);
+        if (i % 2 == 0) {
+            sqlite3_bind_text(detail, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+            for (int column = 2; column <= 9; ++column)
+                sqlite3_bind_text(detail, column, "some detail text", -1, SQLITE_STATIC);
+            sqlite3_step(detail);
+            sqlite3_reset(detail);
+        }
+    }
+    sqlite3_finalize(patient);
+    sqlite3_finalize(detail);
+    Exec(db, "COMMIT");
+    sqlite3_close(db);
+}
+
+void BM_ListTestDates(benchmark::State& state)
+{
+    const QString folder = PatientFolder();
+    for (auto _ : state) {
+        QStringList dates;
+        ListTestDates(folder, dates, QStringLiteral("fvc/pre"));
+        benchmark::DoNotOptimize(dates);
+        if (dates.size() != VisitCount * 3 / 4)
+            state.SkipWithError("wrong date count");
+    }
+    state.SetItemsProcessed(state.iterations() * VisitCount);
+}
+BENCHMARK(BM_ListTestDates)->Unit(benchmark::kMillisecond);
+
+bool HasCurveBelow(const fs::path& folder)
+{
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_regular_file() && !it->is_symlink() && it->path().extension() == ".dt")
+            return true;
+    }
+    return false;
+}
+
+void BM_ListTestDates_StdFilesystem(benchmark::State& state)
+{
+    const fs::path folder = PatientFolder().toStdString();
+    for (auto _ : state) {
+        std::vector<std::string> dates;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            if (entry.is_directory() && HasCurveBelow(entry.path() / "fvc" / "pre"))
+                dates.push_back(entry.path().filename().string());
+        }
+        std::sort(dates.begin(), dates.end());
+        benchmark::DoNotOptimize(dates);
+        if (dates.size() != VisitCount * 3 / 4)
+            state.SkipWithError("wrong date count");
+    }
+    state.SetItemsProcessed(state.iterations() * VisitCount);
+}
+BENCHMARK(BM_ListTestDates_StdFilesystem)->Unit(benchmark::kMillisecond);
+
+void BM_QueryPatients(benchmark::State& state)
+{
+    const QString statement = QStringLiteral("SELECT * FROM BASE_PATIENT_INFO");
+    for (auto _ : state) {
+        const QList<PATIENT_INFO> patients = QueryPatients(statement);
+        if (patients.size() != PatientCount)
+            state.SkipWithError("wrong patient count");
+    }
+    state.SetItemsProcessed(state.iterations() * PatientCount);
+}
+BENCHMARK(BM_QueryPatients)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct RawPatient {
+    std::string fields[8];
+    std::string details[8];
+};
+
+std::string Text(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, size_t(sqlite3_column_bytes(statement, column))) : std::string();
+}
+
+// The statements QueryPatients runs, on one connection opened for the call:
+// the patient rows, then their detail rows looked up 250 ids at a time.
+void BM_QueryPatients_RawSqlite(benchmark::State& state)
+{
+    constexpr size_t Batch = 250;
+    const std::string path = DatabasePath().toStdString();
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM BASE_PATIENT_INFO", -1, &rows, nullptr);
+        std::deque<RawPatient> patients;  // grows without moving rows
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            RawPatient patient;
+            for (int column = 0; column < 8; ++column)
+                patient.fields[column] = Text(rows, column);
+            patients.push_back(std::move(patient));
+        }
+        sqlite3_finalize(rows);
+        for (size_t start = 0; start < patients.size(); start += Batch) {
+            const size_t count = std::min(Batch, patients.size() - start);
+            std::unordered_map<std::string, size_t> rowOfId;
+            std::string sql = "SELECT BASE_ID, OCCUPATION, STREET_ADDR, ZIP_CODE, CITY, PROVINCE, COUNTRY, PHONE, "
+                              "EMAIL FROM DETAIL_PATIENT_INFO WHERE BASE_ID IN (?";
+            for (size_t i = 1; i < count; ++i)
+                sql += ",?";
+            sql += ")";
+            sqlite3_stmt* detail = nullptr;
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &detail, nullptr);
+            for (size_t i = 0; i < count; ++i) {
+                const std::string& id = patients[start + i].fields[0];
+                rowOfId.emplace(id, start + i);
+                sqlite3_bind_text(detail, int(i + 1), id.c_str(), int(id.size()), SQLITE_STATIC);
+            }
+            while (sqlite3_step(detail) == SQLITE_ROW) {
+                RawPatient& patient = patients[rowOfId.at(Text(detail, 0))];
+                for (int column = 1; column <= 8; ++column)
+                    patient.details[column - 1] = Text(detail, column);
+            }
+            sqlite3_finalize(detail);
+        }
+        sqlite3_close(db);
+        if (patients.size() != size_t(PatientCount))
+            state.SkipWithError("wrong patient count");
+    }
+    state.SetItemsProcessed(state.iterations() * PatientCount);
+}
+BENCHMARK(BM_QueryPatients_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir appDir;
+    qputenv("DIRUVIDARI_APP_DIR", appDir.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    MakeCaseTree();
+    MakeDatabase();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,213 @@
+#include "app/AppPaths.h"
+#include "tests/core/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppPathsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetAppDir(); }
+    QString root = GetAppPath();
+};
+
+TEST_F(AppPathsTest, AppPathIsTheOverriddenFolderWithoutTrailingSeparator)
+{
+    EXPECT_FALSE(root.isEmpty());
+    EXPECT_FALSE(root.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(root, QDir::cleanPath(QString::fromLocal8Bit(qgetenv("DIRUVIDARI_APP_DIR"))));
+    EXPECT_EQ(CaseRootPath(), root + QStringLiteral("/case"));
+}
+
+TEST_F(AppPathsTest, MakeDirCreatesChainsAndReportsFailure)
+{
+    EXPECT_TRUE(MakeDir(root + QStringLiteral("/a/b/c")));
+    EXPECT_TRUE(QDir(root + QStringLiteral("/a/b/c")).exists());
+    EXPECT_TRUE(MakeDir(root + QStringLiteral("/a/b/c")));
+    WriteBytes(root + QStringLiteral("/file"), "x");
+    EXPECT_FALSE(MakeDir(root + QStringLiteral("/file/sub")));
+}
+
+TEST_F(AppPathsTest, CopyFileToCases)
+{
+    const QString source = root + QStringLiteral("/src/a.dt");
+    WriteBytes(source, "source");
+    WriteBytes(root + QStringLiteral("/dst/existing.dt"), "old");
+
+    struct Case {
+        const char* name;
+        QString target;
+        bool overwrite;
+        bool result;
+        QByteArray targetAfter;
+    };
+    const Case cases[] = {
+        {"new target", root + QStringLiteral("/dst/new.dt"), false, true, "source"},
+        {"backslashes", root + QStringLiteral("\\dst\\back.dt"), false, true, "source"},
+        {"existing kept", root + QStringLiteral("/dst/existing.dt"), false, false, "old"},
+        {"existing replaced", root + QStringLiteral("/dst/existing.dt"), true, true, "source"},
+        {"same text", source, true, true, "source"},
+        {"same file spelt differently", root + QStringLiteral("/src/../src/./a.dt"), true, true, "source"},
+    };
+    for (const Case& c : cases) {
+        QString target = c.target;
+        EXPECT_EQ(CopyFileTo(source, target, c.overwrite), c.result) << c.name;
+        EXPECT_FALSE(target.contains(QLatin1Char('\\'))) << c.name;
+        EXPECT_EQ(ReadBytes(target), c.targetAfter) << c.name;
+        EXPECT_EQ(ReadBytes(source), QByteArray("source")) << c.name;
+    }
+    QString target = root + QStringLiteral("/dst/x.dt");
+    EXPECT_FALSE(CopyFileTo(root + QStringLiteral("/missing.dt"), target, true));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(AppPathsTest, RemoveDirContentsDeletesTheTreeButNotWhatLinksPointTo)
+{
+    const QString outside = root + QStringLiteral("/outside");
+    WriteBytes(outside + QStringLiteral("/keep.dt"), "k");
+    WriteBytes(outside + QStringLiteral("/sub/keep2.dt"), "k");
+    const QString staging = root + QStringLiteral("/case/devicedata");
+    WriteBytes(staging + QStringLiteral("/1/2024-01-01/fvc/pre/a.dt"), "a");
+    WriteBytes(staging + QStringLiteral("/.hidden"), "h");
+    ASSERT_TRUE(QFile::link(outside, staging + QStringLiteral("/1/dirlink")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/keep.dt"), staging + QStringLiteral("/filelink")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/nowhere"), staging + QStringLiteral("/dangling")));
+
+    RemoveDirContents(staging);
+    EXPECT_FALSE(QFileInfo(staging).exists());
+    EXPECT_EQ(ReadBytes(outside + QStringLiteral("/keep.dt")), QByteArray("k"));
+    EXPECT_EQ(ReadBytes(outside + QStringLiteral("/sub/keep2.dt")), QByteArray("k"));
+
+    // A link given as the folder itself goes as a link.
+    const QString link = root + QStringLiteral("/linked");
+    ASSERT_TRUE(QFile::link(outside, link));
+    RemoveDirContents(link);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/keep.dt")));
+
+    RemoveDirContents(root + QStringLiteral("/does-not-exist"));
+}
+
+TEST_F(AppPathsTest, FileListingsSkipLinksAndAppend)
+{
+    WriteBytes(root + QStringLiteral("/t/a.dt"), "x");
+    WriteBytes(root + QStringLiteral("/t/b.DT"), "x");
+    WriteBytes(root + QStringLiteral("/t/c.xml"), "x");
+    WriteBytes(root + QStringLiteral("/t/deep/d.dt"), "x");
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/t/a.dt"), root + QStringLiteral("/t/link.dt")));
+
+    QStringList files{QStringLiteral("earlier")};
+    ListFilesRecursive(root + QStringLiteral("/t"), {QStringLiteral("*.dt")}, files);
+    files.sort();
+    // Patterns match regardless of case, as on the clinic's machines.
+    EXPECT_EQ(files, (QStringList{root + QStringLiteral("/t/a.dt"), root + QStringLiteral("/t/b.DT"),
+                                  root + QStringLiteral("/t/deep/d.dt"), QStringLiteral("earlier")}));
+
+    QStringList bySuffix;
+    ListFilesBySuffix(root + QStringLiteral("/t"), bySuffix, QStringLiteral("dt"));
+    bySuffix.sort();
+    EXPECT_EQ(bySuffix, (QStringList{root + QStringLiteral("/t/a.dt"), root + QStringLiteral("/t/b.DT")}));
+
+    QStringList none;
+    ListFilesRecursive(root + QStringLiteral("/missing"), {QStringLiteral("*")}, none);
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(AppPathsTest, SortStringListComparesCodeUnits)
+{
+    QStringList list{QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("2023-10-01"),
+                     QStringLiteral("2023-09-30")};
+    SortStringList(list);
+    EXPECT_EQ(list, (QStringList{QStringLiteral("2023-09-30"), QStringLiteral("2023-10-01"), QStringLiteral("B"),
+                                 QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+TEST(AgeFromBirthday, Table)
+{
+    struct Case {
+        QDate birthday;
+        QDate today;
+        std::optional<int> age;
+    };
+    const Case cases[] = {
+        {QDate(2000, 3, 15), QDate(2024, 3, 14), 23},
+        {QDate(2000, 3, 15), QDate(2024, 3, 15), 24},
+        {QDate(2000, 3, 15), QDate(2024, 2, 20), 23},
+        {QDate(2000, 3, 15), QDate(2024, 4, 1), 24},
+        {QDate(2000, 2, 29), QDate(2023, 2, 28), 22},
+        {QDate(2000, 2, 29), QDate(2023, 3, 1), 23},
+        {QDate(2000, 2, 29), QDate(2024, 2, 29), 24},
+        {QDate(2030, 1, 1), QDate(2024, 6, 1), -6},
+        {QDate(), QDate(2024, 6, 1), std::nullopt},
+        {QDate::fromString(QStringLiteral("15/03/2000"), QStringLiteral("yyyy-MM-dd")), QDate(2024, 6, 1), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AgeFromBirthday(c.birthday, c.today), c.age) << c.birthday.toString().toStdString();
+    EXPECT_EQ(AgeText(QDate()), QString());
+    EXPECT_EQ(AgeText(QDate(1990, 1, 1)), QString::number(*AgeFromBirthday(QDate(1990, 1, 1))));
+}
+
+TEST_F(AppPathsTest, DeletedFolderNameTakesTheFirstFreeOne)
+{
+    const QString caseRoot = CaseRootPath();
+    const QString id = QStringLiteral("000000012");
+    EXPECT_EQ(DeletedCaseFolderPath(caseRoot, id), caseRoot + QStringLiteral("/000000012_delete"));
+    MakeDir(caseRoot + QStringLiteral("/000000012_delete"));
+    EXPECT_EQ(DeletedCaseFolderPath(caseRoot, id), caseRoot + QStringLiteral("/000000012_delete1"));
+    WriteBytes(caseRoot + QStringLiteral("/000000012_delete1"), "a file takes the name too");
+    MakeDir(caseRoot + QStringLiteral("/000000012_delete3"));
+    EXPECT_EQ(DeletedCaseFolderPath(caseRoot, id), caseRoot + QStringLiteral("/000000012_delete2"));
+}
+
+TEST(LimitTextEditLength, DropsThePastedSurplusBeforeTheCursor)
+{
+    QTextEdit edit;
+    const QString original = QString(100, QLatin1Char('a')) + QString(100, QLatin1Char('b'));
+    edit.setPlainText(original);
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(100);
+    cursor.insertText(QStringLiteral("XXXXX"));
+    edit.setTextCursor(cursor);
+    LimitTextEditLength(&edit, 200);
+    EXPECT_EQ(edit.toPlainText(), original);
+    EXPECT_EQ(edit.textCursor().position(), 100);
+
+    edit.setPlainText(QStringLiteral("short"));
+    LimitTextEditLength(&edit, 200);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("short"));
+}
+
+TEST(TextExceedsWidth, ComparesWithLettersA)
+{
+    for (int n : {0, 1, 10})
+        EXPECT_FALSE(TextExceedsWidth(QString(), 10, n)) << n;
+    EXPECT_FALSE(TextExceedsWidth(QStringLiteral("AAAA"), 12, 4));
+    EXPECT_TRUE(TextExceedsWidth(QStringLiteral("AAAA"), 12, 3));
+}
+
+TEST(EscapeSqlQuotes, DoublesQuotes)
+{
+    QString text = QStringLiteral("O'Brien's");
+    EscapeSqlQuotes(text);
+    EXPECT_EQ(text, QStringLiteral("O''Brien''s"));
+}
+
+TEST(Delay, WaitsAtLeastTheGivenTime)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Delay(30);
+    EXPECT_GE(timer.elapsed(), 30);
+    timer.restart();
+    Delay(-100);
+    EXPECT_LT(timer.elapsed(), 20);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "app/AppSettings.h"
+#include "app/IniFile.h"
+#include "tests/core/TestSupport.h"
+
+#include <QFile>
+#include <QTextCodec>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetAppDir(); }
+};
+
+TEST_F(AppSettingsTest, MissingFileGivesTheKeyDefaults)
+{
+    SETTINGS_INFO settings;
+    settings.printColumns = QStringList{QStringLiteral("stale")};
+    LoadAppSettings(settings);
+    EXPECT_EQ(settings.language, 0);
+    EXPECT_EQ(settings.predictValue, 0);
+    EXPECT_EQ(settings.pageSize, 0);
+    EXPECT_EQ(settings.chart, 0);
+    EXPECT_TRUE(settings.testParam);
+    EXPECT_EQ(settings.printLineNum, 1);
+    EXPECT_TRUE(settings.btps);
+    EXPECT_FALSE(settings.debugSave);
+    EXPECT_TRUE(settings.title.isEmpty() && settings.subtitle.isEmpty() && settings.footer.isEmpty());
+    EXPECT_TRUE(settings.printColumns.isEmpty() && settings.printParams.isEmpty());
+    EXPECT_TRUE(settings.orderParamFvc.isEmpty() && settings.orderParamVc.isEmpty());
+    EXPECT_TRUE(ReadBtpsSetting());
+    EXPECT_FALSE(QFile::exists(SettingsFilePath()));
+}
+
+TEST_F(AppSettingsTest, SavedSettingsLoadBackAndOtherKeysStay)
+{
+    {
+        IniFile ini(SettingsFilePath());
+        ini.setValue(QStringLiteral("print/chart"), 5);
+        ini.setValue(QStringLiteral("debug/save"), true);
+        ini.setValue(QStringLiteral("new/nation"), 2);
+        const QVariantMap column{{QStringLiteral("column"), QStringLiteral("x")}};
+        ini.writeArray(QStringLiteral("printcolumn"), QVector<QVariantMap>(9, column).toList());
+    }
+    SETTINGS_INFO saved;
+    saved.language = 1;
+    saved.predictValue = 0;
+    saved.title = QString::fromUtf8("第一人民医院");
+    saved.subtitle = QStringLiteral("Lung function");
+    saved.logoPath = QStringLiteral("/logos/a, b.png");
+    saved.doctorSignPath = QStringLiteral("C:\\sign.png");
+    saved.pageSize = 1;
+    saved.printColumns = QStringList{QStringLiteral("Pred."), QStringLiteral("%Pred.*")};
+    saved.printParams = {{QStringLiteral("FEV1"), QStringLiteral("L")}, {QStringLiteral("PEF"), QStringLiteral("L/s")}};
+    saved.testParam = false;
+    saved.printLineNum = 2;
+    saved.btps = false;
+    saved.footer = QString::fromUtf8("页脚");
+    saved.orderParamFvc = {{QStringLiteral("FVC"), QStringLiteral("L"), true}, {QStringLiteral("FEV1/FVC"), QStringLiteral("%"), false}};
+    saved.orderParamVc = {{QStringLiteral("VC"), QStringLiteral("L"), true}};
+    SaveAppSettings(saved);
+
+    SETTINGS_INFO loaded;
+    LoadAppSettings(loaded);
+    EXPECT_EQ(loaded.language, 1);
+    EXPECT_EQ(loaded.predictValue, 0);
+    EXPECT_EQ(loaded.title, saved.title);
+    EXPECT_EQ(loaded.subtitle, saved.subtitle);
+    EXPECT_EQ(loaded.logoPath, saved.logoPath);
+    EXPECT_EQ(loaded.doctorSignPath, saved.doctorSignPath);
+    EXPECT_EQ(loaded.pageSize, 1);
+    EXPECT_EQ(loaded.chart, 5);
+    EXPECT_TRUE(loaded.debugSave);
+    EXPECT_EQ(loaded.printColumns, saved.printColumns);
+    ASSERT_EQ(loaded.printParams.size(), 2);
+    EXPECT_EQ(loaded.printParams.at(1).name, QStringLiteral("PEF"));
+    EXPECT_EQ(loaded.printParams.at(1).unit, QStringLiteral("L/s"));
+    EXPECT_FALSE(loaded.testParam);
+    EXPECT_EQ(loaded.printLineNum, 2);
+    EXPECT_FALSE(loaded.btps);
+    EXPECT_FALSE(ReadBtpsSetting());
+    EXPECT_EQ(loaded.footer, saved.footer);
+    ASSERT_EQ(loaded.orderParamFvc.size(), 2);
+    EXPECT_EQ(loaded.orderParamFvc.at(1).name, QStringLiteral("FEV1/FVC"));
+    EXPECT_TRUE(loaded.orderParamFvc.at(0).show);
+    EXPECT_FALSE(loaded.orderParamFvc.at(1).show);
+    ASSERT_EQ(loaded.orderParamVc.size(), 1);
+    EXPECT_EQ(IniFile(SettingsFilePath()).readInt(QStringLiteral("new/nation"), 0), 2);
+    // A reader without the codec sees the program's escaped Chinese title unchanged.
+    EXPECT_EQ(IniFile(SettingsFilePath()).readText(QStringLiteral("print/title")), saved.title);
+}
+
+TEST_F(AppSettingsTest, HandEditedFileWithRawGb2312AndOddValues)
+{
+    QByteArray file = "[Interface]\nLanguage=7\nPredictValue=1\n[PRINT]\nTitle="
+        + QTextCodec::codecForName("GB2312")->fromUnicode(QString::fromUtf8("医院"))
+        + "\npagesize=257\nchart=-5\ntestparam=FALSE\nbtps=0\nprintlinenum=two\n"
+          "[printparam]\nsize=1\n1\\name=FEV1\n[orderparamfvc]\nsize=2\n1\\name=FVC\n";
+    WriteBytes(SettingsFilePath(), file);
+    SETTINGS_INFO settings;
+    LoadAppSettings(settings);
+    EXPECT_EQ(settings.language, 0) << "unknown language falls back to English";
+    EXPECT_EQ(settings.predictValue, 1);
+    EXPECT_EQ(settings.title, QString::fromUtf8("医院"));
+    EXPECT_EQ(settings.pageSize, 1) << "low 8 bits";
+    EXPECT_EQ(settings.chart, -5);
+    EXPECT_FALSE(settings.testParam);
+    EXPECT_FALSE(settings.btps);
+    EXPECT_EQ(settings.printLineNum, 0);
+    ASSERT_EQ(settings.printParams.size(), 1);
+    EXPECT_TRUE(settings.printParams.at(0).unit.isEmpty());
+    ASSERT_EQ(settings.orderParamFvc.size(), 2);
+    EXPECT_TRUE(settings.orderParamFvc.at(1).name.isEmpty());
+    EXPECT_FALSE(settings.orderParamFvc.at(1).show);
+}
+
+TEST_F(AppSettingsTest, NegativeLanguageFallsBackToEnglish)
+{
+    WriteBytes(SettingsFilePath(), "[interface]\nlanguage=-1\n");
+    SETTINGS_INFO settings;
+    LoadAppSettings(settings);
+    EXPECT_EQ(settings.language, 0);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "app/AppPaths.h"
+#include "app/Clock.h"
+#include "app/PatientDatabase.h"
+#include "tests/core/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString AllPatients = QStringLiteral("SELECT * FROM BASE_PATIENT_INFO ORDER BY BASE_ID");
+
+class PatientDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetAppDir();
+        SetFixedNow(QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
+        ASSERT_TRUE(CreatePatientTables());
+    }
+    void TearDown() override { SetFixedNow(QDateTime()); }
+
+    static void Run(const QString& statement, const QVariantList& values)
+    {
+        PatientDbConnection connection;
+        ASSERT_TRUE(connection.isOpen());
+        QSqlQuery query(connection.database());
+        ASSERT_TRUE(ExecStatement(query, statement, values)) << statement.toStdString();
+    }
+    static void AddPatient(const QString& id, const QString& name, const QString& birthday)
+    {
+        Run(QStringLiteral("INSERT INTO BASE_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {id, name, birthday, 1, 2, 3, QStringLiteral("ID") + id, QStringLiteral("MC") + id});
+    }
+    static void AddVisit(const QString& id, const QString& date, const QVariant& cause = 0)
+    {
+        Run(QStringLiteral("INSERT INTO VISIT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {id, QStringLiteral("V1"), date, 170, 65, cause, 2, QStringLiteral("cough"), QStringLiteral("dust"),
+             QStringLiteral("none"), QStringLiteral("asthma"), QStringLiteral("-"), QStringLiteral("note"),
+             QStringLiteral("resp"), QStringLiteral("12")});
+    }
+};
+
+TEST_F(PatientDatabaseTest, FreshFolderGetsEmptyTablesAndRecreationKeepsRows)
+{
+    EXPECT_TRUE(QFile::exists(GetAppPath() + QStringLiteral("/Data.db")));
+    EXPECT_EQ(GetMaxPatientId(), 0);
+    AddPatient(QStringLiteral("000000003"), QStringLiteral("A"), QStringLiteral("1980-01-01"));
+    AddPatient(QStringLiteral("000000012"), QStringLiteral("B"), QStringLiteral("1980-01-01"));
+    AddPatient(QStringLiteral("000000009"), QStringLiteral("C"), QStringLiteral("1980-01-01"));
+    EXPECT_TRUE(CreatePatientTables());
+    EXPECT_EQ(QueryPatients(AllPatients).size(), 3);
+    EXPECT_EQ(GetMaxPatientId(), 12);
+    EXPECT_EQ(PatientIdText(GetMaxPatientId() + 1), QStringLiteral("000000013"));
+    EXPECT_EQ(QSqlDatabase::database(QLatin1String(PatientDbConnectionName), false).userName(), QStringLiteral("408297"));
+}
+
+TEST_F(PatientDatabaseTest, QueryPatientsFillsDetailsPerRow)
+{
+    AddPatient(QStringLiteral("000000001"), QStringLiteral("O'Brien"), QStringLiteral("1975-04-30"));
+    AddPatient(QStringLiteral("000000002"), QStringLiteral("Li"), QStringLiteral("30/04/1975"));
+    Run(QStringLiteral("INSERT INTO DETAIL_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {QStringLiteral("000000001"), QStringLiteral("baker"), QStringLiteral("1 Main St"), QStringLiteral("123"),
+         QStringLiteral("Town"), QStringLiteral("Prov"), QStringLiteral("Land"), QStringLiteral("555"),
+         QStringLiteral("a@b.c")});
+
+    const QList<PATIENT_INFO> patients = QueryPatients(AllPatients);
+    ASSERT_EQ(patients.size(), 2);
+    const PATIENT_INFO& first = patients.at(0);
+    EXPECT_EQ(first.NAME, QStringLiteral("O'Brien"));
+    EXPECT_EQ(first.BIRTHDAY, QDate(1975, 4, 30));
+    EXPECT_EQ(first.GENDER, 1);
+    EXPECT_EQ(first.NATION, 2);
+    EXPECT_EQ(first.STANDARD, 3);
+    EXPECT_EQ(first.IDCARD, QStringLiteral("ID000000001"));
+    EXPECT_EQ(first.MEDICALCARD, QStringLiteral("MC000000001"));
+    EXPECT_EQ(first.OCCUPATION, QStringLiteral("baker"));
+    EXPECT_EQ(first.EMAIL, QStringLiteral("a@b.c"));
+    const PATIENT_INFO& second = patients.at(1);
+    EXPECT_FALSE(second.BIRTHDAY.isValid());
+    EXPECT_TRUE(second.OCCUPATION.isEmpty() && second.STREET_ADDR.isEmpty() && second.EMAIL.isEmpty());
+
+    const QList<PATIENT_INFO> byName =
+        QueryPatients(QStringLiteral("SELECT * FROM BASE_PATIENT_INFO WHERE NAME = ?"), {QStringLiteral("O'Brien")});
+    ASSERT_EQ(byName.size(), 1);
+    EXPECT_EQ(byName.at(0).BASE_ID, QStringLiteral("000000001"));
+
+    EXPECT_TRUE(QueryPatients(QStringLiteral("SELECT * FROM NO_SUCH_TABLE")).isEmpty());
+}
+
+TEST_F(PatientDatabaseTest, DetailsMatchTheirPatientsInLongAndRepeatedLists)
+{
+    {
+        PatientDbConnection connection;
+        QSqlDatabase db = connection.database();
+        db.transaction();
+        QSqlQuery query(db);
+        for (int i = 1; i <= 600; ++i) {
+            const QString id = PatientIdText(i);
+            ASSERT_TRUE(ExecStatement(query, QStringLiteral("INSERT INTO BASE_PATIENT_INFO (BASE_ID, NAME) VALUES (?, ?)"),
+                                      {id, QString::number(i)}));
+            if (i % 7 == 0) {
+                ASSERT_TRUE(ExecStatement(query, QStringLiteral("INSERT INTO DETAIL_PATIENT_INFO (BASE_ID, CITY) VALUES (?, ?)"),
+                                          {id, QStringLiteral("city ") + QString::number(i)}));
+            }
+        }
+        query.finish();
+        db.commit();
+    }
+    const QList<PATIENT_INFO> patients = QueryPatients(
+        QStringLiteral("SELECT * FROM (SELECT * FROM BASE_PATIENT_INFO UNION ALL SELECT * FROM BASE_PATIENT_INFO "
+                       "WHERE BASE_ID > ?) ORDER BY BASE_ID DESC"),
+        {PatientIdText(590)});
+    ASSERT_EQ(patients.size(), 610);
+    for (const PATIENT_INFO& patient : patients) {
+        const int number = patient.NAME.toInt();
+        EXPECT_EQ(patient.BASE_ID, PatientIdText(number));
+        EXPECT_EQ(patient.CITY, number % 7 == 0 ? QStringLiteral("city ") + QString::number(number) : QString())
+            << number;
+    }
+}
+
+TEST_F(PatientDatabaseTest, QueryVisitsReadsColumnsByPosition)
+{
+    AddVisit(QStringLiteral("000000001"), QStringLiteral("2024-05-01"), QStringLiteral("2"));
+    AddVisit(QStringLiteral("000000001"), QStringLiteral("2024-05-02"), QStringLiteral("abc"));
+    const QList<PatientVisit> visits = QueryVisits(
+        QStringLiteral("SELECT * FROM VISIT_INFO WHERE BASE_ID = ? ORDER BY VISIT_DATE"), {QStringLiteral("000000001")});
+    ASSERT_EQ(visits.size(), 2);
+    const PatientVisit& v = visits.at(0);
+    EXPECT_EQ(v.ID, QStringLiteral("V1"));
+    EXPECT_EQ(v.VISIT_DATE, QStringLiteral("2024-05-01"));
+    EXPECT_EQ(v.HEIGHT, 170);
+    EXPECT_EQ(v.WEIGHT, 65);
+    EXPECT_EQ(v.VISIT_CAUSE, 2);
+    EXPECT_EQ(v.SMOKING, 2);
+    EXPECT_EQ(v.DISEASE, QStringLiteral("cough"));
+    EXPECT_EQ(v.RISK, QStringLiteral("dust"));
+    EXPECT_EQ(v.LUNG_DISEASE, QStringLiteral("asthma"));
+    EXPECT_EQ(v.BED, QStringLiteral("12"));
+    EXPECT_EQ(visits.at(1).VISIT_CAUSE, 0);
+    EXPECT_TRUE(QueryVisits(QStringLiteral("SELECT nonsense")).isEmpty());
+}
+
+TEST_F(PatientDatabaseTest, HasVisitTodayFollowsTheClock)
+{
+    const QString id = QStringLiteral("000000005");
+    AddVisit(id, QStringLiteral("2024-05-19"));
+    EXPECT_FALSE(HasVisitToday(id));
+    AddVisit(id, QStringLiteral("2024-05-20"));
+    EXPECT_TRUE(HasVisitToday(id));
+    AddVisit(id, QStringLiteral("2024-05-20"));
+    EXPECT_TRUE(HasVisitToday(id));
+    EXPECT_FALSE(HasVisitToday(QStringLiteral("000000006")));
+    SetFixedNow(QDateTime(QDate(2024, 5, 21), QTime(0, 0)));
+    EXPECT_FALSE(HasVisitToday(id));
+}
+
+TEST_F(PatientDatabaseTest, UnopenableDatabaseGivesEmptyResults)
+{
+    ResetAppDir();
+    ASSERT_TRUE(QDir().mkpath(GetAppPath() + QStringLiteral("/Data.db/blocked")));
+    EXPECT_FALSE(CreatePatientTables());
+    EXPECT_EQ(GetMaxPatientId(), 0);
+    EXPECT_FALSE(HasVisitToday(QStringLiteral("000000001")));
+    EXPECT_TRUE(QueryPatients(AllPatients).isEmpty());
+    EXPECT_TRUE(QueryVisits(QStringLiteral("SELECT * FROM VISIT_INFO")).isEmpty());
+}
+
+}  // namespace
