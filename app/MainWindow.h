@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+#include "app/PatientDatabase.h"
+#include "app/ReportInfo.h"
+
+class QAction;
+class QToolBar;
+class CaseManagerWidget;
+class ManageWidget;
+
+// The program's one top-level window: the case page with the command tool bar.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Creates the patient database's tables when missing; failures are logged only.
+    static void CreateDatabase();
+
+signals:
+    void SendAddNewCase(QString baseId);
+
+private slots:
+    void LanguageChanged();
+    void settingEvent();
+    void uploadEvent();
+    void helpEvent();
+    void Download();
+    void fvcTest();
+    void vcTest();
+    void mvTest();
+    void mvvTest();
+    void newEvent();
+    void Tend();
+    void Conclusion();
+    void ReciveSelectCase(PATIENT_INFO patient);
+    void Print();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void LoadLanguage();
+    void LoadSkin();
+    void createActions();
+    void createToolBars();
+    void createStatusBar();
+    void readSettings();
+    void writeSettings();
+    // The real-time test of kind 1 FVC, 2 VC, 3 MVV or 4 MV.
+    void RunTest(int kind);
+
+    QToolBar* mainToolBar = nullptr;
+    QAction* newAct = nullptr;
+    QAction* exitAct = nullptr;
+    QAction* settingAct = nullptr;
+    QAction* uploadAct = nullptr;
+    QAction* helpAct = nullptr;
+    QAction* downloadAct = nullptr;
+    QAction* fvcAct = nullptr;
+    QAction* vcAct = nullptr;
+    QAction* mvvAct = nullptr;
+    QAction* mvAct = nullptr;
+    QAction* tendAct = nullptr;
+    QAction* conclusionAct = nullptr;
+    QAction* printAct = nullptr;
+    CaseManagerWidget* caseManager = nullptr;
+    QString selectedPatientId;  // empty: no patient chosen
+    std::unique_ptr<ManageWidget> patientList;  // built at start-up, never shown
+    PATIENT_INFO selectedPatient;
+    REPORT_INFO report;
+    QString typedKeys;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "app/PatientDatabase.h"
+
+// The case page: patient list, visit history, parameter table and review panes.
+class CaseManagerWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit CaseManagerWidget(QWidget* parent);
+
+signals:
+    // The patient chosen in the page's own list, once its visits are loaded.
+    void SendSelectCase(PATIENT_INFO patient);
+    // Tells the review panes to re-translate.
+    void SendLanguageChanged();
+
+public slots:
+    // A patient was added with this id: the list reloads for it.
+    void AddNewCase(QString baseId);
+    void LanguageChanged();
+    // Reloads the case views; writePrintValues makes the parameter table
+    // rewrite the visit's report values.
+    void Update(bool writePrintValues);
+};

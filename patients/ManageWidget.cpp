@@ -1,0 +1,6 @@
+#include "patients/ManageWidget.h"
+
+ManageWidget::ManageWidget(bool /*full*/, QWidget* parent)
+    : QWidget(parent)
+{
+}

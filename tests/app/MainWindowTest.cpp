@@ -1,0 +1,351 @@
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "TestEnvironment.h"
+#include "app/About.h"
+#include "app/MainWindow.h"
+#include "patients/CaseManagerWidget.h"
+
+namespace {
+
+QList<QAction*> WindowActions(const MainWindow& window)
+{
+    return window.findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QAction* ActionWithText(const MainWindow& window, const QString& text)
+{
+    QAction* found = nullptr;
+    for (QAction* action : WindowActions(window)) {
+        if (action->text() == text) {
+            EXPECT_EQ(found, nullptr) << "two actions named " << text.toStdString();
+            found = action;
+        }
+    }
+    return found;
+}
+
+void WriteSkin(const QByteArray& content)
+{
+    QDir().mkpath(TestAppDir() + "/skin");
+    QFile file(TestAppDir() + "/skin/skin1.qss");
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(content);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteLanguageSetting(0);
+        QFile::remove(TestAppDir() + "/skin/skin1.qss");
+        QFile::remove(TestAppDir() + "/Chinese.qm");
+        ClearWindowGeometryStore();
+        qApp->setStyleSheet(QString());
+    }
+    void TearDown() override
+    {
+        RemoveInstalledTranslators();
+        QFile::remove(TestAppDir() + "/Chinese.qm");
+    }
+};
+
+TEST_F(MainWindowTest, StartsMaximisedWithTitleCasePageAndStatus)
+{
+    MainWindow window;
+    EXPECT_EQ(window.windowTitle(), "Diruvidari(Zel)");
+    EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+    EXPECT_NE(qobject_cast<CaseManagerWidget*>(window.centralWidget()), nullptr);
+    EXPECT_EQ(window.statusBar()->currentMessage(), "Ready");
+    EXPECT_EQ(window.findChild<QMenuBar*>(), nullptr);
+    EXPECT_EQ(window.focusPolicy(), Qt::StrongFocus);
+    EXPECT_TRUE(QFile::exists(TestAppDir() + "/Data.db"));
+
+    window.show();
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(window.windowTitle(), "Diruvidari(Zel)");
+}
+
+TEST_F(MainWindowTest, ToolBarHoldsEightCommandsInOrder)
+{
+    MainWindow window;
+    const QList<QToolBar*> toolBars = window.findChildren<QToolBar*>();
+    ASSERT_EQ(toolBars.size(), 1);
+    QToolBar* toolBar = toolBars.first();
+    EXPECT_EQ(toolBar->windowTitle(), "Main menu");
+    EXPECT_EQ(toolBar->iconSize(), QSize(45, 45));
+
+    QStringList texts;
+    for (QAction* action : toolBar->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, QStringList({"&New", "&Set device", "&Get device data", "&Trend chart", "&Conclusion",
+                                  "&Print", "&System setting", "&Help"}));
+}
+
+struct ActionRow {
+    const char* text;
+    const char* statusTip;
+    bool hasIcon;
+    QKeySequence::StandardKey shortcut;  // UnknownKey: none
+};
+
+TEST_F(MainWindowTest, ThirteenActionsWithTextsTipsIconsAndShortcuts)
+{
+    const ActionRow rows[] = {
+        {"&New", "Create new patient", true, QKeySequence::New},
+        {"Exit", "Exit the application", false, QKeySequence::Quit},
+        {"&System setting", "System setting", true, QKeySequence::UnknownKey},
+        {"&Set device", "Set device", true, QKeySequence::UnknownKey},
+        {"&Help", "Help", true, QKeySequence::UnknownKey},
+        {"&Get device data", "Get device data", true, QKeySequence::UnknownKey},
+        {"&FVC", "FVC", true, QKeySequence::UnknownKey},
+        {"&VC", "VC", true, QKeySequence::UnknownKey},
+        {"&MVV", "MVV", true, QKeySequence::UnknownKey},
+        {"&MV", "MV", true, QKeySequence::UnknownKey},
+        {"&Trend chart", "Trend chart", true, QKeySequence::UnknownKey},
+        {"&Conclusion", "Conclusion", true, QKeySequence::UnknownKey},
+        {"&Print", "Print", true, QKeySequence::UnknownKey},
+    };
+    MainWindow window;
+    EXPECT_EQ(WindowActions(window).size(), 13);
+    for (const ActionRow& row : rows) {
+        SCOPED_TRACE(row.text);
+        QAction* action = ActionWithText(window, row.text);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->statusTip(), row.statusTip);
+        EXPECT_EQ(!action->icon().isNull(), row.hasIcon);
+        const QList<QKeySequence> expected = row.shortcut == QKeySequence::UnknownKey
+                                                 ? QList<QKeySequence>()
+                                                 : QKeySequence::keyBindings(row.shortcut);
+        EXPECT_EQ(action->shortcuts(), expected);
+    }
+}
+
+struct StoredGeometry {
+    const char* name;
+    bool stored;
+    QRect geometry;  // stored, or expected when nothing is stored
+};
+
+void PrintTo(const StoredGeometry& param, std::ostream* os)
+{
+    *os << param.name;
+}
+
+class RestoredGeometryTest : public MainWindowTest, public ::testing::WithParamInterface<StoredGeometry> {};
+
+TEST_P(RestoredGeometryTest, BecomesTheNormalGeometryOfTheMaximisedWindow)
+{
+    const StoredGeometry param = GetParam();
+    if (param.stored) {
+        QSettings settings("QtProject", "Application Example");
+        settings.setValue("pos", param.geometry.topLeft());
+        settings.setValue("size", param.geometry.size());
+    }
+    MainWindow window;
+    window.show();
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(window.normalGeometry().size(), param.geometry.size());
+
+    window.showNormal();
+    EXPECT_EQ(window.size(), param.geometry.size());
+    EXPECT_EQ(window.pos(), param.geometry.topLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, RestoredGeometryTest,
+                         ::testing::Values(StoredGeometry{"FirstStart", false, QRect(200, 200, 400, 400)},
+                                           StoredGeometry{"Stored", true, QRect(300, 250, 640, 480)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, ExitClosesTheWindowAndStoresItsGeometry)
+{
+    MainWindow window;
+    window.show();
+    QAction* exit = ActionWithText(window, "Exit");
+    ASSERT_NE(exit, nullptr);
+    exit->trigger();
+    EXPECT_FALSE(window.isVisible());
+
+    QSettings settings("QtProject", "Application Example");
+    EXPECT_EQ(settings.value("pos").toPoint(), window.pos());
+    EXPECT_EQ(settings.value("size").toSize(), window.size());
+}
+
+TEST_F(MainWindowTest, StyleSheetIsReadAsUtf8UpToTheFirstNul)
+{
+    WriteSkin(QByteArray("QToolBar { background: #eef; } /* 皮肤 */\0QWidget { color: red; }", 64));
+    {
+        MainWindow window;
+        EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8("QToolBar { background: #eef; } /* 皮肤 */"));
+    }
+    QFile::remove(TestAppDir() + "/skin/skin1.qss");
+    MainWindow window;
+    EXPECT_EQ(qApp->styleSheet(), QString());
+}
+
+struct LanguageCase {
+    int language;
+    const char* copy;       // QLineEdit "&Copy"
+    const char* selectAll;  // QWidgetTextControl "Select All"
+};
+
+TEST_F(MainWindowTest, ContextMenuTranslationFollowsTheLanguageSetting)
+{
+    // Each window installs on top of the earlier ones; the newest prevails.
+    const LanguageCase cases[] = {
+        {1, "复制", "选择全部"},
+        {0, "&Copy", "Select All"},
+        {1, "复制", "选择全部"},
+        {7, "&Copy", "Select All"},  // no such language: English
+    };
+    for (const LanguageCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        WriteLanguageSetting(c.language);
+        MainWindow window;
+        EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), QString::fromUtf8(c.copy));
+        EXPECT_EQ(QCoreApplication::translate("QWidgetTextControl", "Select All"), QString::fromUtf8(c.selectAll));
+        EXPECT_EQ(window.windowTitle(), "Diruvidari(Zel)");  // no interface translation file
+    }
+}
+
+TEST_F(MainWindowTest, InterfaceTranslationFromTheProgramFolder)
+{
+    ASSERT_TRUE(QFile::copy(TEST_CHINESE_QM, TestAppDir() + "/Chinese.qm"));
+    WriteLanguageSetting(1);
+    MainWindow window;
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("肺功能(专业版)"));
+    EXPECT_NE(ActionWithText(window, QString::fromUtf8("&新建")), nullptr);
+    EXPECT_EQ(window.statusBar()->currentMessage(), QString::fromUtf8("就绪"));
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Paste"), QString::fromUtf8("粘贴"));
+}
+
+TEST_F(MainWindowTest, LanguageChangeRetitlesAndReinstallsContextMenus)
+{
+    MainWindow window;
+    WriteLanguageSetting(1);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window, "LanguageChanged"));
+    EXPECT_EQ(window.windowTitle(), "Diruvidari");
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Paste"), QString::fromUtf8("粘贴"));
+
+    WriteLanguageSetting(0);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window, "LanguageChanged"));
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Paste"), "&Paste");
+}
+
+// Stands in for the desktop's file viewer.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+TEST_F(MainWindowTest, HelpOpensTheHelpFileOfTheLanguage)
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    const struct {
+        int language;
+        const char* file;
+    } cases[] = {{0, "/help/English.chm"}, {1, "/help/Chinese.chm"}};
+    for (const auto& c : cases) {
+        WriteLanguageSetting(0);
+        MainWindow window;
+        WriteLanguageSetting(c.language);
+        ActionWithText(window, "&Help")->trigger();
+        ASSERT_EQ(recorder.opened.size(), 1);
+        EXPECT_EQ(recorder.opened.takeFirst().toLocalFile(), TestAppDir() + c.file);
+    }
+    QDesktopServices::unsetUrlHandler("file");
+}
+
+// Closes every About box that opens modally and counts them.
+class AboutCloser {
+public:
+    AboutCloser()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* about = qobject_cast<About*>(QApplication::activeModalWidget())) {
+                ++openings;
+                titles << about->windowTitle();
+                about->reject();
+            }
+        });
+        timer.start(0);
+    }
+    int openings = 0;
+    QStringList titles;
+
+private:
+    QTimer timer;
+};
+
+struct TypedCase {
+    const char* name;
+    // Letters as typed; '\n' Return, '#' keypad Enter, '<' Left arrow, '^' Shift alone.
+    const char* keys;
+    int openings;
+};
+
+void PrintTo(const TypedCase& param, std::ostream* os)
+{
+    *os << param.name;
+}
+
+class TypedWordTest : public MainWindowTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedWordTest, ReturnAfterTheHiddenWordOpensTheCompanyAbout)
+{
+    MainWindow window;
+    window.show();
+    AboutCloser closer;
+    for (const char* key = GetParam().keys; *key; ++key) {
+        switch (*key) {
+        case '\n': QTest::keyClick(&window, Qt::Key_Return); break;
+        case '#': QTest::keyClick(&window, Qt::Key_Enter, Qt::KeypadModifier); break;
+        case '<': QTest::keyClick(&window, Qt::Key_Left); break;
+        case '^': QTest::keyClick(&window, Qt::Key_Shift); break;
+        default: QTest::keyClick(&window, *key); break;
+        }
+    }
+    EXPECT_EQ(closer.openings, GetParam().openings);
+    for (const QString& title : closer.titles)
+        EXPECT_EQ(title, "Diruvidari");  // company mode
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypedWordTest,
+    ::testing::Values(TypedCase{"Word", "varnok\n", 1}, TypedCase{"MixedCase", "VaRnOK\n", 1},
+                      TypedCase{"ExtraLettersBefore", "kavarnok\n", 1}, TypedCase{"ReturnTwice", "varnok\n\n", 2},
+                      TypedCase{"ArrowBetweenLetters", "var<nok\n", 0},
+                      TypedCase{"ShiftAloneBetweenLetters", "varn^ok\n", 0},
+                      TypedCase{"OtherLetterBetween", "varnxok\n", 0}, TypedCase{"WordCut", "varno\n", 0},
+                      TypedCase{"KeypadEnter", "varnok#", 0}, TypedCase{"NoReturn", "varnok", 0},
+                      TypedCase{"ArrowAfterWord", "varnok<\n", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CaseManagerWidgetTest, LanguageChangeIsPassedOnToTheReviewPanes)
+{
+    CaseManagerWidget page(nullptr);
+    int passedOn = 0;
+    QObject::connect(&page, &CaseManagerWidget::SendLanguageChanged, [&passedOn] { ++passedOn; });
+    page.LanguageChanged();
+    EXPECT_EQ(passedOn, 1);
+}
+
+}  // namespace
+
+#include "MainWindowTest.moc"

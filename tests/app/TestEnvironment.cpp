@@ -1,0 +1,33 @@
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTranslator>
+
+QString TestAppDir()
+{
+    return qEnvironmentVariable("DIRUVIDARI_APP_DIR");
+}
+
+void WriteLanguageSetting(int language)
+{
+    QFile file(TestAppDir() + "/settings.ini");
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(QString("[interface]\nlanguage=%1\n").arg(language).toLatin1());
+}
+
+void ClearWindowGeometryStore()
+{
+    QSettings settings("QtProject", "Application Example");
+    settings.clear();
+    settings.sync();
+}
+
+void RemoveInstalledTranslators()
+{
+    for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}

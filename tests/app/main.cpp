@@ -1,0 +1,25 @@
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Runs without a display, with the program folder and the platform settings
+// store in a temporary folder.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir root;
+    const QString appDir = root.filePath("app");
+    const QString configDir = root.filePath("config");
+    QDir().mkpath(appDir);
+    QDir().mkpath(configDir);
+    qputenv("DIRUVIDARI_APP_DIR", appDir.toUtf8());
+    qputenv("XDG_CONFIG_HOME", configDir.toUtf8());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir);
+
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
