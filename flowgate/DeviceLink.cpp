@@ -1,0 +1,564 @@
+#include "DeviceLink.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "DeviceFactory.h"
+#include "HidTransport.h"
+
+namespace {
+
+constexpr int kReadFailureLimit = 10;
+constexpr int kUploadFailureLimit = 5;
+constexpr int kDefaultReadTimeoutMs = 2000;
+constexpr const char* kRawStreamModel = "MXKN";
+
+// The patient record an upload starts from; the model fills in what it sends.
+DEVICE_PATIENT UploadPatient()
+{
+    DEVICE_PATIENT patient{};
+    patient.recordNumber = 1;
+    patient.sex = 0;
+    patient.standard = 2;
+    patient.age = 20;
+    patient.height = 160;
+    patient.weight = 50;
+    return patient;
+}
+
+enum class After { Poll, End, Restart };
+
+struct CalibrationStep {
+    int code; // -1: no callback
+    After after;
+};
+
+// The device's calibration state as a callback code and what follows it.
+CalibrationStep CommonCalibrationStep(int state)
+{
+    switch (state) {
+    case 1: return {31, After::Poll};
+    case 2: return {32, After::Poll};
+    case 3: return {33, After::Poll};
+    case 4: return {34, After::Poll};
+    case 5: return {35, After::End};
+    case 6: return {36, After::End};
+    case 7: return {40, After::Poll};
+    case 0: return {37, After::End};
+    case -1: return {CALIBRATION_FAILED, After::End};
+    case -2: return {38, After::End};
+    default: return {-1, After::End};
+    }
+}
+
+CalibrationStep RawStreamCalibrationStep(int state)
+{
+    switch (state) {
+    case 1: return {40, After::Poll};
+    case 2: return {32, After::Restart};
+    case 3: return {34, After::End};
+    case 4: return {39, After::End};
+    case 5: return {36, After::End};
+    case 0: return {37, After::End};
+    case -1: return {CALIBRATION_FAILED, After::End};
+    case -2: return {38, After::End};
+    default: return {-1, After::End};
+    }
+}
+
+} // namespace
+
+DeviceLink& DeviceLink::Instance()
+{
+    static DeviceLink link;
+    return link;
+}
+
+DeviceLink::~DeviceLink()
+{
+    EndRuns();
+}
+
+DeviceLink::Link DeviceLink::Active() const
+{
+    std::lock_guard<std::mutex> lock(linkMutex);
+    return active;
+}
+
+std::shared_ptr<DeviceProtocol> DeviceLink::Device() const
+{
+    return Active().device;
+}
+
+bool DeviceLink::IsRawStreamModel() const
+{
+    std::lock_guard<std::mutex> lock(linkMutex);
+    return std::strcmp(modelName, kRawStreamModel) == 0;
+}
+
+void DeviceLink::EndRuns()
+{
+    Worker* const workers[] = {&realTime, &upload, &calibration};
+    bool running = false;
+    for (Worker* worker : workers) {
+        if (worker->Busy()) {
+            worker->Cancel();
+            running = true;
+        }
+    }
+    // Closing the transport cancels a read the run is waiting in.
+    if (running)
+        if (const auto transport = Active().transport)
+            transport->Close();
+    for (Worker* worker : workers)
+        worker->Join();
+}
+
+void DeviceLink::CloseLink(const Link& link)
+{
+    if (link.device)
+        link.device->ClearStream();
+    if (link.transport)
+        link.transport->Close();
+}
+
+// ---- Connection ------------------------------------------------------------
+
+int DeviceLink::CheckConnect()
+{
+    if (Worker::OnAnyWorkerThread())
+        return 0;
+    std::lock_guard<std::mutex> lock(controlMutex);
+    return CheckConnectLocked();
+}
+
+int DeviceLink::CheckConnectLocked()
+{
+    EndRuns();
+    const Link previous = Active();
+    if (previous.transport)
+        previous.transport->Close();
+
+    Link link;
+    HidTransport probe;
+    if (probe.Connect()) {
+        {
+            std::lock_guard<std::mutex> lock(linkMutex);
+            std::snprintf(modelName, sizeof modelName, "%s", probe.GetModelName());
+        }
+        probe.Close();
+        if (DeviceFactory* factory = FindFactory(probe.GetModelName())) {
+            link.transport = factory->CreateTransport();
+            link.device = factory->CreateDevice();
+        }
+    }
+    if (!link.transport || !link.device)
+        link = Link();
+    else
+        link.device->Attach(link.transport, this);
+    {
+        std::lock_guard<std::mutex> lock(linkMutex);
+        active = link;
+    }
+    if (!link.device)
+        return 0;
+    link.transport->Connect();
+    return link.device->Heartbeat(1) == 1 ? 1 : 0;
+}
+
+int DeviceLink::CloseDevice()
+{
+    if (Worker::OnAnyWorkerThread())
+        return 0;
+    std::lock_guard<std::mutex> lock(controlMutex);
+    return CloseDeviceLocked();
+}
+
+int DeviceLink::CloseDeviceLocked()
+{
+    EndRuns();
+    const Link link = Active();
+    if (link.device)
+        link.device->ClearStream();
+    if (!link.transport)
+        return 0;
+    link.transport->Close();
+    return 1;
+}
+
+// ---- Real-time acquisition ---------------------------------------------------
+
+int DeviceLink::StartRealGather(REALTIME_CALLBACK callback, const GATHER_PARAM* params)
+{
+    auto notify = [callback](int code) {
+        if (callback)
+            callback(code, nullptr, nullptr);
+    };
+    if (Worker::OnAnyWorkerThread()) {
+        notify(FLOWGATE_BUSY);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(controlMutex);
+    if (realTime.Busy() || !CheckConnectLocked()) {
+        notify(FLOWGATE_BUSY);
+        return 0;
+    }
+    if (params)
+        run.gather = *params;
+    realTimeCallback = callback;
+    notify(FLOWGATE_STARTED);
+    const Link link = Active();
+    if (!realTime.Start([this, link] { RealTimeRun(link); })) {
+        notify(FLOWGATE_BUSY);
+        return 0;
+    }
+    return 1;
+}
+
+void DeviceLink::RealTimeEvent(int code, void* p1, void* p2)
+{
+    realTime.Deliver([&] {
+        if (realTimeCallback)
+            realTimeCallback(code, p1, p2);
+    });
+}
+
+const AnalysisEntries* DeviceLink::Analysis() const
+{
+    return analysis ? analysis->Entries() : nullptr;
+}
+
+std::string DeviceLink::LastAnalysisFileName() const
+{
+    std::lock_guard<std::mutex> lock(analysisMutex);
+    return lastAnalysisFileName;
+}
+
+void DeviceLink::LoadAnalysis(const char* firmwareVersion)
+{
+    const std::string fileName = AnalysisLibrary::FileNameForFirmware(firmwareVersion);
+    {
+        std::lock_guard<std::mutex> lock(analysisMutex);
+        lastAnalysisFileName = fileName;
+    }
+    analysis = std::make_unique<AnalysisLibrary>(fileName);
+    if (const AnalysisEntries* entries = analysis->Entries()) {
+        entries->setScaler(run.expirationFactor, run.inspirationFactor);
+        entries->init();
+        entries->setStatus(0);
+    }
+}
+
+int DeviceLink::StreamUntilEnd(const Link& link)
+{
+    int failures = 0;
+    bool streamSeen = false;
+    unsigned char chunk[Framing::kChunkLength];
+    for (;;) {
+        if (realTime.StopRequested())
+            return REALTIME_ENDED;
+        if (realTime.Cancelled())
+            return REALTIME_LINK_LOST;
+        std::memset(chunk, 0, sizeof chunk);
+        if (link.transport->Read(chunk, sizeof chunk)) {
+            const int result = link.device->ParseStream(chunk, sizeof chunk);
+            if (result == -1 || result == -2)
+                return REALTIME_ENDED;
+            if (result == 0) {
+                streamSeen = true;
+                failures = 0;
+            } else if (result > 0) {
+                link.device->Ack(result);
+            }
+            continue;
+        }
+        // Before the stream starts, silence is normal as long as the device takes heartbeats.
+        const bool counts = streamSeen || !link.device->Heartbeat(0);
+        if (counts && ++failures > kReadFailureLimit)
+            return REALTIME_LINK_LOST;
+    }
+}
+
+void DeviceLink::RealTimeRun(Link link)
+{
+    DeviceProtocol& device = *link.device;
+    int endCode = REALTIME_START_FAILED;
+    if (device.Scaler(0, &run.expirationFactor, &run.inspirationFactor)
+        && device.ReadTemperature(&run.temperature, &run.expirationFactor, &run.inspirationFactor)) {
+        char first[DEVICE_TEXT_LENGTH] = {};
+        char second[DEVICE_TEXT_LENGTH] = {};
+        device.GetDevVer(first, second);
+        LoadAnalysis(second);
+        const bool analysisReady = !device.NeedsAnalysis() || Analysis();
+        device.ClearStream();
+        if (analysisReady && device.RealGatherCmd(1, run.gather.testKind)) {
+            RealTimeEvent(REALTIME_STREAMING, nullptr, nullptr);
+            endCode = StreamUntilEnd(link);
+        }
+    }
+    RealTimeEvent(endCode, nullptr, nullptr);
+    realTime.Quiesce();
+    CloseLink(link);
+    analysis.reset();
+}
+
+int DeviceLink::StopRealGather()
+{
+    const Link link = Active();
+    if (!link.device)
+        return 0;
+    // From a callback: the run cannot be waited for on its own thread.
+    if (Worker::OnAnyWorkerThread()) {
+        realTime.ShutGate();
+        realTime.RequestStop();
+        return link.device->RealGatherCmd(0, -1);
+    }
+    std::lock_guard<std::mutex> lock(controlMutex);
+    realTime.ShutGate();
+    realTime.RequestStop();
+    const int result = link.device->RealGatherCmd(0, -1);
+    CloseDeviceLocked();
+    return result;
+}
+
+// ---- Upload of stored tests ---------------------------------------------------
+
+int DeviceLink::StartUpLoadData(UPLOAD_CALLBACK callback, int kind)
+{
+    auto notify = [callback](int code) {
+        if (callback)
+            callback(code, nullptr, nullptr, 0, nullptr);
+    };
+    if (Worker::OnAnyWorkerThread() || kind < 0 || kind > DEVICE_KIND_MV) {
+        notify(FLOWGATE_BUSY);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(controlMutex);
+    if (upload.Busy() || !CheckConnectLocked()) {
+        notify(FLOWGATE_BUSY);
+        return 0;
+    }
+    uploadCallback = callback;
+    notify(FLOWGATE_STARTED);
+    const Link link = Active();
+    if (!upload.Start([this, link, kind] { UploadRun(link, kind); })) {
+        notify(FLOWGATE_BUSY);
+        return 0;
+    }
+    return 1;
+}
+
+void DeviceLink::UploadEvent(int code, DEVICE_PATIENT* patient, void* data, int pointCount,
+                             CURVE_POINT* points)
+{
+    upload.Deliver([&] {
+        if (uploadCallback)
+            uploadCallback(code, patient, data, pointCount, points);
+    });
+}
+
+bool DeviceLink::UploadStopRequested() const
+{
+    return upload.StopRequested();
+}
+
+bool DeviceLink::Cancelled() const
+{
+    const Worker* worker = Worker::Current();
+    return worker && worker->Cancelled();
+}
+
+void DeviceLink::UploadRun(Link link, int kind)
+{
+    DeviceProtocol& device = *link.device;
+    auto notify = [this](int code, void* data = nullptr) {
+        UploadEvent(code, nullptr, data, 0, nullptr);
+    };
+    DEVICE_PATIENT patient = UploadPatient();
+    DEVICE_TEST test{};
+
+    int counts[5] = {};
+    device.GetRecordCounts(counts);
+    const int total = counts[kind];
+    if (total <= 0) {
+        notify(UPLOAD_NO_RECORD);
+        return;
+    }
+    notify(UPLOAD_COUNTS, counts);
+    if (device.UploadCmd(0, kind, &patient, &test) <= 0) {
+        notify(UPLOAD_FAILED);
+        return;
+    }
+
+    // A failed request asks for the same record again; it never skips one.
+    int expected = 2;
+    int failures = 0;
+    bool again = false;
+    while (expected <= total) {
+        if (upload.StopRequested()) {
+            notify(UPLOAD_STOPPED);
+            upload.Quiesce();
+            break;
+        }
+        const int result = upload.Cancelled() ? 0 : device.UploadCmd(again ? 2 : 1, kind, &patient, &test);
+        if (result == -1)
+            break;
+        const bool delivered = result > 0
+            && (patient.recordNumber == expected
+                || (device.UploadCmd(2, kind, &patient, &test) > 0 && patient.recordNumber == expected));
+        if (delivered) {
+            ++expected;
+            again = false;
+            continue;
+        }
+        again = true;
+        if (++failures > kUploadFailureLimit || upload.Cancelled()) {
+            notify(UPLOAD_FAILED);
+            break;
+        }
+    }
+
+    device.UploadCmd(126, kind, &patient, &test);
+    if (upload.StopRequested()) {
+        upload.Quiesce();
+        DEVICE_PATIENT freshPatient = UploadPatient();
+        DEVICE_TEST freshTest{};
+        device.UploadCmd(125, 0, &freshPatient, &freshTest);
+    } else {
+        notify(UPLOAD_ENDED);
+    }
+    upload.Quiesce();
+    CloseLink(link);
+}
+
+int DeviceLink::StopUpLoadData()
+{
+    if (!Device())
+        return 0;
+    upload.RequestStop();
+    if (Worker::OnAnyWorkerThread()) {
+        upload.ShutGate();
+        return 1;
+    }
+    std::lock_guard<std::mutex> lock(controlMutex);
+    if (upload.Busy())
+        upload.WaitQuiet();
+    upload.ShutGate();
+    return 1;
+}
+
+// ---- Calibration ------------------------------------------------------------
+
+int DeviceLink::StartScaler(CALIBRATION_CALLBACK callback, int litres)
+{
+    auto notify = [callback](int code) {
+        if (callback)
+            callback(code);
+    };
+    if (Worker::OnAnyWorkerThread()) {
+        notify(FLOWGATE_BUSY);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(controlMutex);
+    if (calibration.Busy() || !CheckConnectLocked()) {
+        notify(FLOWGATE_BUSY);
+        return 0;
+    }
+    calibrationCallback = callback;
+    notify(FLOWGATE_STARTED);
+    const Link link = Active();
+    const bool rawStream = IsRawStreamModel();
+    if (!calibration.Start([this, link, litres, rawStream] { CalibrationRun(link, litres, rawStream); })) {
+        notify(FLOWGATE_BUSY);
+        return 0;
+    }
+    return 1;
+}
+
+void DeviceLink::CalibrationRun(Link link, int litres, bool rawStream)
+{
+    DeviceProtocol& device = *link.device;
+    auto notify = [this](int code) {
+        calibration.Deliver([&] {
+            if (calibrationCallback)
+                calibrationCallback(code);
+        });
+    };
+    // Syringes hold 1 to 10 litres; the device is asked for nothing else.
+    const bool started = litres >= 1 && litres <= 10 && device.ScalerCmd(1, litres);
+    if (!started) {
+        notify(CALIBRATION_FAILED);
+        return;
+    }
+    for (;;) {
+        const int state = device.ScalerPoll();
+        const CalibrationStep step = rawStream ? RawStreamCalibrationStep(state)
+                                               : CommonCalibrationStep(state);
+        if (step.code >= 0)
+            notify(step.code);
+        if (step.after == After::End)
+            break;
+        if (step.after == After::Restart && !device.ScalerCmd(1, litres)) {
+            notify(CALIBRATION_FAILED);
+            break;
+        }
+    }
+    calibration.Quiesce();
+    device.ScalerCmd(0, 0);
+    CloseLink(link);
+}
+
+std::chrono::milliseconds DeviceLink::StopAnswerWait()
+{
+    // Two reads of the transport, and a little more.
+    int readMs = kDefaultReadTimeoutMs;
+    if (const char* value = std::getenv("CORDLET_READ_TIMEOUT_MS"))
+        if (std::atoi(value) > 0)
+            readMs = std::atoi(value);
+    return std::chrono::milliseconds(2 * readMs + 500);
+}
+
+int DeviceLink::StopScaler()
+{
+    const Link link = Active();
+    if (!link.device)
+        return 0;
+    if (Worker::OnAnyWorkerThread()) {
+        const bool running = calibration.Busy();
+        calibration.ShutGate();
+        return link.device->ScalerCmd(0, running ? 1 : 0);
+    }
+    std::lock_guard<std::mutex> lock(controlMutex);
+    if (!calibration.Busy())
+        return link.device->ScalerCmd(0, 0);
+    // The run reads the device's answer to the stop and reports it.
+    const int result = link.device->ScalerCmd(0, 1);
+    if (!calibration.WaitQuiet(StopAnswerWait())) {
+        calibration.Cancel();
+        calibration.WaitQuiet();
+    }
+    calibration.ShutGate();
+    return result;
+}
+
+// ---- Small operations ---------------------------------------------------------
+
+int DeviceLink::SetWaitData(int a, int b)
+{
+    waitTicks = 10 * a;
+    const auto device = Device();
+    return device ? device->SetWaitDataCmd(a, b) : 0;
+}
+
+void DeviceLink::GetDevName(char* name) const
+{
+    std::lock_guard<std::mutex> lock(linkMutex);
+    std::memcpy(name, modelName, std::strlen(modelName) + 1);
+}
+
+void DeviceLink::GetDevSerial(char* text) const
+{
+    std::lock_guard<std::mutex> lock(linkMutex);
+    std::memcpy(text, serial, std::strlen(serial) + 1);
+}

@@ -1,0 +1,102 @@
+// The library-wide state of the device link: the transport and device made
+// by the last CheckConnect, the run settings and the three operations.
+// Every export works through the one instance.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "AnalysisLibrary.h"
+#include "DeviceHost.h"
+#include "DeviceProtocol.h"
+#include "DeviceTransport.h"
+#include "Flowgate.h"
+#include "Worker.h"
+
+class DeviceLink final : public DeviceHost {
+public:
+    static DeviceLink& Instance();
+    ~DeviceLink() override;
+
+    // Operations behind the exports of the same names.
+    int CheckConnect();
+    int CloseDevice();
+    int StartRealGather(REALTIME_CALLBACK callback, const GATHER_PARAM* params);
+    int StopRealGather();
+    int StartUpLoadData(UPLOAD_CALLBACK callback, int kind);
+    int StopUpLoadData();
+    int StartScaler(CALIBRATION_CALLBACK callback, int litres);
+    int StopScaler();
+    int SetWaitData(int a, int b);
+    void GetDevName(char* name) const;
+    void GetDevSerial(char* serial) const;
+
+    // The device made by the last CheckConnect; null when none.
+    std::shared_ptr<DeviceProtocol> Device() const;
+
+    // DeviceHost
+    void RealTimeEvent(int code, void* p1, void* p2) override;
+    void UploadEvent(int code, DEVICE_PATIENT* patient, void* data, int pointCount,
+                     CURVE_POINT* points) override;
+    bool UploadStopRequested() const override;
+    bool Cancelled() const override;
+    const RunSettings& Run() const override { return run; }
+    int WaitTicks() const override { return waitTicks.load(); }
+    const AnalysisEntries* Analysis() const override;
+
+    // The analysis library file the last real-time run asked for.
+    std::string LastAnalysisFileName() const;
+
+private:
+    struct Link {
+        std::shared_ptr<DeviceTransport> transport;
+        std::shared_ptr<DeviceProtocol> device;
+    };
+
+    DeviceLink() = default;
+
+    Link Active() const;
+    int CheckConnectLocked();
+    int CloseDeviceLocked();
+    // Ends every run and waits for its thread; the runs report like a lost link.
+    void EndRuns();
+    // What a run does last: closes the link it used.
+    static void CloseLink(const Link& link);
+    bool IsRawStreamModel() const;
+
+    void RealTimeRun(Link link);
+    // Loads the analysis library for the firmware and starts its analysis.
+    void LoadAnalysis(const char* firmwareVersion);
+    // Reads the stream until it ends; the real-time code to end with.
+    int StreamUntilEnd(const Link& link);
+    void UploadRun(Link link, int kind);
+    void CalibrationRun(Link link, int litres, bool rawStream);
+    // How long StopScaler waits for the device to answer the stop.
+    static std::chrono::milliseconds StopAnswerWait();
+
+    // Serialises the exports that connect, close, start and stop.
+    std::mutex controlMutex;
+    // Guards the pointers and texts below for the exports that only read them.
+    mutable std::mutex linkMutex;
+    Link active;
+    char modelName[DEVICE_TEXT_LENGTH] = {};
+    char serial[DEVICE_TEXT_LENGTH] = {};
+
+    RunSettings run;
+    std::atomic<int> waitTicks{0};
+
+    Worker realTime;
+    Worker upload;
+    Worker calibration;
+    REALTIME_CALLBACK realTimeCallback = nullptr;
+    UPLOAD_CALLBACK uploadCallback = nullptr;
+    CALIBRATION_CALLBACK calibrationCallback = nullptr;
+
+    // Used by the real-time run's thread only.
+    std::unique_ptr<AnalysisLibrary> analysis;
+    mutable std::mutex analysisMutex;
+    std::string lastAnalysisFileName;
+};

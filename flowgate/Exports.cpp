@@ -1,0 +1,118 @@
+// The exported C interface: argument checks, then the device link.
+#include "Flowgate.h"
+
+#include "DeviceLink.h"
+
+namespace {
+
+DeviceLink& Link() { return DeviceLink::Instance(); }
+
+bool Within(int value, int low, int high) { return value >= low && value <= high; }
+
+// Unsigned comparison: negative values are out of range too.
+bool WithinUnsigned(int value, unsigned low, unsigned high)
+{
+    return static_cast<unsigned>(value) >= low && static_cast<unsigned>(value) <= high;
+}
+
+} // namespace
+
+extern "C" {
+
+FLOWGATE_API int CheckConnect(void) { return Link().CheckConnect(); }
+
+FLOWGATE_API int CloseDevice(void) { return Link().CloseDevice(); }
+
+FLOWGATE_API int GetDevTime(int* year, int* month, int* day, int* hour, int* minute, int* second,
+                            int* millisecond)
+{
+    const auto device = Link().Device();
+    if (!device || !year || !month || !day || !hour || !minute || !second || !millisecond)
+        return 0;
+    return device->GetDevTime(year, month, day, hour, minute, second, millisecond);
+}
+
+FLOWGATE_API int SetDevTime(int year, int month, int day, int hour, int minute, int second,
+                            int millisecond)
+{
+    const bool valid = Within(year, 2000, 2099) && Within(month, 1, 12) && Within(day, 1, 31)
+        && Within(hour, 0, 24) && Within(minute, 0, 60) && Within(second, 0, 60)
+        && Within(millisecond, 0, 1000);
+    const auto device = Link().Device();
+    if (!valid || !device)
+        return 0;
+    return device->SetDevTime(year, month, day, hour, minute, second, millisecond);
+}
+
+FLOWGATE_API int ClearData(void)
+{
+    const auto device = Link().Device();
+    return device ? device->ClearData() : 0;
+}
+
+FLOWGATE_API int SetPatInfo(DEVICE_PATIENT patient)
+{
+    const bool valid = WithinUnsigned(patient.standard, 1, 3) && WithinUnsigned(patient.age, 6, 100)
+        && WithinUnsigned(patient.height, 80, 240) && WithinUnsigned(patient.weight, 15, 250);
+    const auto device = Link().Device();
+    if (!valid || !device)
+        return 0;
+    return device->SetPatInfo(patient);
+}
+
+FLOWGATE_API int StartRealGather(REALTIME_CALLBACK callback, GATHER_PARAM* params)
+{
+    return Link().StartRealGather(callback, params);
+}
+
+FLOWGATE_API int StopRealGather(void) { return Link().StopRealGather(); }
+
+FLOWGATE_API int StartUpLoadData(UPLOAD_CALLBACK callback, int kind)
+{
+    return Link().StartUpLoadData(callback, kind);
+}
+
+FLOWGATE_API int StopUpLoadData(void) { return Link().StopUpLoadData(); }
+
+FLOWGATE_API int StartScaler(CALIBRATION_CALLBACK callback, int litres)
+{
+    return Link().StartScaler(callback, litres);
+}
+
+FLOWGATE_API int StopScaler(void) { return Link().StopScaler(); }
+
+FLOWGATE_API int SetScaler(int write, int* expiration, int* inspiration)
+{
+    const auto device = Link().Device();
+    if (!device || !expiration || !inspiration)
+        return 0;
+    return device->Scaler(write, expiration, inspiration);
+}
+
+FLOWGATE_API int SetWaitData(int a, int b) { return Link().SetWaitData(a, b); }
+
+FLOWGATE_API int GetProduct(PRODUCT_INFO* out)
+{
+    const auto device = Link().Device();
+    return device && out ? device->GetProduct(out) : 0;
+}
+
+FLOWGATE_API int GetDevVer(char* first, char* second)
+{
+    const auto device = Link().Device();
+    return device && first && second ? device->GetDevVer(first, second) : 0;
+}
+
+FLOWGATE_API int GetDevName(char* name)
+{
+    Link().GetDevName(name);
+    return 1;
+}
+
+FLOWGATE_API int GetDevSerial(char* serial)
+{
+    Link().GetDevSerial(serial);
+    return 1;
+}
+
+} // extern "C"

@@ -1,0 +1,72 @@
+// One operation's worker thread with its stop requests and the gate its
+// callbacks pass through.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class Worker {
+public:
+    Worker() = default;
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+    ~Worker();
+
+    // A run is going: from Start until the body returns.
+    bool Busy() const { return running.load(); }
+    // Joins a thread left from the previous run, then runs body on a new
+    // thread with the stop requests cleared and the gate open. False when
+    // no thread could be made.
+    bool Start(std::function<void()> body);
+
+    // A stop asked by the caller: the run winds down at its next step.
+    void RequestStop() { stopRequested = true; }
+    bool StopRequested() const { return stopRequested.load(); }
+    // The link under the run is being replaced: the run ends as if the
+    // device had stopped answering.
+    void Cancel() { cancelled = true; }
+    bool Cancelled() const { return cancelled.load(); }
+
+    // Calls call unless the gate was shut. Calls made by the run's thread
+    // and the shutting of the gate exclude each other.
+    template <class Call>
+    void Deliver(Call&& call)
+    {
+        std::lock_guard<std::recursive_mutex> lock(gateMutex);
+        if (gateOpen)
+            call();
+    }
+    // After this returns no callback of the current run is made any more.
+    void ShutGate();
+
+    // The run makes no further callback (it may still be winding down):
+    // shuts the gate and wakes those waiting for the run to be quiet.
+    void Quiesce();
+    // Waits until the run is quiet; false when the time ran out first.
+    bool WaitQuiet(std::chrono::milliseconds limit);
+    void WaitQuiet();
+
+    // Waits for the thread to end; does nothing on the thread itself.
+    void Join();
+    bool OnThisThread() const { return Current() == this; }
+    // The worker whose thread is calling; null on other threads.
+    static const Worker* Current();
+    static bool OnAnyWorkerThread() { return Current() != nullptr; }
+
+private:
+    std::thread thread;
+    std::atomic<bool> running{false};
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> cancelled{false};
+
+    std::recursive_mutex gateMutex;
+    bool gateOpen = false;
+
+    std::mutex quietMutex;
+    std::condition_variable quietChanged;
+    bool quiet = true;
+};

@@ -1,0 +1,290 @@
+/*
+ * Flowgate: the device link of the spirometer.
+ *
+ * Plain C interface. Every record is little-endian with 32-bit ints and is
+ * laid out exactly as the device, the stored files and the program expect.
+ * Functions return 1 for success and 0 for failure unless stated; progress
+ * of the worker threads arrives as integer codes through the callbacks.
+ */
+#ifndef FLOWGATE_H
+#define FLOWGATE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define FLOWGATE_API __declspec(dllexport)
+#else
+#define FLOWGATE_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Records ------------------------------------------------------------ */
+
+#define DEVICE_TEXT_LENGTH 20
+
+/* A patient as the device knows it (112 bytes). */
+typedef struct DEVICE_PATIENT {
+    char firstText[DEVICE_TEXT_LENGTH];  /* not sent to the device; empty in uploads */
+    char secondText[DEVICE_TEXT_LENGTH]; /* likewise */
+    char testTime[DEVICE_TEXT_LENGTH];   /* uploads: "yyyy-mm-dd hh:mm:ss" */
+    int32_t deviceWord1;                 /* passed on unchanged; 0 unless the device sends it */
+    int32_t deviceWord2;
+    int32_t reserved[3];                 /* always 0 */
+    int32_t recordNumber;
+    int32_t sex;                         /* 0 male, otherwise female */
+    int32_t standard;                    /* 1 "ECCS(ECSC)", 2 "KNUDSON", 3 "USA" */
+    int32_t age;                         /* years */
+    int32_t height;                      /* cm */
+    int32_t weight;                      /* kg */
+    int32_t medication;                  /* as the device codes it */
+    int32_t extra;
+} DEVICE_PATIENT;
+
+/* Test kinds as the device numbers them. */
+enum {
+    DEVICE_KIND_FVC = 1,
+    DEVICE_KIND_VC = 2,
+    DEVICE_KIND_MVV = 3,
+    DEVICE_KIND_MV = 4
+};
+
+/* Room for 100 ints in all: kind, count and the values. */
+#define DEVICE_TEST_MAX_VALUES 98
+
+/* The integer results of one test, in the device's units (hundredths). */
+typedef struct DEVICE_TEST {
+    int32_t kind;  /* DEVICE_KIND_* */
+    int32_t count; /* number of meaningful entries in values */
+    int32_t values[DEVICE_TEST_MAX_VALUES];
+} DEVICE_TEST;
+
+/* Given by pointer to StartRealGather; read once when the run starts. */
+typedef struct GATHER_PARAM {
+    int32_t btps;     /* nonzero: apply the BTPS correction */
+    int32_t testKind; /* DEVICE_KIND_* */
+    int32_t sex;      /* 0 male */
+    int32_t height;   /* cm */
+} GATHER_PARAM;
+
+/* The result block of a real-time run (real-time code 21, p2). */
+typedef struct GATHER_RESULT {
+    int32_t start;       /* index of the first sample of the analysed manoeuvre */
+    int32_t end;         /* index of the last */
+    int32_t temperature; /* degrees C; -1 until read */
+    DEVICE_TEST test;
+} GATHER_RESULT;
+
+/* One item of the raw stream (real-time code 21, p1, raw-stream model). */
+typedef struct RAW_SAMPLE {
+    int32_t value;
+    int32_t expiration; /* 1 during expiration, 0 during inspiration */
+} RAW_SAMPLE;
+
+/* The product record filled by GetProduct (36 bytes). */
+typedef struct PRODUCT_INFO {
+    int32_t productId;
+    int32_t numbers[3]; /* the three further numbers of the product answer */
+    char version[DEVICE_TEXT_LENGTH];
+} PRODUCT_INFO;
+
+/* One sample: seconds, litres, litres per second. */
+typedef struct CURVE_POINT {
+    float time;
+    float volume;
+    float flow;
+} CURVE_POINT;
+
+/* The 44 predicted values returned by GetPredicted. */
+typedef struct PREDICT_OUTPUT {
+    float fvc;        /*  0 */
+    float pef;        /*  1 */
+    float fev05;      /*  2 */
+    float fev1;       /*  3 */
+    float fev3;       /*  4 */
+    float fev6;       /*  5 */
+    float fev05Fvc;   /*  6 */
+    float fev1Fvc;    /*  7 */
+    float fev3Fvc;    /*  8 */
+    float fev6Fvc;    /*  9 */
+    float fev1Fev6;   /* 10 */
+    float fef25;      /* 11 */
+    float fef75;      /* 12 */
+    float fef2575;    /* 13 */
+    float fef50;      /* 14 */
+    float fivc;       /* 15 */
+    float fiv1;       /* 16 */
+    float pif;        /* 17 */
+    float fiv1Fivc;   /* 18 */
+    float fif25;      /* 19 */
+    float fif75;      /* 20 */
+    float fif2575;    /* 21 */
+    float fif50;      /* 22 */
+    float fev1Fivc;   /* 23 */
+    float fivcFvc;    /* 24 */
+    float vc;         /* 25 */
+    float ic;         /* 26 */
+    float erv;        /* 27 */
+    float irv;        /* 28 */
+    float evc;        /* 29 */
+    float ivc;        /* 30 */
+    float tv;         /* 31 */
+    float ve;         /* 32 */
+    float rr;         /* 33 */
+    float tI;         /* 34 */
+    float tE;         /* 35 */
+    float unused36;   /* 36: no parameter */
+    float tvTi;       /* 37 */
+    float tiTe;       /* 38 */
+    float tiTtot;     /* 39 */
+    int32_t ela;      /* 40: lung age, whole years */
+    float fet;        /* 41 */
+    float evol;       /* 42 */
+    float mvv;        /* 43 */
+} PREDICT_OUTPUT;
+
+#define PREDICT_OUTPUT_COUNT 44
+
+/* ---- Callbacks ----------------------------------------------------------
+ * Codes 1 and 2 come from inside the Start call; every other code from the
+ * operation's own thread. Pointer arguments are valid only during the call.
+ * Once a Stop function has returned, no further callback of that run comes.
+ * A callback may call the Stop functions; CheckConnect, CloseDevice and the
+ * Start functions called from a callback are refused (0, or code 2).
+ */
+
+/* Real time: p1 and p2 as the code says; the result is ignored. */
+typedef int (*REALTIME_CALLBACK)(int code, void* p1, void* p2);
+/* Upload: data is a DEVICE_TEST for code 22 and int[5] counts for code 7. */
+typedef void (*UPLOAD_CALLBACK)(int code, DEVICE_PATIENT* patient, void* data,
+                                int pointCount, CURVE_POINT* points);
+/* Calibration. */
+typedef void (*CALIBRATION_CALLBACK)(int code);
+
+/* Codes shared by the three operations. */
+enum {
+    FLOWGATE_STARTED = 1, /* synchronous, from the Start call */
+    FLOWGATE_BUSY = 2     /* synchronous: already running, or no device; Start returns 0 */
+};
+
+/* Real-time codes. */
+enum {
+    REALTIME_STREAMING = 3,        /* the start command was accepted */
+    REALTIME_START_FAILED = 4,     /* factors, temperature or start command failed */
+    REALTIME_LINK_LOST = 5,        /* the device stopped answering */
+    REALTIME_ENDED = 6,            /* the stream ended */
+    REALTIME_VC_FAILED = 11,       /* raw-stream model only */
+    REALTIME_NO_TIDAL = 12,        /* raw-stream model only */
+    REALTIME_VC_READY = 13,        /* raw-stream model only */
+    REALTIME_TOO_FEW_BREATHS = 14, /* raw-stream model only */
+    REALTIME_SAMPLE = 20,          /* p1 = float[3] */
+    REALTIME_RESULT = 21,          /* p1 = NULL or RAW_SAMPLE[], p2 = GATHER_RESULT */
+    REALTIME_WAITING = 25          /* raw-stream model only; p1 = float[3] */
+};
+
+/* Upload codes. */
+enum {
+    UPLOAD_FAILED = 0,    /* first record failed, or too many failed requests */
+    UPLOAD_ENDED = 6,
+    UPLOAD_COUNTS = 7,    /* data = int[5] {total, FVC, VC, MVV, MV} */
+    UPLOAD_RECORD = 22,   /* patient, data = DEVICE_TEST, points */
+    UPLOAD_STOPPED = 23,
+    UPLOAD_NO_RECORD = 24 /* no record of the requested kind */
+};
+
+/* Calibration: 0 failure; 31 to 40 map the device's calibration state. */
+enum {
+    CALIBRATION_FAILED = 0
+};
+
+/* ---- Exports ------------------------------------------------------------ */
+
+FLOWGATE_API int CheckConnect(void);
+FLOWGATE_API int CloseDevice(void);
+
+FLOWGATE_API int GetDevTime(int* year, int* month, int* day, int* hour, int* minute,
+                            int* second, int* millisecond);
+FLOWGATE_API int SetDevTime(int year, int month, int day, int hour, int minute, int second,
+                            int millisecond);
+FLOWGATE_API int ClearData(void);
+FLOWGATE_API int SetPatInfo(DEVICE_PATIENT patient);
+
+FLOWGATE_API int StartRealGather(REALTIME_CALLBACK callback, GATHER_PARAM* params);
+FLOWGATE_API int StopRealGather(void);
+
+/* kind 0 all kinds, 1 to 4 one kind */
+FLOWGATE_API int StartUpLoadData(UPLOAD_CALLBACK callback, int kind);
+FLOWGATE_API int StopUpLoadData(void);
+
+/* litres: the calibration syringe volume */
+FLOWGATE_API int StartScaler(CALIBRATION_CALLBACK callback, int litres);
+FLOWGATE_API int StopScaler(void);
+/* write 1 writes the two factors, 0 reads them */
+FLOWGATE_API int SetScaler(int write, int* expiration, int* inspiration);
+FLOWGATE_API int SetWaitData(int a, int b);
+
+FLOWGATE_API int GetProduct(PRODUCT_INFO* out);
+/* two buffers of at least DEVICE_TEXT_LENGTH characters */
+FLOWGATE_API int GetDevVer(char* first, char* second);
+FLOWGATE_API int GetDevName(char* name);
+FLOWGATE_API int GetDevSerial(char* serial);
+
+/* Needs no device; may be called while a worker runs. */
+FLOWGATE_API PREDICT_OUTPUT GetPredicted(DEVICE_PATIENT patient);
+
+/* Shapes of the exports for binding by name at run time. */
+typedef int (*CheckConnectFunc)(void);
+typedef int (*CloseDeviceFunc)(void);
+typedef int (*GetDevTimeFunc)(int*, int*, int*, int*, int*, int*, int*);
+typedef int (*SetDevTimeFunc)(int, int, int, int, int, int, int);
+typedef int (*ClearDataFunc)(void);
+typedef int (*SetPatInfoFunc)(DEVICE_PATIENT);
+typedef int (*StartRealGatherFunc)(REALTIME_CALLBACK, GATHER_PARAM*);
+typedef int (*StopRealGatherFunc)(void);
+typedef int (*StartUpLoadDataFunc)(UPLOAD_CALLBACK, int);
+typedef int (*StopUpLoadDataFunc)(void);
+typedef int (*StartScalerFunc)(CALIBRATION_CALLBACK, int);
+typedef int (*StopScalerFunc)(void);
+typedef int (*SetScalerFunc)(int, int*, int*);
+typedef int (*SetWaitDataFunc)(int, int);
+typedef int (*GetProductFunc)(PRODUCT_INFO*);
+typedef int (*GetDevVerFunc)(char*, char*);
+typedef int (*GetDevNameFunc)(char*);
+typedef int (*GetDevSerialFunc)(char*);
+typedef PREDICT_OUTPUT (*GetPredictedFunc)(DEVICE_PATIENT);
+
+#ifdef __cplusplus
+} /* extern "C" */
+
+static_assert(sizeof(DEVICE_PATIENT) == 112, "DEVICE_PATIENT layout");
+static_assert(offsetof(DEVICE_PATIENT, testTime) == 40, "DEVICE_PATIENT layout");
+static_assert(offsetof(DEVICE_PATIENT, deviceWord1) == 60, "DEVICE_PATIENT layout");
+static_assert(offsetof(DEVICE_PATIENT, reserved) == 68, "DEVICE_PATIENT layout");
+static_assert(offsetof(DEVICE_PATIENT, recordNumber) == 80, "DEVICE_PATIENT layout");
+static_assert(offsetof(DEVICE_PATIENT, standard) == 88, "DEVICE_PATIENT layout");
+static_assert(offsetof(DEVICE_PATIENT, weight) == 100, "DEVICE_PATIENT layout");
+static_assert(offsetof(DEVICE_PATIENT, extra) == 108, "DEVICE_PATIENT layout");
+static_assert(sizeof(DEVICE_TEST) == 100 * 4, "DEVICE_TEST layout");
+static_assert(offsetof(DEVICE_TEST, values) == 8, "DEVICE_TEST layout");
+static_assert(sizeof(GATHER_PARAM) == 16, "GATHER_PARAM layout");
+static_assert(offsetof(GATHER_RESULT, test) == 12, "GATHER_RESULT layout");
+static_assert(DEVICE_TEST_MAX_VALUES >= 95, "GATHER_RESULT has room for 95 values");
+static_assert(sizeof(RAW_SAMPLE) == 8, "RAW_SAMPLE layout");
+static_assert(sizeof(PRODUCT_INFO) == 36, "PRODUCT_INFO layout");
+static_assert(offsetof(PRODUCT_INFO, version) == 16, "PRODUCT_INFO layout");
+static_assert(sizeof(CURVE_POINT) == 12, "CURVE_POINT layout");
+static_assert(sizeof(PREDICT_OUTPUT) == PREDICT_OUTPUT_COUNT * 4, "PREDICT_OUTPUT layout");
+static_assert(offsetof(PREDICT_OUTPUT, ela) == 40 * 4, "PREDICT_OUTPUT layout");
+static_assert(offsetof(PREDICT_OUTPUT, mvv) == 43 * 4, "PREDICT_OUTPUT layout");
+static_assert(sizeof(float) == 4 && sizeof(int) == 4, "32-bit fields");
+#else
+_Static_assert(sizeof(DEVICE_PATIENT) == 112, "DEVICE_PATIENT layout");
+_Static_assert(sizeof(PRODUCT_INFO) == 36, "PRODUCT_INFO layout");
+_Static_assert(sizeof(CURVE_POINT) == 12, "CURVE_POINT layout");
+_Static_assert(sizeof(PREDICT_OUTPUT) == PREDICT_OUTPUT_COUNT * 4, "PREDICT_OUTPUT layout");
+#endif
+
+#endif /* FLOWGATE_H */

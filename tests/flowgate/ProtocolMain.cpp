@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "ShortTimeouts.h"
+
+int main(int argc, char** argv)
+{
+    UseShortTimeouts();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

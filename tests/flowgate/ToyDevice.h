@@ -1,0 +1,61 @@
+#pragma once
+
+// A small device model for driving the library's workers: records with one
+// value and a short curve, a stream of numbered samples. Its simulator side
+// is ToySimulator.
+
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "DeviceProtocol.h"
+#include "SimSpirometer.h"
+
+class ToyDevice final : public DeviceProtocol {
+public:
+    // [91][channel][kind] -> [E1][channel][kind][record pair]; the curve follows.
+    int UploadCmd(int channel, int kind, DEVICE_PATIENT* patient, DEVICE_TEST* test) override;
+    // [92][00] -> [E2][record pair][n]; n points are delivered with the record.
+    int DownloadCurve(DEVICE_PATIENT* patient, DEVICE_TEST* test) override;
+    // [A0][stop][mode] -> [D0][status] for a start.
+    int RealGatherCmd(int start, int mode) override;
+    // One packet per chunk: D1 numbered sample, D2 result, D3 end, D0 stopped,
+    // F7 heartbeat answer. A gap asks once for the missing number.
+    int ParseStream(const unsigned char* data, int length) override;
+    int Ack(int sequence) override { return AckCommand(sequence); }
+    int SetWaitDataCmd(int a, int b) override { return WaitDataCommand(a, b); }
+    void ClearStream() override;
+
+private:
+    int expected = 1;
+    bool gap = false;
+};
+
+// The device side of ToyDevice on a simulated spirometer.
+class ToySimulator {
+public:
+    explicit ToySimulator(spirosim::SimSpirometer& sim);
+
+    // Stored records, numbered from 1, all of kind FVC.
+    void setRecords(int count);
+    // The curve answer of these records is dropped once each.
+    void failCurveOnce(std::set<int> records);
+    // Every curve answer is dropped.
+    void failEveryCurve();
+    // Each record answer waits this long first.
+    void setRecordDelay(int ms);
+
+    // Numbered samples from..to, one per report.
+    void sendSamples(int from, int to);
+    void sendResult(int value);
+    void sendEnd();
+
+private:
+    spirosim::SimSpirometer& sim;
+    std::mutex mutex;
+    int records = 0;
+    int cursor = 0;
+    std::set<int> failingCurves;
+    bool failAll = false;
+    int delayMs = 0;
+};
