@@ -1,0 +1,288 @@
+// Upload of stored tests from the three on-device-analysis models: what
+// reaches the callback, and how failed curves and end answers are handled.
+
+#include "ModelFixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "DeviceLink.h"
+
+using namespace spirosim;
+
+namespace {
+
+bool IsModel(const SimOnDeviceModel& model, const SimOnDeviceModel& other)
+{
+    return std::strcmp(model.ids.name, other.ids.name) == 0;
+}
+
+// Values each model stores per kind (FVC, VC, MVV, MV).
+int ValueCount(const SimOnDeviceModel& model, int kind)
+{
+    if (IsModel(model, kSimOnDeviceMx35t))
+        return 4;
+    const int fvc = IsModel(model, kSimOnDeviceMx35r) ? 28 : 13;
+    const int counts[] = {fvc, 14, 2, 2};
+    return counts[kind - 1];
+}
+
+std::vector<int> Values(int count, int first)
+{
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(first + 37 * i);
+    return values;
+}
+
+std::vector<SimSample> Curve(int first)
+{
+    // -1000 mL/s travels as the bytes 0x18, 0xFC; volumes go below zero.
+    return {{first, 250, 0}, {first + 20, -1000, 120}, {first + 40, -3000, -60},
+            {first + 60, -1, -32768}, {first + 0xFFFF0, 32767, 32767}};
+}
+
+// Three records of different kinds and patients.
+std::vector<SimRecord> StoredRecords(const SimOnDeviceModel& model)
+{
+    SimRecord fvc;
+    fvc.kind = DEVICE_KIND_FVC;
+    fvc.sex = 0;
+    fvc.medication = 0;
+    fvc.deviceWord1 = 0x89ABCDEF;
+    fvc.deviceWord2 = 0x01020304;
+    fvc.values = Values(ValueCount(model, fvc.kind), 300);
+    fvc.curve = Curve(0);
+
+    SimRecord vc;
+    vc.kind = DEVICE_KIND_VC;
+    vc.second = 8;
+    vc.age = 8;
+    vc.height = 130;
+    vc.weight = 25;
+    vc.standard = 3;
+    vc.extra = 0;
+    vc.medication = 1;
+    vc.values = Values(ValueCount(model, vc.kind), 14000);
+    vc.curve = Curve(500);
+
+    SimRecord mvv;
+    mvv.kind = DEVICE_KIND_MVV;
+    mvv.day = 28;
+    mvv.hour = 23;
+    mvv.values = Values(ValueCount(model, mvv.kind), 9000);
+    mvv.curve = Curve(900);
+
+    if (!IsModel(model, kSimOnDeviceMx35t)) {
+        // Coarse units that the model scales up.
+        fvc.values[3] = 250;
+        fvc.values[11] = 5;
+        fvc.values[12] = 7;
+    }
+    return {fvc, vc, mvv};
+}
+
+std::vector<int> ExpectedValues(const SimOnDeviceModel& model, const SimRecord& record)
+{
+    std::vector<int> values = record.values;
+    if (IsModel(model, kSimOnDeviceMx35rpls)) {
+        for (auto [index, factor] : {std::pair{3, 10}, {11, 100}, {12, 100}})
+            if (index < int(values.size()))
+                values[std::size_t(index)] *= factor;
+    }
+    return values;
+}
+
+std::vector<CURVE_POINT> ExpectedPoints(const SimOnDeviceModel& model, const SimRecord& record)
+{
+    std::vector<CURVE_POINT> points;
+    for (const SimSample& sample : record.curve) {
+        if (IsModel(model, kSimOnDeviceMx35rpls)) {
+            points.push_back({sample.time * 0.0001f, sample.volume * 0.001f, sample.flow * 0.001f});
+        } else if (IsModel(model, kSimOnDeviceMx35r)) {
+            // Every 2 ms: the interval, the volume of the interval and the flow's magnitude.
+            const float flow = std::abs(sample.flow) * 0.001f;
+            points.push_back({0.002f, flow * 0.002f, flow});
+        }
+    }
+    return points;
+}
+
+void ExpectDelivered(const SimOnDeviceModel& model, const SimRecord& record, const UploadDelivery& got)
+{
+    SCOPED_TRACE("record " + std::to_string(record.recordNumber));
+    const DEVICE_PATIENT& patient = got.patient;
+    EXPECT_EQ(patient.recordNumber, record.recordNumber);
+    char time[32];
+    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", record.year, record.month,
+                  record.day, record.hour, record.minute, record.second);
+    EXPECT_STREQ(patient.testTime, time);
+    EXPECT_STREQ(patient.firstText, "");
+    EXPECT_STREQ(patient.secondText, "");
+    EXPECT_EQ(patient.sex, record.sex);
+    EXPECT_EQ(patient.age, record.age);
+    EXPECT_EQ(patient.height, record.height);
+    EXPECT_EQ(patient.standard, record.standard);
+    EXPECT_EQ(patient.medication, record.medication);
+    if (IsModel(model, kSimOnDeviceMx35r)) {
+        EXPECT_EQ(patient.weight, record.weight);
+        EXPECT_EQ(patient.extra, record.extra);
+        EXPECT_EQ(std::uint32_t(patient.deviceWord1), record.deviceWord1);
+        EXPECT_EQ(std::uint32_t(patient.deviceWord2), record.deviceWord2);
+    } else {
+        // Not sent by these models: the upload's starting values stay.
+        EXPECT_EQ(patient.weight, 50);
+        EXPECT_EQ(patient.extra, 0);
+        EXPECT_EQ(patient.deviceWord1, 0);
+        EXPECT_EQ(patient.deviceWord2, 0);
+    }
+
+    EXPECT_EQ(got.test.kind, record.kind);
+    ASSERT_EQ(got.test.count, int(record.values.size()));
+    EXPECT_EQ(std::vector<int>(got.test.values, got.test.values + got.test.count),
+              ExpectedValues(model, record));
+
+    const std::vector<CURVE_POINT> expected = ExpectedPoints(model, record);
+    ASSERT_EQ(got.points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(got.points[i].time, expected[i].time, 1e-5) << "point " << i;
+        EXPECT_NEAR(got.points[i].volume, expected[i].volume, 1e-5) << "point " << i;
+        EXPECT_NEAR(got.points[i].flow, expected[i].flow, 1e-5) << "point " << i;
+    }
+}
+
+std::vector<int> RecordNumbers(const std::vector<UploadDelivery>& records)
+{
+    std::vector<int> numbers;
+    for (const UploadDelivery& record : records)
+        numbers.push_back(record.patient.recordNumber);
+    return numbers;
+}
+
+} // namespace
+
+using Upload = EachModel;
+
+TEST_P(Upload, DeliversEveryRecordOnceWithItsCurve)
+{
+    std::vector<SimRecord> stored = StoredRecords(Model());
+    device->store(stored);
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        stored[i].recordNumber = int(i) + 1;
+
+    ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, 0), 1);
+    ASSERT_TRUE(Log().WaitFor(UPLOAD_ENDED));
+    FinishRun();
+
+    // The device answers the end request with the last record again: it is not delivered twice.
+    EXPECT_EQ(Log().Codes(), (std::vector<int>{1, 7, 22, 22, 22, 6}));
+    EXPECT_EQ(Log().Counts(), (std::array<int, 5>{3, 1, 1, 1, 0}));
+    const auto records = Log().Records();
+    ASSERT_EQ(records.size(), stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        ExpectDelivered(Model(), stored[i], records[i]);
+
+    EXPECT_EQ(RequestSelectors(device->device(), 0x91), (std::vector<int>{0, 1, 1, 126}));
+    const int curveRequests = device->device().requestCount(0x92);
+    EXPECT_EQ(curveRequests, Model().curve == SimCurveEncoding::None ? 0 : 3);
+}
+
+TEST_P(Upload, StopAfterTheFirstRecordEndsWithStopped)
+{
+    device->store(StoredRecords(Model()));
+    // The user stops from another thread while the first record is being
+    // handled; the record's callback returns once the request is in.
+    static std::thread stopper;
+    Log().OnRecord([](const DEVICE_PATIENT&) {
+        if (stopper.joinable())
+            return;
+        stopper = std::thread([] { StopUpLoadData(); });
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!DeviceLink::Instance().UploadStopRequested() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+
+    // The models with curves end and abort; the one without stops asking at once.
+    const std::vector<int> expected = Model().curve == SimCurveEncoding::None
+        ? std::vector<int>{0}
+        : std::vector<int>{0, 126, 125};
+
+    ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, 0), 1);
+    const bool stopped = Log().WaitFor(UPLOAD_STOPPED);
+    if (stopper.joinable())
+        stopper.join();
+    ASSERT_TRUE(stopped);
+    device->device().waitForRequests(0x91, int(expected.size()), 2000);
+    FinishRun();
+
+    EXPECT_EQ(Log().Codes(), (std::vector<int>{1, 7, 22, 23}));
+    EXPECT_EQ(RequestSelectors(device->device(), 0x91), expected);
+}
+
+TEST_P(Upload, OneKindOnly)
+{
+    device->store(StoredRecords(Model()));
+
+    ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, DEVICE_KIND_VC), 1);
+    ASSERT_TRUE(Log().WaitFor(UPLOAD_ENDED));
+
+    EXPECT_EQ(Log().Codes(), (std::vector<int>{1, 7, 22, 6}));
+    const auto records = Log().Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].test.kind, DEVICE_KIND_VC);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnDeviceModels, Upload, ::testing::ValuesIn(kEveryModel), ModelName);
+
+// ---- Curves that fail ---------------------------------------------------------
+
+using CurveFault = EachModel;
+
+TEST_P(CurveFault, ForeignCurveIsAskedForAgainAndTheRecordDeliveredOnce)
+{
+    device->store(StoredRecords(Model()));
+    device->sendForeignCurve(2, 2);
+
+    ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, 0), 1);
+    ASSERT_TRUE(Log().WaitFor(UPLOAD_ENDED));
+    FinishRun();
+
+    EXPECT_EQ(Log().Codes(), (std::vector<int>{1, 7, 22, 22, 22, 6}));
+    EXPECT_EQ(RecordNumbers(Log().Records()), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(RequestSelectors(device->device(), 0x91), (std::vector<int>{0, 1, 2, 2, 1, 126}));
+}
+
+TEST_P(CurveFault, CurveThatNeverComesFailsTheUploadAfterTheRetries)
+{
+    device->store(StoredRecords(Model()));
+    device->sendForeignCurve(2, 100);
+
+    ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, 0), 1);
+    ASSERT_TRUE(Log().WaitFor(UPLOAD_ENDED));
+    FinishRun();
+
+    // Never counted as done: the first record only, then the failure.
+    EXPECT_EQ(Log().Codes(), (std::vector<int>{1, 7, 22, 0, 6}));
+    EXPECT_EQ(RecordNumbers(Log().Records()), (std::vector<int>{1}));
+    EXPECT_EQ(RequestSelectors(device->device(), 0x91), (std::vector<int>{0, 1, 2, 2, 2, 2, 2, 126}));
+}
+
+TEST_P(CurveFault, OverstatedSampleCountIsRefusedNotPadded)
+{
+    const std::vector<SimRecord> stored = StoredRecords(Model());
+    device->store(stored);
+    device->overstateCurve(2, 1);
+
+    ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, 0), 1);
+    ASSERT_TRUE(Log().WaitFor(UPLOAD_ENDED));
+
+    EXPECT_EQ(Log().Codes(), (std::vector<int>{1, 7, 22, 22, 22, 6}));
+    const auto records = Log().Records();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].patient.recordNumber, 2);
+    EXPECT_EQ(records[1].points.size(), stored[1].curve.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(OnDeviceModels, CurveFault, ::testing::ValuesIn(kStreamingModels), ModelName);

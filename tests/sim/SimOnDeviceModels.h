@@ -1,0 +1,111 @@
+#pragma once
+
+// The device side of the three models that analyse the tests themselves:
+// stored records with their curves, the real-time stream of samples and
+// results, and faults on demand. The common commands (clock, factors,
+// temperature, calibration, ...) stay with SimSpirometer.
+
+#include "SimSpirometer.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace spirosim {
+
+// A sample as these devices keep it.
+struct SimSample {
+    int time = 0;   // 0.1 ms
+    int flow = 0;   // mL/s
+    int volume = 0; // mL
+};
+
+// One stored test.
+struct SimRecord {
+    int kind = 1;
+    int recordNumber = 1;
+    int year = 2024, month = 3, day = 5, hour = 9, minute = 41, second = 7;
+    int sex = 1, age = 45, height = 172, weight = 68, standard = 2, extra = 3, medication = 0;
+    std::uint32_t deviceWord1 = 0, deviceWord2 = 0;
+    std::vector<int> values; // as the device sends them
+    std::vector<SimSample> curve;
+};
+
+enum class SimRecordLayout {
+    Compact,  // standard and medication after the height, then the values
+    Extended  // weight, standard, extra, medication and two device words first
+};
+
+enum class SimCurveEncoding {
+    None,      // records without a curve
+    Samples,   // time, flow and volume per sample
+    FlowWords  // one 32-bit flow magnitude per 2 ms, bit 31 the direction
+};
+
+struct SimOnDeviceModel {
+    SimModelIds ids;
+    SimRecordLayout layout;
+    SimCurveEncoding curve;
+    // Length of a record answer by kind 0 to 4; the device pads its answers to it.
+    int recordLength[5];
+};
+
+extern const SimOnDeviceModel kSimOnDeviceMx35t;
+extern const SimOnDeviceModel kSimOnDeviceMx35r;
+extern const SimOnDeviceModel kSimOnDeviceMx35rpls;
+
+// ---- Stream packets ----------------------------------------------------------
+
+Bytes SamplePacket(int sequence, const SimSample& sample);
+// The values padded with zero pairs to the kind's packet (28, 14, 2, 2 pairs).
+Bytes ResultPacket(int kind, int start, int end, const std::vector<int>& values);
+Bytes EndOfTestPacket();
+// Packets back to back, cut into reports of the given payload length.
+std::vector<Bytes> StreamReports(const std::vector<Bytes>& packets, std::size_t reportPayload = 64);
+
+// ---- The device --------------------------------------------------------------
+
+class SimOnDeviceSpirometer {
+public:
+    SimOnDeviceSpirometer(FakeHidBus& bus, const SimOnDeviceModel& model);
+
+    SimSpirometer& device() { return sim_; }
+    const SimOnDeviceModel& model() const { return model_; }
+
+    // Keeps the records (numbered 1, 2, ... in upload order) and counts them by kind.
+    void store(const std::vector<SimRecord>& records);
+    // The answer to a record request and the curve packet, as this model sends them.
+    Bytes RecordAnswer(int channel, const SimRecord& record) const;
+    Bytes CurvePacket(const SimRecord& record) const;
+
+    // The next `times` curve requests for the record are answered with the
+    // curve of another record number.
+    void sendForeignCurve(int recordNumber, int times);
+    // The next `times` curve requests for the record claim the most samples
+    // a curve can have but send only the first report.
+    void overstateCurve(int recordNumber, int times);
+    // What the device streams after it accepted the start command, one
+    // report each.
+    void setRun(const std::vector<Bytes>& reports);
+
+private:
+    void onRecordRequest(const Bytes& request);
+    void onCurveRequest();
+    void onRealGather(const Bytes& request);
+    // A packet longer than a report goes out in consecutive reports.
+    void sendPacket(const Bytes& packet);
+
+    const SimOnDeviceModel& model_;
+    std::mutex mutex_;
+    std::vector<SimRecord> records_;
+    std::vector<const SimRecord*> selection_; // the records of the requested kind
+    std::size_t cursor_ = 0;
+    std::map<int, int> foreignCurves_;
+    std::map<int, int> overstatedCurves_;
+    std::vector<Bytes> run_;
+    // Last, so its responder stops before the state above goes away.
+    SimSpirometer sim_;
+};
+
+} // namespace spirosim
