@@ -1,0 +1,321 @@
+#include "CurveFile.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr int StartOffset = 20;
+constexpr int EndOffset = 24;
+constexpr int TimeOffset = 28;
+constexpr int FlowScaleOffset = 32;
+constexpr int VolumeScaleOffset = 36;
+
+void SetError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// Seconds from the first non-negative flow of the breath to the first later
+// negative flow, or to its end; in double precision.
+double ExpirationSeconds(const QList<CURVE_POINT>& samples, int start, int end)
+{
+    const BREATH_RANGE breath = CheckedBreathRange(samples.size(), start, end);
+    if (breath.isEmpty())
+        return 0;
+    double t0 = 0;
+    bool found = false;
+    for (int i = breath.start; i <= breath.end; ++i) {
+        const CURVE_POINT& p = samples.at(i);
+        if (p.flow >= 0 && !found) {
+            t0 = p.time;
+            found = true;
+        }
+        if (p.flow < 0 || i == breath.end) {
+            const double seconds = double(p.time) - t0;
+            return seconds > 0 ? seconds : 0;
+        }
+    }
+    return 0;
+}
+
+// The scale value: c when it outweighs the largest magnitude d, else d.
+float Scale(double c, const QList<CURVE_POINT>& samples, float CURVE_POINT::*field)
+{
+    const float cf = float(c);
+    float d = 0;
+    for (const CURVE_POINT& p : samples) {
+        if (std::fabs(p.*field) > std::fabs(d))
+            d = p.*field;
+    }
+    return std::fabs(cf) > std::fabs(d) ? cf : d;
+}
+
+void PutInt(char* at, qint32 value)
+{
+    qToLittleEndian<qint32>(value, at);
+}
+
+void PutFloat(char* at, float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    qToLittleEndian<quint32>(bits, at);
+}
+
+qint32 GetInt(const char* at)
+{
+    return qFromLittleEndian<qint32>(at);
+}
+
+float GetFloat(const char* at)
+{
+    const quint32 bits = qFromLittleEndian<quint32>(at);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+QString VersionText(const QByteArray& head)
+{
+    const QByteArray field = head.left(DT_VERSION_SIZE);
+    const int nul = field.indexOf('\0');
+    return QString::fromLocal8Bit(nul < 0 ? field : field.left(nul));
+}
+
+bool ParseBinary(const QByteArray& bytes, CURVE_FILE& out, QString* error)
+{
+    if (bytes.size() < DT_HEADER_SIZE) {
+        SetError(error, QStringLiteral("the header is truncated"));
+        return false;
+    }
+    const qint64 sampleBytes = bytes.size() - DT_HEADER_SIZE;
+    if (sampleBytes % DT_SAMPLE_SIZE != 0) {
+        SetError(error, QStringLiteral("the last sample is truncated"));
+        return false;
+    }
+    const char* data = bytes.constData();
+    const int count = int(sampleBytes / DT_SAMPLE_SIZE);
+    out.samples.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const char* at = data + DT_HEADER_SIZE + i * DT_SAMPLE_SIZE;
+        out.samples.append(CURVE_POINT{GetFloat(at), GetFloat(at + 4), GetFloat(at + 8)});
+    }
+    out.breath = CheckedBreathRange(count, GetInt(data + StartOffset), GetInt(data + EndOffset));
+    out.expirationTime = float(qFromLittleEndian<quint32>(data + TimeOffset) / 1000.0);
+    out.flowScale = GetFloat(data + FlowScaleOffset);
+    out.volumeScale = GetFloat(data + VolumeScaleOffset);
+    return true;
+}
+
+// One whitespace-separated line of the text form, from line number 1.
+QStringList Tokens(const QStringList& lines, int number)
+{
+    return lines.value(number - 1).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+bool ToNumbers(const QStringList& tokens, const QVector<int>& at, QVector<double>& numbers)
+{
+    numbers.clear();
+    for (int index : at) {
+        bool ok = false;
+        const double value = tokens.value(index).toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            return false;
+        numbers.append(value);
+    }
+    return true;
+}
+
+bool IsWholeInt(double value)
+{
+    return value == std::floor(value) && value >= std::numeric_limits<int>::min()
+        && value <= std::numeric_limits<int>::max();
+}
+
+// Older form: lines "code UTF-8", "version 1.0.0", "start S end E time T",
+// a column title line, then one "index flow volume time" line per sample.
+bool ParseText(const QByteArray& bytes, CURVE_FILE& out, QString* error)
+{
+    QString text = QString::fromUtf8(bytes);
+    text.remove(QLatin1Char('\r'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+
+    if (Tokens(lines, 1).value(0) != QLatin1String("code")
+        || Tokens(lines, 2).value(0) != QLatin1String("version")) {
+        SetError(error, QStringLiteral("not a curve file"));
+        return false;
+    }
+    const QStringList head = Tokens(lines, 3);
+    QVector<double> numbers;
+    if (head.size() != 6 || head.at(0) != QLatin1String("start") || head.at(2) != QLatin1String("end")
+        || head.at(4) != QLatin1String("time") || !ToNumbers(head, {1, 3, 5}, numbers)
+        || !IsWholeInt(numbers.at(0)) || !IsWholeInt(numbers.at(1))) {
+        SetError(error, QStringLiteral("line 3 does not hold start, end and time"));
+        return false;
+    }
+    const int start = int(numbers.at(0));
+    const int end = int(numbers.at(1));
+    const float seconds = float(numbers.at(2));
+    if (Tokens(lines, 4).value(0) != QLatin1String("index")) {
+        SetError(error, QStringLiteral("line 4 is not the column title"));
+        return false;
+    }
+
+    for (int number = 5; number <= lines.size(); ++number) {
+        const QStringList row = Tokens(lines, number);
+        if (row.size() != 4 || !ToNumbers(row, {0, 1, 2, 3}, numbers)) {
+            SetError(error, QStringLiteral("line %1 is not a sample").arg(number));
+            return false;
+        }
+        if (numbers.at(0) != out.samples.size()) {
+            SetError(error, QStringLiteral("line %1: sample index out of sequence").arg(number));
+            return false;
+        }
+        out.samples.append(CURVE_POINT{float(numbers.at(3)), float(numbers.at(2)), float(numbers.at(1))});
+    }
+    out.textForm = true;
+    out.breath = CheckedBreathRange(out.samples.size(), start, end);
+    out.expirationTime = seconds > 0 ? seconds : 0;
+    return true;
+}
+
+} // namespace
+
+BREATH_RANGE CheckedBreathRange(int sampleCount, int start, int end)
+{
+    BREATH_RANGE range;
+    const int last = sampleCount - 1;
+    const int checkedEnd = qMin(end, last);
+    if (start < 0 || start > checkedEnd)
+        return range;
+    range.start = start;
+    range.end = checkedEnd;
+    return range;
+}
+
+float ExpirationTime(const QList<CURVE_POINT>& samples, int start, int end)
+{
+    return float(ExpirationSeconds(samples, start, end));
+}
+
+qint32 ExpirationTimeMs(const QList<CURVE_POINT>& samples, int start, int end)
+{
+    const double ms = ExpirationSeconds(samples, start, end) * 1000.0;
+    if (!(ms > 0))
+        return 0;
+    if (ms >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    return qint32(ms);
+}
+
+float MaxVolumeScale(const QList<CURVE_POINT>& samples)
+{
+    if (samples.isEmpty())
+        return 0;
+    return Scale((double(samples.last().time) + 0.5) * 0.8, samples, &CURVE_POINT::volume);
+}
+
+float MaxFlowScale(const QList<CURVE_POINT>& samples)
+{
+    if (samples.isEmpty())
+        return 0;
+    return Scale((double(samples.last().volume) + 0.5) * 2, samples, &CURVE_POINT::flow);
+}
+
+QString ReadFileHeaderString(const QString& path)
+{
+    QFile file(QFileInfo(path).absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return VersionText(file.read(DT_VERSION_SIZE));
+}
+
+QByteArray DtFileBytes(const QList<CURVE_POINT>& samples, int start, int end)
+{
+    const BREATH_RANGE breath = CheckedBreathRange(samples.size(), start, end);
+    char header[DT_HEADER_SIZE] = {};
+    std::memcpy(header, DT_VERSION, sizeof DT_VERSION - 1);
+    PutInt(header + StartOffset, breath.start);
+    PutInt(header + EndOffset, breath.end);
+    PutInt(header + TimeOffset, ExpirationTimeMs(samples, breath.start, breath.end));
+    PutFloat(header + FlowScaleOffset, MaxFlowScale(samples));
+    PutFloat(header + VolumeScaleOffset, MaxVolumeScale(samples));
+
+    QByteArray bytes;
+    bytes.reserve(DT_HEADER_SIZE + samples.size() * DT_SAMPLE_SIZE);
+    bytes.append(header, DT_HEADER_SIZE);
+    for (const CURVE_POINT& p : samples) {
+        char sample[DT_SAMPLE_SIZE];
+        PutFloat(sample, p.time);
+        PutFloat(sample + 4, p.volume);
+        PutFloat(sample + 8, p.flow);
+        bytes.append(sample, DT_SAMPLE_SIZE);
+    }
+    return bytes;
+}
+
+bool WriteDtFile(const QList<CURVE_POINT>& samples, const QString& path, int start, int end)
+{
+    QSaveFile file(QFileInfo(path).absoluteFilePath());
+    if (!file.open(QIODevice::WriteOnly)) {
+        qDebug() << "__打开文件失败" << path << file.errorString();
+        return false;
+    }
+    const QByteArray bytes = DtFileBytes(samples, start, end);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        qDebug() << "curve file not written:" << path << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool ParseCurveFile(const QByteArray& bytes, CURVE_FILE& out, QString* error)
+{
+    CURVE_FILE file;
+    bool ok = false;
+    if (bytes.isEmpty())
+        SetError(error, QStringLiteral("the file is empty"));
+    else if (VersionText(bytes) == QLatin1String(DT_VERSION))
+        ok = ParseBinary(bytes, file, error);
+    else
+        ok = ParseText(bytes, file, error);
+    out = ok ? file : CURVE_FILE();
+    return ok;
+}
+
+bool ReadCurveFile(const QString& path, CURVE_FILE& out, QString* error)
+{
+    QFile file(QFileInfo(path).absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        out = CURVE_FILE();
+        SetError(error, file.errorString());
+        return false;
+    }
+    return ParseCurveFile(file.readAll(), out, error);
+}
+
+QList<CURVE_POINT> BreathSamples(const CURVE_FILE& file)
+{
+    QList<CURVE_POINT> shown;
+    const BREATH_RANGE breath = CheckedBreathRange(file.samples.size(), file.breath.start, file.breath.end);
+    if (breath.isEmpty())
+        return shown;
+    const CURVE_POINT base = breath.start > 0 ? file.samples.at(breath.start - 1) : CURVE_POINT{0, 0, 0};
+    shown.reserve(breath.end - breath.start + 1);
+    for (int i = breath.start; i <= breath.end; ++i) {
+        const CURVE_POINT& p = file.samples.at(i);
+        shown.append(CURVE_POINT{p.time - base.time, p.volume - base.volume, p.flow});
+    }
+    return shown;
+}

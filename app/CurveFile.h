@@ -1,0 +1,84 @@
+#ifndef CURVEFILE_H
+#define CURVEFILE_H
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "Flowgate.h"
+
+// The curve file (.dt) of a test. The current form starts with a 100-byte
+// little-endian header (version text "2.0.0" in 20 bytes, breath start and
+// end, expiration time in ms, flow and volume scales, 60 zero bytes),
+// followed by every sample as three float32 (time, volume, flow). An older
+// fixed-column text form is still read.
+
+constexpr char DT_VERSION[] = "2.0.0";
+constexpr int DT_VERSION_SIZE = 20;
+constexpr int DT_HEADER_SIZE = 100;
+constexpr int DT_SAMPLE_SIZE = 12;
+
+// First and last sample of the evaluated breath; end < start means no breath.
+struct BREATH_RANGE
+{
+    int start = 0;
+    int end = -1;
+
+    bool isEmpty() const { return end < start; }
+};
+
+// The breath range checked against a recording of sampleCount samples: an end
+// beyond the recording is clamped to its last sample; a start outside the
+// recording, or past the end, gives the empty range {0, -1}.
+BREATH_RANGE CheckedBreathRange(int sampleCount, int start, int end);
+
+// Forced expiratory time in seconds: from the first sample of the breath with
+// non-negative flow to the first later one with negative flow, or to the end
+// of the breath. An empty breath, or a time below zero, gives 0.
+float ExpirationTime(const QList<CURVE_POINT>& samples, int start, int end);
+
+// The same time in whole milliseconds as the header stores it (computed in
+// double precision, truncated toward zero).
+qint32 ExpirationTimeMs(const QList<CURVE_POINT>& samples, int start, int end);
+
+// Chart scale values stored in the header.
+float MaxFlowScale(const QList<CURVE_POINT>& samples);
+float MaxVolumeScale(const QList<CURVE_POINT>& samples);
+
+// Version text of a curve file: its first 20 bytes up to the first NUL;
+// empty when the file cannot be opened.
+QString ReadFileHeaderString(const QString& path);
+
+// Writes the current form atomically: the old file, if any, stays until the
+// new one is complete. The breath range is checked with CheckedBreathRange
+// before it is stored. Returns false (and logs) when the file could not be
+// written.
+bool WriteDtFile(const QList<CURVE_POINT>& samples, const QString& path, int start, int end);
+
+// The current form as bytes.
+QByteArray DtFileBytes(const QList<CURVE_POINT>& samples, int start, int end);
+
+// Everything a curve file holds.
+struct CURVE_FILE
+{
+    bool textForm = false;      // read from the older text form
+    BREATH_RANGE breath;        // checked against samples
+    float expirationTime = 0;   // seconds
+    float flowScale = 0;        // current form only
+    float volumeScale = 0;      // current form only
+    QList<CURVE_POINT> samples; // every sample of the recording
+};
+
+// Reads a curve file of either form. A missing, empty, truncated or garbled
+// file gives false, out left default and, when error is given, the reason.
+bool ReadCurveFile(const QString& path, CURVE_FILE& out, QString* error = nullptr);
+
+// The same on the bytes of a file.
+bool ParseCurveFile(const QByteArray& bytes, CURVE_FILE& out, QString* error = nullptr);
+
+// The samples of the breath as the charts show them: samples start to end;
+// when start is above 0, times and volumes are taken relative to sample
+// start - 1 (the baseline, not shown).
+QList<CURVE_POINT> BreathSamples(const CURVE_FILE& file);
+
+#endif // CURVEFILE_H

@@ -1,0 +1,142 @@
+#include "ResultFileReader.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+#include "AppPaths.h"
+
+namespace {
+
+// Reads the fields of one "baseinfo" or "param" element; name carries the
+// parameter name from one "param" to its "value".
+void ReadFields(QXmlStreamReader& xml, XML_INFO& record, QString& name)
+{
+    while (xml.readNextStartElement()) {
+        const QStringRef element = xml.name();
+        if (element == QLatin1String("testtype")) {
+            record.testType = xml.readElementText();
+        } else if (element == QLatin1String("testtime")) {
+            record.testTime = xml.readElementText();
+        } else if (element == QLatin1String("name")) {
+            name = xml.readElementText();
+        } else if (element == QLatin1String("value")) {
+            const QString text = xml.readElementText();
+            const int slot = ParamSlotByName(name);
+            if (slot >= 0)
+                record.params[slot] = text;
+        } else if (element == QLatin1String("height")) {
+            record.height = xml.readElementText().toShort();
+        } else if (element == QLatin1String("weight")) {
+            record.weight = xml.readElementText().toShort();
+        } else if (element == QLatin1String("temperature")) {
+            record.temperature = xml.readElementText().toFloat();
+        } else if (element == QLatin1String("medication")) {
+            record.medication = xml.readElementText().toInt() != 0;
+        } else if (element == QLatin1String("overspeed")) {
+            record.overspeed = xml.readElementText().toInt() != 0;
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+}
+
+bool Parse(QXmlStreamReader& xml, XML_INFO& record, QString* error)
+{
+    // The document must name its test type itself.
+    XML_INFO read = record;
+    read.testType.clear();
+    if (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("diagnosis")) {
+            xml.raiseError(QStringLiteral("the root element is not diagnosis"));
+        } else {
+            QString name;
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("baseinfo") || xml.name() == QLatin1String("param"))
+                    ReadFields(xml, read, name);
+                else
+                    xml.skipCurrentElement();
+            }
+            while (!xml.atEnd())
+                xml.readNext();
+        }
+    }
+    if (!xml.hasError() && read.testType.isEmpty())
+        xml.raiseError(QStringLiteral("no test type"));
+    if (xml.hasError()) {
+        if (error)
+            *error = QStringLiteral("%1 (line %2)").arg(xml.errorString()).arg(xml.lineNumber());
+        return false;
+    }
+    record = read;
+    return true;
+}
+
+} // namespace
+
+bool ParseResultXml(QIODevice& device, XML_INFO& record, QString* error)
+{
+    QXmlStreamReader xml(&device);
+    return Parse(xml, record, error);
+}
+
+bool ParseResultXml(const QByteArray& bytes, XML_INFO& record, QString* error)
+{
+    QXmlStreamReader xml(bytes);
+    return Parse(xml, record, error);
+}
+
+bool ReadResultXmlFile(const QString& path, XML_INFO& out, QString* error)
+{
+    out = XML_INFO();
+    out.filePath = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << QStringLiteral("\"%1\"打开xml文件失败").arg(path) << file.errorString();
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QString reason;
+    if (!ParseResultXml(file, out, &reason)) {
+        qDebug().noquote() << QStringLiteral("\"%1\"").arg(path) << "result file not read:" << reason;
+        if (error)
+            *error = reason;
+        return false;
+    }
+    return true;
+}
+
+void ReadResultXmlFolder(const QString& folder, QVector<XML_INFO>& out, const QString& testType,
+                         QStringList* unreadable)
+{
+    out.clear();
+    QStringList paths;
+    ListFilesRecursive(folder, QStringList{QStringLiteral("*.xml")}, paths);
+    for (const QString& path : qAsConst(paths)) {
+        XML_INFO record;
+        if (!ReadResultXmlFile(path, record)) {
+            if (unreadable)
+                unreadable->append(path);
+            continue;
+        }
+        if (testType.isEmpty() || record.testType == testType)
+            out.append(record);
+    }
+    SortByTestTime(out);
+}
+
+bool LessByTestTime(const XML_INFO& a, const XML_INFO& b)
+{
+    const int order = QString::compare(a.testTime, b.testTime, Qt::CaseSensitive);
+    if (order != 0)
+        return order < 0;
+    return a.filePath < b.filePath;
+}
+
+void SortByTestTime(QVector<XML_INFO>& list)
+{
+    std::sort(list.begin(), list.end(), LessByTestTime);
+}
