@@ -35,13 +35,17 @@ bool Within(double value, double reference)
     return value >= 0.5 * reference && value <= 1.5 * reference;
 }
 
-// Hundredths of a value.
-int32_t Hundredths(double value) { return DeviceInt(value * 100.0); }
+// A field times a scale, rounded to a 32-bit float as the fields are, then
+// truncated: 4.35f gives 435 hundredths, where the exact product 434.99999...
+// would lose one.
+int32_t Scaled(float value, float scale) { return DeviceInt(value * scale); }
 
-// Hundredths of a percentage: a ratio times 10000.
-int32_t PercentHundredths(double numerator, double denominator)
+int32_t Hundredths(float value) { return Scaled(value, 100.0f); }
+
+// Hundredths of a percentage: a ratio times 10000; 0 for a zero divisor.
+int32_t PercentHundredths(float numerator, float denominator)
 {
-    return DeviceInt(Ratio(numerator, denominator) * 10000.0);
+    return denominator == 0.0f ? 0 : Scaled(numerator / denominator, 10000.0f);
 }
 
 } // namespace
@@ -59,7 +63,7 @@ void StoreExpiration(BREATH_RECORD& breath, const PhaseResults& r)
     breath[kFev6] = r[kRVolume6];
     breath[kFev3] = r[kRVolume3];
     breath[kFet] = r[kRTime];
-    breath[kEvolMl] = static_cast<float>(DeviceInt(static_cast<double>(r[kRBackVolume]) * 1000.0));
+    breath[kEvolMl] = static_cast<float>(Scaled(r[kRBackVolume], 1000.0f));
     breath.peakTimeMs = DeviceInt(std::round(static_cast<double>(r[kRPeakTime])));
 }
 
@@ -144,7 +148,7 @@ int BreathToValues(int kind, const BREATH_RECORD& f, int32_t* values)
             Hundredths(f[kFef50]),                    // 12 FEF50, L/s
             Hundredths(f[kFef75]),                    // 13 FEF75, L/s
             Hundredths(f[kFef2575]),                  // 14 FEF25-75, L/s
-            DeviceInt(f[kFet] * 100000.0),            // 15 FET, 10 us
+            Scaled(f[kFet], 100000.0f),               // 15 FET, 10 us
             Hundredths(f[kEvolMl]),                   // 16 EVOL, mL
             DeviceInt(f.lungAge * 100.0),             // 17 lung age, years
             Hundredths(f[kFivc]),                     // 18 FIVC, L

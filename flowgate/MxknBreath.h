@@ -97,7 +97,8 @@ double Ratio(double numerator, double denominator);
 // Values per test kind (1 FVC 30, 2 VC 14, 3 MVV 2, 4 MV 2; 0 otherwise).
 int ValueCount(int kind);
 // The integer results of a breath for a test kind, in hundredths (FET in
-// hundred-thousandths of a second); returns their count.
+// hundred-thousandths of a second), each product taken in 32-bit floats like
+// the fields and truncated; returns their count.
 int BreathToValues(int kind, const BREATH_RECORD& breath, int32_t* values);
 
 // Outcome of the end-of-test analysis: a breath index, or one of these.

@@ -125,6 +125,39 @@ TEST(BreathToValues, ForcedBreathGivesItsThirtyValuesInTheirOrder)
         EXPECT_EQ(values[i], expected[i]) << "value " << i;
 }
 
+// Values whose nearest float lies just below the decimal keep their last digit.
+TEST(BreathToValues, DecimalValuesOfTheFloatFieldsKeepTheirLastDigit)
+{
+    struct Case {
+        float fvc, fev1, fet;
+        int32_t fvcValue, fev1Value, ratioValue, fetValue;
+    };
+    const Case cases[] = {
+        {4.35f, 2.8f, 5.87654f, 435, 280, 6436, 587654}, // 2.8 / 4.35 = 64.367 %
+        {4.0f, 2.8f, 1.15f, 400, 280, 7000, 115000},     // 70.00 %, not 69.99 %
+        {2.01f, 0.29f, 6.0f, 201, 29, 1442, 600000},
+    };
+    for (const Case& c : cases) {
+        BREATH_RECORD b;
+        b[kFvc] = c.fvc;
+        b[kFev1] = c.fev1;
+        b[kFet] = c.fet;
+        b[kMvv] = c.fev1 * 35.0f;
+        int32_t values[30];
+        BreathToValues(DEVICE_KIND_FVC, b, values);
+        EXPECT_EQ(values[0], c.fvcValue) << c.fvc;
+        EXPECT_EQ(values[3], c.fev1Value) << c.fev1;
+        EXPECT_EQ(values[4], c.ratioValue) << c.fev1 << " / " << c.fvc;
+        EXPECT_EQ(values[15], c.fetValue) << c.fet;
+    }
+
+    PhaseResults r{};
+    r[12] = 0.123f; // back-extrapolated volume, L
+    BREATH_RECORD b;
+    StoreExpiration(b, r);
+    EXPECT_EQ(b[kEvolMl], 123.0f);
+}
+
 TEST(BreathToValues, ZeroDivisorsGiveZeroRatios)
 {
     BREATH_RECORD empty;

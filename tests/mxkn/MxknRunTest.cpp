@@ -254,14 +254,18 @@ TEST_F(MxknRunTest, PatientDataSendsNothingToTheDevice)
 TEST_F(MxknRunTest, ModelCommandsForFactorsProductAndCalibration)
 {
     ASSERT_EQ(CheckConnect(), 1);
-    int expiration = 300, inspiration = 290;
+    // Bit 7 of the low byte of the first factor and of both bytes of the
+    // second travel in the high-bits byte.
+    int expiration = 1000, inspiration = 0x80C8;
     ASSERT_EQ(SetScaler(1, &expiration, &inspiration), 1);
-    EXPECT_EQ(device->state().expirationFactor, 300);
-    EXPECT_EQ(device->state().inspirationFactor, 290);
+    const Bytes write = device->requests(0x8F).at(0);
+    EXPECT_EQ(Bytes(write.begin(), write.begin() + 6), (Bytes{0x8F, 0x0D, 0x68, 0x03, 0x48, 0x00}));
+    EXPECT_EQ(device->state().expirationFactor, 1000);
+    EXPECT_EQ(device->state().inspirationFactor, 0x80C8);
     expiration = inspiration = 0;
     ASSERT_EQ(SetScaler(0, &expiration, &inspiration), 1);
-    EXPECT_EQ(expiration, 300);
-    EXPECT_EQ(inspiration, 290);
+    EXPECT_EQ(expiration, 1000);
+    EXPECT_EQ(inspiration, 0x80C8);
 
     PRODUCT_INFO product;
     std::memset(&product, 0x55, sizeof product);
