@@ -589,6 +589,7 @@ bool IniFile::sync()
     // to what is there now.
     Data current;
     current.path = d->path;
+    current.codec = d->codec;
     current.load();
     for (const auto& change : qAsConst(d->changes))
         change(current);

@@ -1,5 +1,6 @@
 // Listing the visit dates of a patient and loading the patient list, each
-// beside the same work done directly on the file system / the SQLite C API.
+// beside the same work done directly on the file system / the SQLite C API
+// and the sqlite3 shell.
 
 #include "app/AppPaths.h"
 #include "app/PatientDatabase.h"
@@ -7,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -221,6 +224,30 @@ void BM_QueryPatients_RawSqlite(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * PatientCount);
 }
 BENCHMARK(BM_QueryPatients_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same rows, details joined, printed by the sqlite3 shell to the null device.
+void BM_QueryPatients_Sqlite3Shell(benchmark::State& state)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) {
+        state.SkipWithError("no sqlite3 shell");
+        return;
+    }
+    const QStringList arguments{
+        QStringLiteral("-batch"), QStringLiteral("-readonly"), DatabasePath(),
+        QStringLiteral("SELECT b.*, d.OCCUPATION, d.STREET_ADDR, d.ZIP_CODE, d.CITY, d.PROVINCE, d.COUNTRY, "
+                       "d.PHONE, d.EMAIL FROM BASE_PATIENT_INFO b LEFT JOIN DETAIL_PATIENT_INFO d "
+                       "ON d.BASE_ID = b.BASE_ID;")};
+    for (auto _ : state) {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(shell, arguments);
+        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            state.SkipWithError("sqlite3 shell failed");
+    }
+    state.SetItemsProcessed(state.iterations() * PatientCount);
+}
+BENCHMARK(BM_QueryPatients_Sqlite3Shell)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -17,6 +17,11 @@ protected:
 TEST_F(AppSettingsTest, MissingFileGivesTheKeyDefaults)
 {
     SETTINGS_INFO settings;
+    // Before loading, the record differs from the file defaults in these fields.
+    EXPECT_EQ(settings.predictValue, 1);
+    EXPECT_FALSE(settings.testParam);
+    EXPECT_EQ(settings.printLineNum, 0);
+    EXPECT_TRUE(settings.btps);
     settings.printColumns = QStringList{QStringLiteral("stale")};
     LoadAppSettings(settings);
     EXPECT_EQ(settings.language, 0);
@@ -97,7 +102,8 @@ TEST_F(AppSettingsTest, HandEditedFileWithRawGb2312AndOddValues)
     QByteArray file = "[Interface]\nLanguage=7\nPredictValue=1\n[PRINT]\nTitle="
         + QTextCodec::codecForName("GB2312")->fromUnicode(QString::fromUtf8("医院"))
         + "\npagesize=257\nchart=-5\ntestparam=FALSE\nbtps=0\nprintlinenum=two\n"
-          "[printparam]\nsize=1\n1\\name=FEV1\n[orderparamfvc]\nsize=2\n1\\name=FVC\n";
+          "[printparam]\nsize=1\n1\\name=FEV1\n2\\name=PEF\n[orderparamfvc]\nsize=2\n1\\name=FVC\n"
+          "[printcolumn]\nsize=0\n1\\column=Best\n";
     WriteBytes(SettingsFilePath(), file);
     SETTINGS_INFO settings;
     LoadAppSettings(settings);
@@ -114,6 +120,8 @@ TEST_F(AppSettingsTest, HandEditedFileWithRawGb2312AndOddValues)
     ASSERT_EQ(settings.orderParamFvc.size(), 2);
     EXPECT_TRUE(settings.orderParamFvc.at(1).name.isEmpty());
     EXPECT_FALSE(settings.orderParamFvc.at(1).show);
+    EXPECT_TRUE(settings.printColumns.isEmpty()) << "entries above the stored size are ignored";
+    EXPECT_TRUE(settings.orderParamVc.isEmpty());
 }
 
 TEST_F(AppSettingsTest, NegativeLanguageFallsBackToEnglish)

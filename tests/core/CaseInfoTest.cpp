@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
+
 namespace {
 
 TEST(CaseInfo, StartValuesAndCopy)
@@ -27,6 +30,24 @@ TEST(CaseInfo, ConstantTables)
     ASSERT_EQ(CurveColors.size(), 9);
     EXPECT_EQ(CurveColors.at(8), QColor(150, 150, 150, 150));
     EXPECT_EQ(VersionText, QStringLiteral("V 3.2.0"));
+}
+
+TEST(CaseInfo, ConstantTablesHoldTheExactTextsAndColours)
+{
+    EXPECT_EQ(DefaultFvcParamNames, (QStringList{"FVC", "FEV1", "FEV1/FVC", "PEF", "FEF25", "FEF50", "FEF75", "FEF2575"}));
+    EXPECT_EQ(DefaultFvcParamUnits, (QStringList{"L", "L", "%", "L/s", "L/s", "L/s", "L/s", "L/s"}));
+    EXPECT_EQ(LanguageNames, (QStringList{"English", "Chinese"}));
+    EXPECT_EQ(StandardNames, (QStringList{"ECCS(ECSC)", "KNUDSON", "USA"}));
+    const int rgba[][4] = {{0, 192, 0, 255},   {128, 128, 255, 255}, {255, 0, 255, 255},
+                           {250, 0, 0, 255},   {192, 192, 0, 255},   {255, 128, 0, 255},
+                           {255, 192, 255, 255}, {5, 235, 235, 255}, {150, 150, 150, 150}};
+    ASSERT_EQ(CurveColors.size(), int(std::size(rgba)));
+    for (int i = 0; i < CurveColors.size(); ++i) {
+        const QColor& c = CurveColors.at(i);
+        EXPECT_EQ((std::array<int, 4>{c.red(), c.green(), c.blue(), c.alpha()}),
+                  (std::array<int, 4>{rgba[i][0], rgba[i][1], rgba[i][2], rgba[i][3]}))
+            << "colour " << i;
+    }
 }
 
 TEST(CaseInfo, LanguageIndexOutsideTheTableIsEnglish)

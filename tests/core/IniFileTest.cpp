@@ -154,6 +154,13 @@ TEST_F(IniFileTest, RawGb2312TextDependsOnTheCodecAndSurvivesOtherWriters)
     const IniFile gb(path, IniFile::Codec::Gb2312);
     EXPECT_EQ(gb.readText(QStringLiteral("print/title")), chinese);
     EXPECT_EQ(gb.readInt(QStringLiteral("record/index"), 0), 2);
+
+    // A writer with the codec still reads the raw text through it after writing.
+    IniFile gbWriter(path, IniFile::Codec::Gb2312);
+    gbWriter.setValue(QStringLiteral("record/index"), 3);
+    ASSERT_TRUE(gbWriter.sync());
+    EXPECT_EQ(gbWriter.readText(QStringLiteral("print/title")), chinese);
+    EXPECT_EQ(gbWriter.readInt(QStringLiteral("record/index"), 0), 3);
 }
 
 TEST_F(IniFileTest, ConcurrentWritersKeepEachOthersKeys)

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString AllPatients = QStringLiteral("SELECT * FROM BASE_PATIENT_INFO ORDER BY BASE_ID");
@@ -56,6 +60,92 @@ TEST_F(PatientDatabaseTest, FreshFolderGetsEmptyTablesAndRecreationKeepsRows)
     EXPECT_EQ(GetMaxPatientId(), 12);
     EXPECT_EQ(PatientIdText(GetMaxPatientId() + 1), QStringLiteral("000000013"));
     EXPECT_EQ(QSqlDatabase::database(QLatin1String(PatientDbConnectionName), false).userName(), QStringLiteral("408297"));
+}
+
+// Collects the debug lines written while it lives.
+class DebugLog {
+public:
+    DebugLog() { previous = qInstallMessageHandler(&DebugLog::Record); lines().clear(); }
+    ~DebugLog() { qInstallMessageHandler(previous); }
+    static QStringList& lines()
+    {
+        static QStringList recorded;
+        return recorded;
+    }
+
+private:
+    static void Record(QtMsgType, const QMessageLogContext&, const QString& message) { lines().append(message); }
+    QtMessageHandler previous;
+};
+
+struct Column {
+    const char* name;
+    const char* type;
+    bool key;
+};
+
+// PRAGMA table_info as (name, declared type, primary key) rows; SQLite spells
+// some declared types in capitals, so types are compared in capitals.
+std::vector<std::tuple<QString, QString, bool>> TableColumns(const QString& table)
+{
+    std::vector<std::tuple<QString, QString, bool>> columns;
+    PatientDbConnection connection;
+    QSqlQuery query(connection.database());
+    if (!ExecStatement(query, QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+        return columns;
+    while (query.next())
+        columns.emplace_back(query.value(1).toString(), query.value(2).toString().toUpper(), query.value(5).toInt() != 0);
+    return columns;
+}
+
+TEST_F(PatientDatabaseTest, TablesHaveTheStoredColumnsInOrder)
+{
+    const std::pair<QString, std::vector<Column>> tables[] = {
+        {QStringLiteral("BASE_PATIENT_INFO"),
+         {{"BASE_ID", "nvarchar(250)", true}, {"NAME", "nvarchar(250)", false}, {"BIRTHDAY", "nvarchar(250)", false},
+          {"GENDER", "int", false}, {"NATION", "int", false}, {"STANDARD", "int", false},
+          {"IDCARD", "nvarchar(250)", false}, {"MEDICALCARD", "nvarchar(250)", false}}},
+        {QStringLiteral("DETAIL_PATIENT_INFO"),
+         {{"BASE_ID", "nvarchar(250)", true}, {"OCCUPATION", "nvarchar(250)", false},
+          {"STREET_ADDR", "nvarchar(250)", false}, {"ZIP_CODE", "nvarchar(250)", false},
+          {"CITY", "nvarchar(250)", false}, {"PROVINCE", "nvarchar(250)", false}, {"COUNTRY", "nvarchar(250)", false},
+          {"PHONE", "nvarchar(250)", false}, {"EMAIL", "nvarchar(250)", false}}},
+        {QStringLiteral("VISIT_INFO"),
+         {{"BASE_ID", "nvarchar(250)", false}, {"ID", "nvarchar(250)", false}, {"VISIT_DATE", "nvarchar(50)", false},
+          {"HEIGHT", "int", false}, {"WEIGHT", "int", false}, {"VISIT_CAUSE", "nvarchar(250)", false},
+          {"SMOKING", "int", false}, {"DISEASE", "nvarchar(250)", false}, {"RISK", "nvarchar(250)", false},
+          {"PRESCRIPTION", "nvarchar(250)", false}, {"LUNG_DISEASE", "nvarchar(250)", false},
+          {"OTHER_DISEASE", "nvarchar(250)", false}, {"NOTE", "nvarchar(250)", false},
+          {"DEPARTMENT", "nvarchar(250)", false}, {"BED", "nvarchar(250)", false}}},
+    };
+    for (const auto& [table, expected] : tables) {
+        std::vector<std::tuple<QString, QString, bool>> wanted;
+        for (const Column& column : expected)
+            wanted.emplace_back(QLatin1String(column.name), QString::fromLatin1(column.type).toUpper(), column.key);
+        EXPECT_EQ(TableColumns(table), wanted) << table.toStdString();
+    }
+}
+
+TEST_F(PatientDatabaseTest, CreationLogsOnlyTheTablesThatFail)
+{
+    {
+        DebugLog log;
+        EXPECT_TRUE(CreatePatientTables());
+        EXPECT_TRUE(DebugLog::lines().isEmpty()) << DebugLog::lines().join('|').toStdString();
+    }
+    ResetAppDir();
+    {
+        // An index already holding the name makes that one creation fail.
+        PatientDbConnection connection;
+        QSqlQuery query(connection.database());
+        ASSERT_TRUE(ExecStatement(query, QStringLiteral("CREATE TABLE OTHER (A int)")));
+        ASSERT_TRUE(ExecStatement(query, QStringLiteral("CREATE INDEX DETAIL_PATIENT_INFO ON OTHER (A)")));
+    }
+    DebugLog log;
+    EXPECT_FALSE(CreatePatientTables());
+    EXPECT_EQ(DebugLog::lines(), QStringList{QStringLiteral("DETAIL_PATIENT_INFO table is error")});
+    EXPECT_EQ(TableColumns(QStringLiteral("BASE_PATIENT_INFO")).size(), 8u);
+    EXPECT_EQ(TableColumns(QStringLiteral("VISIT_INFO")).size(), 15u);
 }
 
 TEST_F(PatientDatabaseTest, QueryPatientsFillsDetailsPerRow)
