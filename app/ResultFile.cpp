@@ -27,6 +27,28 @@ const QVector<RESULT_PARAM> MvvParams = {{"MVV", "L/min", 45}, {"RR(mvv)", "time
 
 const QVector<RESULT_PARAM> MvParams = {{"MV", "L/min", 47}, {"RR(mv)", "times/min", 48}};
 
+// The text as XML 1.0 can carry it: control characters, unpaired surrogates
+// and U+FFFE/U+FFFF are left out (the stream writer would otherwise drop them
+// or, for a lone surrogate, break the document).
+QString XmlText(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            kept.append(c).append(text.at(++i));
+            continue;
+        }
+        const ushort u = c.unicode();
+        const bool allowed = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u < 0xD800)
+            || (u >= 0xE000 && u <= 0xFFFD);
+        if (allowed)
+            kept.append(c);
+    }
+    return kept;
+}
+
 void WriteBaseInfo(QXmlStreamWriter& xml, int kind, bool realTime, const TEST_INFO& test,
                    const QDateTime& writeTime)
 {
@@ -34,14 +56,14 @@ void WriteBaseInfo(QXmlStreamWriter& xml, int kind, bool realTime, const TEST_IN
     const QString testTime = forced && !realTime ? test.patient.testTime
                                                  : writeTime.toString(QLatin1String(TEST_TIME_FORMAT));
     xml.writeStartElement(QStringLiteral("baseinfo"));
-    xml.writeTextElement(QStringLiteral("testtime"), testTime);
+    xml.writeTextElement(QStringLiteral("testtime"), XmlText(testTime));
     xml.writeTextElement(QStringLiteral("testtype"), TestTypeName(kind));
     xml.writeTextElement(QStringLiteral("realtime"), realTime ? QStringLiteral("1") : QStringLiteral("0"));
     xml.writeTextElement(QStringLiteral("medication"), QString::number(test.patient.medication));
     xml.writeTextElement(QStringLiteral("height"), QString::number(uint(test.patient.height)));
     xml.writeTextElement(QStringLiteral("weight"), QString::number(uint(test.patient.weight)));
     if (forced) {
-        xml.writeTextElement(QStringLiteral("product"), test.product);
+        xml.writeTextElement(QStringLiteral("product"), XmlText(test.product));
         xml.writeTextElement(QStringLiteral("temperature"), QString::number(double(test.temperature), 'g', 6));
         xml.writeTextElement(QStringLiteral("overspeed"), test.overspeed ? QStringLiteral("1") : QStringLiteral("0"));
     }
@@ -54,7 +76,7 @@ void WriteParams(QXmlStreamWriter& xml, int kind, const PARAM_VALUES& params)
         xml.writeStartElement(QStringLiteral("param"));
         xml.writeAttribute(QStringLiteral("unit"), QString::fromUtf8(param.unit));
         xml.writeTextElement(QStringLiteral("name"), QString::fromUtf8(param.name));
-        xml.writeTextElement(QStringLiteral("value"), params[param.slot]);
+        xml.writeTextElement(QStringLiteral("value"), XmlText(params[param.slot]));
         xml.writeEndElement();
     }
 }
@@ -110,14 +132,20 @@ QByteArray ResultXmlBytes(int kind, bool realTime, const TEST_INFO& test, const 
     WriteParams(xml, kind, test.params);
     xml.writeEndElement();
     xml.writeEndDocument();
+    if (xml.hasError())
+        bytes.clear();
     return bytes;
 }
 
 bool WriteResultXml(const QString& path, int kind, bool realTime, const TEST_INFO& test)
 {
+    if (TestTypeName(kind).isEmpty()) {
+        qDebug() << "no result file for test kind" << kind << path;
+        return false;
+    }
     const QByteArray bytes = ResultXmlBytes(kind, realTime, test, QDateTime::currentDateTime());
     if (bytes.isEmpty()) {
-        qDebug() << "no result file for test kind" << kind << path;
+        qDebug() << "result document not made:" << path;
         return false;
     }
     QSaveFile file(path);

@@ -65,7 +65,8 @@ QVector<RESULT_PARAM> ResultParams(int kind);
 
 // The result file of a test as bytes. writeTime is the test time of a
 // real-time test and of every VC, MVV and MV test; a downloaded forced test
-// keeps the header's test time. Empty for a kind outside 1-4.
+// keeps the header's test time. Characters that XML cannot carry are left
+// out of the texts. Empty for a kind outside 1-4.
 QByteArray ResultXmlBytes(int kind, bool realTime, const TEST_INFO& test, const QDateTime& writeTime);
 
 // Writes the result file atomically with the current local time as writing

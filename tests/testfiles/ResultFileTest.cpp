@@ -214,6 +214,28 @@ TEST_F(ResultFileOnDisk, KindOutsideOneToFourWritesNothing)
     EXPECT_TRUE(ResultXmlBytes(0, true, TEST_INFO(), WriteTime).isEmpty());
 }
 
+TEST_F(ResultFileOnDisk, TextsXmlCannotCarryAreLeftOut)
+{
+    // A device name with control characters or a broken surrogate must not
+    // cost the test its readable result file.
+    TEST_INFO test = DownloadedFvc();
+    test.product = QStringLiteral("SP") + QChar(0) + QChar(0x01) + QChar(0xD800) + QStringLiteral("-80\t")
+        + QString::fromUtf8("\xF0\x9F\x98\x80") + QChar(0xDC00) + QChar(0xFFFF);
+    test.params[0] = QStringLiteral("4.") + QChar(0xFFFE) + QStringLiteral("12");
+    test.patient.testTime = QStringLiteral("2023-12-31") + QChar(0x1F) + QStringLiteral(" 23:59:58");
+
+    const QString path = Path(QStringLiteral("odd.xml"));
+    ASSERT_TRUE(WriteResultXml(path, DEVICE_KIND_FVC, false, test));
+    XML_INFO read;
+    QString error;
+    ASSERT_TRUE(ReadResultXmlFile(path, read, &error)) << error.toStdString();
+    EXPECT_EQ(read.params[0], QStringLiteral("4.12"));
+    EXPECT_EQ(read.testTime, QStringLiteral("2023-12-31 23:59:58"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QString::fromUtf8("<product>SP-80\t\xF0\x9F\x98\x80</product>")));
+}
+
 TEST_F(ResultFileOnDisk, UnwritablePathFails)
 {
     EXPECT_FALSE(WriteResultXml(Path(QStringLiteral("no/such/folder/a.xml")), DEVICE_KIND_FVC, true, TEST_INFO()));
