@@ -352,6 +352,13 @@ int DeviceLink::StartUpLoadData(UPLOAD_CALLBACK callback, int kind)
 void DeviceLink::UploadEvent(int code, DEVICE_PATIENT* patient, void* data, int pointCount,
                              CURVE_POINT* points)
 {
+    if (code == UPLOAD_RECORD && patient && data) {
+        const auto& test = *static_cast<const DEVICE_TEST*>(data);
+        // Asked again or not moved on, the device sends the same record: it arrived already.
+        if (lastUploaded.Repeats(*patient, test))
+            return;
+        lastUploaded.Remember(*patient, test);
+    }
     upload.Deliver([&] {
         if (uploadCallback)
             uploadCallback(code, patient, data, pointCount, points);
@@ -377,6 +384,7 @@ void DeviceLink::UploadRun(Link link, int kind)
     };
     DEVICE_PATIENT patient = UploadPatient();
     DEVICE_TEST test{};
+    lastUploaded.Clear();
 
     int counts[5] = {};
     device.GetRecordCounts(counts);
@@ -401,18 +409,22 @@ void DeviceLink::UploadRun(Link link, int kind)
             upload.Quiesce();
             break;
         }
-        const int result = upload.Cancelled() ? 0 : device.UploadCmd(again ? 2 : 1, kind, &patient, &test);
+        int result = upload.Cancelled() ? 0 : device.UploadCmd(again ? 2 : 1, kind, &patient, &test);
         if (result == -1)
             break;
-        const bool delivered = result > 0
-            && (patient.recordNumber == expected
-                || (device.UploadCmd(2, kind, &patient, &test) > 0 && patient.recordNumber == expected));
-        if (delivered) {
+        bool otherRecord = result > 0 && patient.recordNumber != expected;
+        if (otherRecord) {
+            result = device.UploadCmd(2, kind, &patient, &test);
+            otherRecord = result > 0 && patient.recordNumber != expected;
+        }
+        if (result > 0 && !otherRecord) {
             ++expected;
             again = false;
             continue;
         }
-        again = true;
+        // A failed answer is asked for again; after another record the device
+        // is asked for its next one.
+        again = !otherRecord;
         if (++failures > kUploadFailureLimit || upload.Cancelled()) {
             notify(UPLOAD_FAILED);
             break;

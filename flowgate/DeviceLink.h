@@ -14,6 +14,7 @@
 #include "DeviceProtocol.h"
 #include "DeviceTransport.h"
 #include "Flowgate.h"
+#include "LastUploadedRecord.h"
 #include "Worker.h"
 
 class DeviceLink final : public DeviceHost {
@@ -90,6 +91,8 @@ private:
 
     Worker realTime;
     Worker upload;
+    // Used by the upload's thread only.
+    LastUploadedRecord lastUploaded;
     Worker calibration;
     REALTIME_CALLBACK realTimeCallback = nullptr;
     UPLOAD_CALLBACK uploadCallback = nullptr;

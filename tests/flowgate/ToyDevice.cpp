@@ -124,7 +124,7 @@ ToySimulator::ToySimulator(SimSpirometer& device) : sim(device)
         {
             std::lock_guard<std::mutex> lock(mutex);
             record = cursor;
-            if (failAll || failingCurves.erase(record))
+            if ((failFrom && record >= failFrom) || failingCurves.erase(record))
                 return;
         }
         d.answer(MakePacket(0xE2, spirosim::Join({Pair14(record), {2}})));
@@ -144,10 +144,10 @@ void ToySimulator::failCurveOnce(std::set<int> numbers)
     failingCurves = std::move(numbers);
 }
 
-void ToySimulator::failEveryCurve()
+void ToySimulator::failCurvesFrom(int record)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    failAll = true;
+    failFrom = record;
 }
 
 void ToySimulator::setRecordDelay(int ms)

@@ -40,8 +40,8 @@ public:
     void setRecords(int count);
     // The curve answer of these records is dropped once each.
     void failCurveOnce(std::set<int> records);
-    // Every curve answer is dropped.
-    void failEveryCurve();
+    // Every curve answer of this record and those after it is dropped.
+    void failCurvesFrom(int record);
     // Each record answer waits this long first.
     void setRecordDelay(int ms);
 
@@ -56,6 +56,6 @@ private:
     int records = 0;
     int cursor = 0;
     std::set<int> failingCurves;
-    bool failAll = false;
+    int failFrom = 0; // 0: none
     int delayMs = 0;
 };

@@ -78,9 +78,8 @@ TEST_F(Upload, MoreThanFiveFailedRequestsGiveUp)
 {
     SimSpirometer& device = Plug();
     toy->setRecords(3);
+    toy->failCurvesFrom(2);
     ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
-    ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_RECORD));
-    toy->failEveryCurve();
     ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_ENDED, 1, 5000));
     const std::vector<int> codes{FLOWGATE_STARTED, UPLOAD_COUNTS, UPLOAD_RECORD, UPLOAD_FAILED, UPLOAD_ENDED};
     EXPECT_EQ(Recorder::Instance().Codes(), codes);
@@ -108,6 +107,31 @@ TEST_F(Upload, AStopIsReportedBeforeItReturnsAndNothingFollows)
     EXPECT_EQ(channels[channels.size() - 2], 126);
     EXPECT_EQ(channels.back(), 125);
     EXPECT_EQ(device.requests(0x91).back()[2], 0);
+}
+
+TEST_F(Upload, ACloseDuringAnUploadEndsItFirst)
+{
+    Plug();
+    toy->setRecords(50);
+    toy->setRecordDelay(20);
+    ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_RECORD, 2));
+
+    EXPECT_EQ(CloseDevice(), 1);
+    // The run reported its end like a lost link before the close returned, and is gone.
+    const auto codes = Recorder::Instance().Codes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(std::vector<int>(codes.end() - 2, codes.end()), std::vector<int>({UPLOAD_FAILED, UPLOAD_ENDED}));
+    Pause(100);
+    EXPECT_EQ(Recorder::Instance().Codes(), codes);
+
+    // The device's late answer to the cut request is read by the first check.
+    bool connected = false;
+    for (int attempt = 0; attempt < 3 && !connected; ++attempt)
+        connected = CheckConnect() == 1;
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(StartUpLoadData(RecordUpload, 0), 1) << "the closed upload no longer counts as running";
+    EXPECT_EQ(StopUpLoadData(), 1);
 }
 
 TEST_F(Upload, AKindOutsideTheTableIsRefused)

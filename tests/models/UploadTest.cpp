@@ -286,3 +286,72 @@ TEST_P(CurveFault, OverstatedSampleCountIsRefusedNotPadded)
 }
 
 INSTANTIATE_TEST_SUITE_P(OnDeviceModels, CurveFault, ::testing::ValuesIn(kStreamingModels), ModelName);
+
+// ---- Answers that carry another record than the one asked for ----------------
+
+namespace {
+
+using Numbering = SimOnDeviceSpirometer::Numbering;
+
+struct RecordNumberCase {
+    const char* name;
+    std::vector<int> numbers; // of the three stored records
+    int stallBefore;          // position of the record the device is slow to move on to; 0 none
+    int stalls;
+    std::vector<int> codes;
+    std::vector<int> delivered;
+    std::vector<int> selectors;
+};
+
+// Tail of requests of an upload that gives up: the next record and a repeat, five more times.
+std::vector<int> GivingUp(std::vector<int> start)
+{
+    for (int i = 0; i < 5; ++i)
+        start.insert(start.end(), {1, 2});
+    start.push_back(126);
+    return start;
+}
+
+const RecordNumberCase kRecordNumberCases[] = {
+    // The repeat asked for after the other record does not deliver it again.
+    {"device sends the previous record once more", {1, 2, 3}, 2, 1,
+     {1, 7, 22, 22, 22, 6}, {1, 2, 3}, {0, 1, 2, 1, 1, 126}},
+    {"device never moves on", {1, 2, 3}, 2, 100,
+     {1, 7, 22, 0, 6}, {1}, GivingUp({0, 1, 2})},
+    // The tests of one device patient share its number: each arrives once.
+    {"tests of one patient share a number", {4, 4, 9}, 0, 0,
+     {1, 7, 22, 22, 22, 0, 6}, {4, 4, 9}, GivingUp({0, 1, 2})},
+};
+
+} // namespace
+
+using RecordNumberFault = EachModel;
+
+TEST_P(RecordNumberFault, NoRecordArrivesTwice)
+{
+    for (const RecordNumberCase& test : kRecordNumberCases) {
+        SCOPED_TRACE(test.name);
+        Log().Reset();
+        Plug(Model());
+        std::vector<SimRecord> stored = StoredRecords(Model());
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            stored[i].recordNumber = test.numbers[i];
+        device->store(stored, Numbering::AsGiven);
+        if (test.stallBefore)
+            device->stallBefore(test.stallBefore, test.stalls);
+
+        ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, 0), 1);
+        ASSERT_TRUE(Log().WaitFor(UPLOAD_ENDED));
+        FinishRun();
+
+        EXPECT_EQ(Log().Codes(), test.codes);
+        const auto records = Log().Records();
+        EXPECT_EQ(RecordNumbers(records), test.delivered);
+        for (std::size_t i = 0; i < records.size() && i < stored.size(); ++i)
+            EXPECT_EQ(records[i].test.kind, stored[i].kind) << "record " << i;
+        EXPECT_EQ(RequestSelectors(device->device(), 0x91), test.selectors);
+        CloseDevice();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnDeviceModels, RecordNumberFault, ::testing::ValuesIn(kEveryModel), ModelName);

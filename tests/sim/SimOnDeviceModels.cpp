@@ -103,15 +103,16 @@ SimOnDeviceSpirometer::SimOnDeviceSpirometer(FakeHidBus& bus, const SimOnDeviceM
     sim_.setHandler(0xA0, [this](SimSpirometer&, const Bytes& request) { onRealGather(request); });
 }
 
-void SimOnDeviceSpirometer::store(const std::vector<SimRecord>& records)
+void SimOnDeviceSpirometer::store(const std::vector<SimRecord>& records, Numbering numbering)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         records_ = records;
         selection_.clear();
         cursor_ = 0;
-        for (std::size_t i = 0; i < records_.size(); ++i)
-            records_[i].recordNumber = int(i) + 1;
+        if (numbering == Numbering::InOrder)
+            for (std::size_t i = 0; i < records_.size(); ++i)
+                records_[i].recordNumber = int(i) + 1;
     }
     sim_.configure([&records](SimDeviceState& state) {
         std::fill(std::begin(state.counts), std::end(state.counts), 0);
@@ -183,6 +184,12 @@ void SimOnDeviceSpirometer::overstateCurve(int recordNumber, int times)
     overstatedCurves_[recordNumber] = times;
 }
 
+void SimOnDeviceSpirometer::stallBefore(int position, int times)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    stalls_[position] = times;
+}
+
 void SimOnDeviceSpirometer::setRun(const std::vector<Bytes>& reports)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -203,7 +210,11 @@ void SimOnDeviceSpirometer::onRecordRequest(const Bytes& request)
                     selection_.push_back(&record);
             cursor_ = 0;
         } else if (channel == 1 && cursor_ + 1 < selection_.size()) {
-            ++cursor_;
+            const int position = int(selection_[cursor_ + 1] - records_.data()) + 1;
+            if (int& stalls = stalls_[position]; stalls > 0)
+                --stalls;
+            else
+                ++cursor_;
         }
         // Channel 2 sends the record again; the end and abort answers repeat it too.
         if (cursor_ < selection_.size())

@@ -73,8 +73,11 @@ public:
     SimSpirometer& device() { return sim_; }
     const SimOnDeviceModel& model() const { return model_; }
 
-    // Keeps the records (numbered 1, 2, ... in upload order) and counts them by kind.
-    void store(const std::vector<SimRecord>& records);
+    // Keeps the records and counts them by kind. They are numbered 1, 2, ...
+    // in upload order, or keep their own numbers (the tests of one patient
+    // share theirs).
+    enum class Numbering { InOrder, AsGiven };
+    void store(const std::vector<SimRecord>& records, Numbering numbering = Numbering::InOrder);
     // The answer to a record request and the curve packet, as this model sends them.
     Bytes RecordAnswer(int channel, const SimRecord& record) const;
     Bytes CurvePacket(const SimRecord& record) const;
@@ -85,6 +88,10 @@ public:
     // The next `times` curve requests for the record claim the most samples
     // a curve can have but send only the first report.
     void overstateCurve(int recordNumber, int times);
+    // The next `times` requests for the next record that would move on to
+    // the stored record at this position (from 1) leave the device on the
+    // record before, which it sends again.
+    void stallBefore(int position, int times);
     // What the device streams after it accepted the start command, one
     // report each.
     void setRun(const std::vector<Bytes>& reports);
@@ -103,6 +110,7 @@ private:
     std::size_t cursor_ = 0;
     std::map<int, int> foreignCurves_;
     std::map<int, int> overstatedCurves_;
+    std::map<int, int> stalls_; // by position in the store, from 1
     std::vector<Bytes> run_;
     // Last, so its responder stops before the state above goes away.
     SimSpirometer sim_;
