@@ -1,7 +1,9 @@
 #include "app/IniFile.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QHash>
+#include <QRect>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTextCodec>
@@ -94,14 +96,48 @@ QString UnescapedKey(const QByteArray& data, int from, int to)
 
 QString VariantToText(const QVariant& value)
 {
-    if (!value.isValid())
+    switch (value.userType()) {
+    case QMetaType::UnknownType:
         return QStringLiteral("@Invalid()");
+    case QMetaType::QPoint: {
+        const QPoint point = value.toPoint();
+        return QStringLiteral("@Point(%1 %2)").arg(point.x()).arg(point.y());
+    }
+    case QMetaType::QSize: {
+        const QSize size = value.toSize();
+        return QStringLiteral("@Size(%1 %2)").arg(size.width()).arg(size.height());
+    }
+    case QMetaType::QRect: {
+        const QRect rect = value.toRect();
+        return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+    }
+    }
     QString text = value.toString();
     if (text.contains(QChar::Null))
         return QStringLiteral("@String(") + text + QLatin1Char(')');
     if (text.startsWith(QLatin1Char('@')))
         text.prepend(QLatin1Char('@'));
     return text;
+}
+
+// "@Point(x y)", "@Size(w h)" or "@Rect(x y w h)" as Qt writes them; no value
+// for any other text.
+QVariant GeometryFromText(const QString& text)
+{
+    const int open = text.indexOf(QLatin1Char('('));
+    if (open < 0 || !text.endsWith(QLatin1Char(')')))
+        return QVariant();
+    const QStringRef kind = text.leftRef(open);
+    QVector<int> n;
+    for (const QStringRef& number : text.midRef(open + 1, text.size() - open - 2).split(QLatin1Char(' ')))
+        n.append(number.toInt());
+    if (kind == QLatin1String("@Point") && n.size() == 2)
+        return QPoint(n[0], n[1]);
+    if (kind == QLatin1String("@Size") && n.size() == 2)
+        return QSize(n[0], n[1]);
+    if (kind == QLatin1String("@Rect") && n.size() == 4)
+        return QRect(n[0], n[1], n[2], n[3]);
+    return QVariant();
 }
 
 QVariant TextToVariant(const QString& text)
@@ -117,7 +153,27 @@ QVariant TextToVariant(const QString& text)
         if (text.startsWith(start) && text.endsWith(QLatin1Char(')')))
             return text.mid(start.size(), text.size() - start.size() - 1);
     }
-    return text;
+    const QVariant geometry = GeometryFromText(text);
+    return geometry.isValid() ? geometry : QVariant(text);
+}
+
+// True when VariantToText gives the value a text form.
+bool HasTextForm(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::UnknownType:
+    case QMetaType::QPoint:
+    case QMetaType::QSize:
+    case QMetaType::QRect:
+    case QMetaType::QStringList:
+        return true;
+    case QMetaType::QVariantList: {
+        const QVariantList items = value.toList();
+        return std::all_of(items.cbegin(), items.cend(), HasTextForm);
+    }
+    default:
+        return value.canConvert<QString>();
+    }
 }
 
 // Writes text with backslash escapes; every character outside printable ASCII
@@ -345,6 +401,18 @@ bool ReadLine(const QByteArray& data, int& pos, int& lineStart, int& lineLen, in
     return lineLen > 0;
 }
 
+// True when raw, written back as a value with another line after it, reads as
+// the same value and ends on its own line: an unclosed quote or a trailing
+// backslash would join the lines written after it.
+bool RawValueStandsAlone(const QByteArray& raw, const QVariant& value, QTextCodec* codec)
+{
+    const QByteArray probe = "k=" + raw + "\nnext=\n";
+    int pos = 0, lineStart = 0, lineLen = 0, equalsPos = -1;
+    return ReadLine(probe, pos, lineStart, lineLen, equalsPos) && equalsPos == 1
+        && lineStart + lineLen == 2 + raw.size()
+        && UnescapedValue(probe, equalsPos + 1, lineStart + lineLen, codec) == value;
+}
+
 QString SectionOf(const QString& key)
 {
     const int slash = key.indexOf(QLatin1Char('/'));
@@ -356,6 +424,7 @@ QString SectionOf(const QString& key)
 struct IniFile::Data {
     QString path;
     QTextCodec* codec = nullptr;
+    bool byteOrderMark = false;  // the file starts with the UTF-8 mark
     QVector<Entry> entries;
     QHash<QString, int> index;  // lower-case key -> entry
     QVector<std::function<void(Data&)>> changes;  // replayed onto the file's state on sync
@@ -385,7 +454,8 @@ void IniFile::Data::load()
     const QByteArray data = file.readAll();
     QTextCodec* readCodec = codec;
     int pos = 0;
-    if (data.startsWith("\xEF\xBB\xBF")) {
+    byteOrderMark = data.startsWith("\xEF\xBB\xBF");
+    if (byteOrderMark) {
         readCodec = QTextCodec::codecForName("UTF-8");
         pos = 3;
     }
@@ -412,7 +482,9 @@ void IniFile::Data::load()
             --keyEnd;
         const QString key = section + UnescapedKey(data, lineStart, keyEnd);
         const QVariant value = UnescapedValue(data, equalsPos + 1, lineStart + lineLen, readCodec);
-        const QByteArray raw = data.mid(equalsPos + 1, lineStart + lineLen - equalsPos - 1).trimmed();
+        QByteArray raw = data.mid(equalsPos + 1, lineStart + lineLen - equalsPos - 1).trimmed();
+        if (!RawValueStandsAlone(raw, value, readCodec))
+            raw = QByteArray();
         const int existing = find(key);
         if (existing >= 0) {
             entries[existing].value = value;
@@ -463,6 +535,8 @@ QByteArray IniFile::Data::serialise() const
         members[lower].append(i);
     }
     QByteArray out;
+    if (byteOrderMark)
+        out = "\xEF\xBB\xBF";
     for (const QString& lower : qAsConst(sections)) {
         const QString section = spelling.value(lower);
         QByteArray header = EscapedKey(section);
@@ -470,7 +544,7 @@ QByteArray IniFile::Data::serialise() const
             header = "General";
         else if (header.compare("general", Qt::CaseInsensitive) == 0)
             header.prepend('%');
-        if (!out.isEmpty())
+        if (lower != sections.first())
             out += '\n';
         out += '[' + header + "]\n";
         const int skip = section.isEmpty() ? 0 : section.size() + 1;
@@ -542,6 +616,11 @@ bool IniFile::readBool(const QString& key, bool defaultValue) const
 
 void IniFile::setValue(const QString& key, const QVariant& value)
 {
+    if (!HasTextForm(value)) {
+        qWarning().noquote() << "IniFile: not writing" << key << "to" << d->path << "- a" << value.typeName()
+                             << "value has no text form";
+        return;
+    }
     d->set(key, value);
     d->changes.append([key, value](Data& data) { data.set(key, value); });
 }

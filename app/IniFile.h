@@ -11,7 +11,10 @@
 // the [group] section, keys are found regardless of case, an array is its
 // "<array>/size" plus entries "<array>/<i>/<field>" numbered from 1, and the
 // program writes non-ASCII characters as escapes, so written files are ASCII.
-// A missing file reads as empty; it is created by the first write.
+// Points, sizes and rectangles are written as Qt writes them ("@Point(1 2)").
+// A value nobody changed is written back byte for byte when those bytes read
+// back alone as the same value; a file that began with the UTF-8 byte-order
+// mark keeps it. A missing file reads as empty; it is created by the first write.
 // Changes are written when sync() is called or the object is destroyed.
 class IniFile {
 public:
@@ -37,6 +40,8 @@ public:
     bool readBool(const QString& key, bool defaultValue) const;
 
     // Writes under the key's stored spelling when one exists in another case.
+    // A value without a text form (a map, a QPointF, ...) is refused with a
+    // warning and the key keeps what it held.
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
 

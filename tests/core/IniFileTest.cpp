@@ -3,6 +3,7 @@
 #include "tests/core/TestSupport.h"
 
 #include <QFile>
+#include <QRect>
 #include <QSettings>
 #include <QTextCodec>
 
@@ -191,6 +192,114 @@ TEST_F(IniFileTest, ShorterArrayRewriteIsBoundedBySize)
     EXPECT_EQ(ini.arrayValue(array, 3, QStringLiteral("filename")).toString(), QStringLiteral("c"));
     IniFile(path).remove(QStringLiteral("fvclist"));
     EXPECT_TRUE(IniFile(path).keys().isEmpty());
+}
+
+// A hand-edited value whose quote is never closed reads to the end of the file.
+// Written back as it stood, it would swallow every key written after it.
+TEST_F(IniFileTest, ValueThatWouldSwallowLaterKeysIsWrittenEscaped)
+{
+    const struct {
+        const char* name;
+        QByteArray file;
+    } cases[] = {
+        {"unbalanced quote", "[print]\ntitle=\"Clinic\n"},
+        {"unbalanced quote mid-line", "[print]\ntitle=a\"b, c\n"},
+        {"continuation at the end", "[print]\ntitle=Clinic\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.file);
+        const QVariant before = IniFile(path).value(QStringLiteral("print/title"));
+        {
+            IniFile ini(path);
+            ini.setValue(QStringLiteral("print/footer"), QStringLiteral("F"));
+            ini.setValue(QStringLiteral("record/index"), 2);
+            ASSERT_TRUE(ini.sync());
+        }
+        const IniFile ini(path);
+        EXPECT_EQ(ini.value(QStringLiteral("print/title")), before) << ReadBytes(path).toStdString();
+        EXPECT_EQ(ini.readText(QStringLiteral("print/footer")), QStringLiteral("F")) << ReadBytes(path).toStdString();
+        EXPECT_EQ(ini.readInt(QStringLiteral("record/index"), 0), 2);
+    }
+}
+
+TEST_F(IniFileTest, HandEditedValuesThatStandAloneKeepTheirBytes)
+{
+    const QByteArray gbTitle = QTextCodec::codecForName("GB2312")->fromUnicode(QString::fromUtf8("医院"));
+    WriteBytes(path, "[print]\ntitle=" + gbTitle + "\nquoted=\"a, b\"\nlist=x , y\nlines=\"one\ntwo\"\n");
+    IniFile(path).setValue(QStringLiteral("print/footer"), QStringLiteral("F"));
+    const QByteArray written = ReadBytes(path);
+    for (const QByteArray& line : {"title=" + gbTitle, QByteArray("quoted=\"a, b\""), QByteArray("list=x , y"),
+                                   QByteArray("lines=\"one\ntwo\"")})
+        EXPECT_TRUE(written.contains(line)) << line.toStdString() << " in " << written.toStdString();
+}
+
+// An untouched UTF-8 title must read the same after another key was written.
+TEST_F(IniFileTest, ByteOrderMarkIsWrittenBack)
+{
+    const QString title = QString::fromUtf8("肺功能检查");
+    WriteBytes(path, "\xEF\xBB\xBF[print]\ntitle=" + title.toUtf8() + "\n");
+    IniFile(path).setValue(QStringLiteral("record/index"), 2);
+    EXPECT_TRUE(ReadBytes(path).startsWith("\xEF\xBB\xBF[print]\n"));
+    for (IniFile::Codec codec : {IniFile::Codec::None, IniFile::Codec::Gb2312}) {
+        const IniFile ini(path, codec);
+        EXPECT_EQ(ini.readText(QStringLiteral("print/title")), title);
+        EXPECT_EQ(ini.readInt(QStringLiteral("record/index"), 0), 2);
+    }
+
+    // A file without the mark gets none.
+    WriteBytes(path, "[print]\ntitle=x\n");
+    IniFile(path).setValue(QStringLiteral("record/index"), 3);
+    EXPECT_TRUE(ReadBytes(path).startsWith("[print]\n"));
+}
+
+TEST_F(IniFileTest, GeometryValuesAreWrittenAsQtWritesThem)
+{
+    const struct {
+        const char* key;
+        QVariant value;
+        const char* text;
+    } cases[] = {
+        {"g/point", QPoint(1, -2), "point=@Point(1 -2)"},
+        {"g/size", QSize(640, 480), "size=@Size(640 480)"},
+        {"g/rect", QRect(3, 4, 50, 60), "rect=@Rect(3 4 50 60)"},
+    };
+    {
+        IniFile ini(path);
+        for (const auto& c : cases)
+            ini.setValue(QLatin1String(c.key), c.value);
+    }
+    const QByteArray written = ReadBytes(path);
+    const IniFile ini(path);
+    QSettings qt(path, QSettings::IniFormat);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_TRUE(written.contains(c.text)) << written.toStdString();
+        EXPECT_EQ(ini.value(QLatin1String(c.key)), c.value);
+        EXPECT_EQ(qt.value(QLatin1String(c.key)), c.value);
+    }
+    qt.setValue(QStringLiteral("g/theirs"), QRect(-1, 0, 2, 3));
+    qt.sync();
+    EXPECT_EQ(IniFile(path).value(QStringLiteral("g/theirs")), QVariant(QRect(-1, 0, 2, 3)));
+}
+
+TEST_F(IniFileTest, ValuesWithoutATextFormAreRefusedLoudly)
+{
+    IniFile(path).setValue(QStringLiteral("a/kept"), QStringLiteral("old"));
+    {
+        MessageLog log;
+        IniFile ini(path);
+        ini.setValue(QStringLiteral("a/kept"), QVariantMap{{QStringLiteral("x"), 1}});
+        ini.setValue(QStringLiteral("a/new"), QVariant::fromValue(QPointF(1.5, 2)));
+        EXPECT_EQ(ini.readText(QStringLiteral("a/kept")), QStringLiteral("old"));
+        EXPECT_FALSE(ini.contains(QStringLiteral("a/new")));
+        ASSERT_EQ(MessageLog::lines().size(), 2) << MessageLog::lines().join('\n').toStdString();
+        EXPECT_TRUE(MessageLog::lines().at(0).contains(QStringLiteral("a/kept")));
+        EXPECT_TRUE(MessageLog::lines().at(1).contains(QStringLiteral("QPointF")));
+    }
+    const IniFile ini(path);
+    EXPECT_EQ(ini.readText(QStringLiteral("a/kept")), QStringLiteral("old"));
+    EXPECT_FALSE(ini.contains(QStringLiteral("a/new")));
 }
 
 }  // namespace

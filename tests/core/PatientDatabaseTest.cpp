@@ -62,22 +62,6 @@ TEST_F(PatientDatabaseTest, FreshFolderGetsEmptyTablesAndRecreationKeepsRows)
     EXPECT_EQ(QSqlDatabase::database(QLatin1String(PatientDbConnectionName), false).userName(), QStringLiteral("408297"));
 }
 
-// Collects the debug lines written while it lives.
-class DebugLog {
-public:
-    DebugLog() { previous = qInstallMessageHandler(&DebugLog::Record); lines().clear(); }
-    ~DebugLog() { qInstallMessageHandler(previous); }
-    static QStringList& lines()
-    {
-        static QStringList recorded;
-        return recorded;
-    }
-
-private:
-    static void Record(QtMsgType, const QMessageLogContext&, const QString& message) { lines().append(message); }
-    QtMessageHandler previous;
-};
-
 struct Column {
     const char* name;
     const char* type;
@@ -129,9 +113,9 @@ TEST_F(PatientDatabaseTest, TablesHaveTheStoredColumnsInOrder)
 TEST_F(PatientDatabaseTest, CreationLogsOnlyTheTablesThatFail)
 {
     {
-        DebugLog log;
+        MessageLog log;
         EXPECT_TRUE(CreatePatientTables());
-        EXPECT_TRUE(DebugLog::lines().isEmpty()) << DebugLog::lines().join('|').toStdString();
+        EXPECT_TRUE(MessageLog::lines().isEmpty()) << MessageLog::lines().join('|').toStdString();
     }
     ResetAppDir();
     {
@@ -141,9 +125,9 @@ TEST_F(PatientDatabaseTest, CreationLogsOnlyTheTablesThatFail)
         ASSERT_TRUE(ExecStatement(query, QStringLiteral("CREATE TABLE OTHER (A int)")));
         ASSERT_TRUE(ExecStatement(query, QStringLiteral("CREATE INDEX DETAIL_PATIENT_INFO ON OTHER (A)")));
     }
-    DebugLog log;
+    MessageLog log;
     EXPECT_FALSE(CreatePatientTables());
-    EXPECT_EQ(DebugLog::lines(), QStringList{QStringLiteral("DETAIL_PATIENT_INFO table is error")});
+    EXPECT_EQ(MessageLog::lines(), QStringList{QStringLiteral("DETAIL_PATIENT_INFO table is error")});
     EXPECT_EQ(TableColumns(QStringLiteral("BASE_PATIENT_INFO")).size(), 8u);
     EXPECT_EQ(TableColumns(QStringLiteral("VISIT_INFO")).size(), 15u);
 }

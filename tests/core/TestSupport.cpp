@@ -33,3 +33,21 @@ QByteArray ReadBytes(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+MessageLog::MessageLog()
+{
+    lines().clear();
+    previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { lines().append(message); });
+}
+
+MessageLog::~MessageLog()
+{
+    qInstallMessageHandler(previous);
+}
+
+QStringList& MessageLog::lines()
+{
+    static QStringList recorded;
+    return recorded;
+}

@@ -1,17 +1,39 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
-// Empties the application folder of the test run (settings, database, cases).
+// Empties the data folder of the test run (settings, database, cases).
 void ResetAppDir();
 
 void WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);
+
+// Collects the messages (debug lines, warnings) written while it lives.
+class MessageLog {
+public:
+    MessageLog();
+    ~MessageLog();
+    MessageLog(const MessageLog&) = delete;
+    MessageLog& operator=(const MessageLog&) = delete;
+    static QStringList& lines();
+
+private:
+    QtMessageHandler previous;
+};
 
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QVariant& value, std::ostream* os)
+{
+    *os << (value.isValid() ? value.typeName() : "invalid") << '('
+        << value.toStringList().join(QLatin1String(", ")).toStdString() << ')';
 }
