@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -22,19 +24,32 @@
 
 namespace {
 
-// The folder given by DIRUVIDARI_APP_DIR at the first call, or empty.
-const QString& OverriddenAppPath()
+QString CleanFolderPath(const QString& folder)
 {
-    static const QString path = [] {
-        const QString dir = qEnvironmentVariable("DIRUVIDARI_APP_DIR");
-        if (dir.isEmpty())
-            return QString();
-        QString clean = QDir::cleanPath(QDir(QDir::fromNativeSeparators(dir)).absolutePath());
-        while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
-            clean.chop(1);
-        return clean;
+    QString clean = QDir::cleanPath(QDir(QDir::fromNativeSeparators(folder)).absolutePath());
+    while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
+        clean.chop(1);
+    return clean;
+}
+
+// The data root: fixed and created at the first call.
+const QString& DataRoot()
+{
+    static const QString root = [] {
+        const QString overridden = qEnvironmentVariable("DIRUVIDARI_APP_DIR");
+        const QString folder = CleanFolderPath(
+            overridden.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : overridden);
+        if (!MakeDir(folder))
+            qWarning().noquote() << "Cannot create the data folder" << folder;
+        return folder;
     }();
-    return path;
+    return root;
+}
+
+QString& ShippedFilesOverride()
+{
+    static QString folder;
+    return folder;
 }
 
 bool IsPresent(const QString& path)
@@ -102,8 +117,27 @@ void RemoveEntriesOf(const QString& folder)
 
 QString GetAppPath()
 {
-    const QString& overridden = OverriddenAppPath();
-    return overridden.isEmpty() ? QCoreApplication::applicationDirPath() : overridden;
+    return DataRoot();
+}
+
+QString ShippedFilesDir()
+{
+    if (!ShippedFilesOverride().isEmpty())
+        return ShippedFilesOverride();
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+void SetShippedFilesDir(const QString& folder)
+{
+    ShippedFilesOverride() = folder.isEmpty() ? QString() : CleanFolderPath(folder);
+}
+
+void SetApplicationNames()
+{
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setApplicationName(QStringLiteral("Diruvidari"));
 }
 
 QString CaseRootPath()

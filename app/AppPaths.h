@@ -23,9 +23,28 @@ enum TestKindMask {
     MaskAll = 63
 };
 
-// The folder of the program file, "/" separators, no trailing separator.
-// DIRUVIDARI_APP_DIR, when set at the first call, takes its place (tests).
+// The user's data folder: the root of everything the program writes (Data.db,
+// settings.ini, the case tree with its photos). QStandardPaths::AppDataLocation,
+// ~/.local/share/Diruvidari on Linux, or the folder DIRUVIDARI_APP_DIR names
+// when it is set at the first call. Absolute, "/" separators, no trailing
+// separator; fixed and created at the first call. Shipped files never lie
+// here: they are found with ShippedFilesDir().
 QString GetAppPath();
+
+// The folder of the files the program ships and only reads: libFlowgate.so and
+// the libraries beside it, translations, help pages, the style sheet. It is the
+// program file's folder (the running executable's when there is no application
+// object); DIRUVIDARI_APP_DIR does not move it.
+QString ShippedFilesDir();
+
+// Points ShippedFilesDir() at another folder; an empty path returns to the
+// program file's folder. For tests.
+void SetShippedFilesDir(const QString& folder);
+
+// Names the application "Diruvidari" without an organisation, which makes the
+// user's data folder <data home>/Diruvidari whatever the program file is called.
+// main() calls it before anything asks for a path.
+void SetApplicationNames();
 
 // GetAppPath() + "/case": the root of all case folders.
 QString CaseRootPath();

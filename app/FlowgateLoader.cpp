@@ -18,9 +18,9 @@ QLibrary& Library()
 QString FlowgateLoader::LibraryPath()
 {
 #ifdef Q_OS_WIN
-    return GetAppPath() + QStringLiteral("/Flowgate.dll");
+    return ShippedFilesDir() + QStringLiteral("/Flowgate.dll");
 #else
-    return GetAppPath() + QStringLiteral("/libFlowgate.so");
+    return ShippedFilesDir() + QStringLiteral("/libFlowgate.so");
 #endif
 }
 

@@ -3,13 +3,13 @@
 #include <QFunctionPointer>
 #include <QString>
 
-// The device-link library, loaded by file name from the program's folder. Once
+// The device-link library, loaded by file name from ShippedFilesDir(). Once
 // loaded it stays loaded for the rest of the run; each user resolves the exports
 // it needs by name and calls nothing that could not be bound. GUI thread only.
 class FlowgateLoader
 {
 public:
-    // The library's file in the program's folder: Flowgate.dll, libFlowgate.so.
+    // The library's file in ShippedFilesDir(): Flowgate.dll, libFlowgate.so.
     static QString LibraryPath();
 
     // Loads the library unless it is loaded; on failure logs "Load Flowgate.dll error!"

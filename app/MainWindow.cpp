@@ -109,7 +109,7 @@ void MainWindow::LoadLanguage()
     LoadAppSettings(settings);
     const QString languageName = LanguageName(settings.language);
 
-    const QString interfaceFile = QString("%1/%2.qm").arg(GetAppPath(), languageName);
+    const QString interfaceFile = QString("%1/%2.qm").arg(ShippedFilesDir(), languageName);
     if (QFile::exists(interfaceFile))
         InstallTranslator(interfaceFile);
 
@@ -118,7 +118,7 @@ void MainWindow::LoadLanguage()
 
 void MainWindow::LoadSkin()
 {
-    QFile file(QString("%1/skin/skin1.qss").arg(GetAppPath()));
+    QFile file(QString("%1/skin/skin1.qss").arg(ShippedFilesDir()));
     QByteArray styleSheet;
     if (file.open(QIODevice::ReadOnly))
         styleSheet = file.readAll();
@@ -261,7 +261,7 @@ void MainWindow::helpEvent()
     SETTINGS_INFO settings;
     LoadAppSettings(settings);
     const QString helpFile = QString(settings.language == 0 ? "%1/help/English.chm" : "%1/help/Chinese.chm")
-                                 .arg(GetAppPath());
+                                 .arg(ShippedFilesDir());
     // Opened with the desktop's viewer for the file; neither waited for nor checked.
     QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
 }

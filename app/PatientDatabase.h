@@ -51,7 +51,7 @@ struct PatientVisit {
 };
 Q_DECLARE_METATYPE(PatientVisit)
 
-// The one named connection to Data.db in the application folder. Its user
+// The one named connection to Data.db in the data folder (GetAppPath()). Its user
 // name and password come from settings.ini, "database/user" and
 // "database/password" (default "408297" each).
 extern const char PatientDbConnectionName[];  // "qt_sql_a"

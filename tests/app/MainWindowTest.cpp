@@ -37,12 +37,18 @@ QAction* ActionWithText(const MainWindow& window, const QString& text)
     return found;
 }
 
-void WriteSkin(const QByteArray& content)
+void WriteSkin(const QString& folder, const QByteArray& content)
 {
-    QDir().mkpath(TestAppDir() + "/skin");
-    QFile file(TestAppDir() + "/skin/skin1.qss");
+    QDir().mkpath(folder + "/skin");
+    QFile file(folder + "/skin/skin1.qss");
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(content);
+}
+
+void RemoveShippedFiles(const QString& folder)
+{
+    QFile::remove(folder + "/skin/skin1.qss");
+    QFile::remove(folder + "/Chinese.qm");
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -50,15 +56,16 @@ protected:
     void SetUp() override
     {
         WriteLanguageSetting(0);
-        QFile::remove(TestAppDir() + "/skin/skin1.qss");
-        QFile::remove(TestAppDir() + "/Chinese.qm");
+        RemoveShippedFiles(TestProgramDir());
+        RemoveShippedFiles(TestAppDir());
         ClearWindowGeometryStore();
         qApp->setStyleSheet(QString());
     }
     void TearDown() override
     {
         RemoveInstalledTranslators();
-        QFile::remove(TestAppDir() + "/Chinese.qm");
+        RemoveShippedFiles(TestProgramDir());
+        RemoveShippedFiles(TestAppDir());
     }
 };
 
@@ -185,12 +192,12 @@ TEST_F(MainWindowTest, ExitClosesTheWindowAndStoresItsGeometry)
 
 TEST_F(MainWindowTest, StyleSheetIsReadAsUtf8UpToTheFirstNul)
 {
-    WriteSkin(QByteArray("QToolBar { background: #eef; } /* 皮肤 */\0QWidget { color: red; }", 64));
+    WriteSkin(TestProgramDir(), QByteArray("QToolBar { background: #eef; } /* 皮肤 */\0QWidget { color: red; }", 64));
     {
         MainWindow window;
         EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8("QToolBar { background: #eef; } /* 皮肤 */"));
     }
-    QFile::remove(TestAppDir() + "/skin/skin1.qss");
+    QFile::remove(TestProgramDir() + "/skin/skin1.qss");
     MainWindow window;
     EXPECT_EQ(qApp->styleSheet(), QString());
 }
@@ -222,7 +229,7 @@ TEST_F(MainWindowTest, ContextMenuTranslationFollowsTheLanguageSetting)
 
 TEST_F(MainWindowTest, InterfaceTranslationFromTheProgramFolder)
 {
-    ASSERT_TRUE(QFile::copy(TEST_CHINESE_QM, TestAppDir() + "/Chinese.qm"));
+    ASSERT_TRUE(QFile::copy(TEST_CHINESE_QM, TestProgramDir() + "/Chinese.qm"));
     WriteLanguageSetting(1);
     MainWindow window;
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("肺功能(专业版)"));
@@ -267,9 +274,20 @@ TEST_F(MainWindowTest, HelpOpensTheHelpFileOfTheLanguage)
         WriteLanguageSetting(c.language);
         ActionWithText(window, "&Help")->trigger();
         ASSERT_EQ(recorder.opened.size(), 1);
-        EXPECT_EQ(recorder.opened.takeFirst().toLocalFile(), TestAppDir() + c.file);
+        EXPECT_EQ(recorder.opened.takeFirst().toLocalFile(), TestProgramDir() + c.file);
     }
     QDesktopServices::unsetUrlHandler("file");
+}
+
+// What the program ships is never taken from the data folder.
+TEST_F(MainWindowTest, ShippedFilesInTheDataFolderAreIgnored)
+{
+    WriteSkin(TestAppDir(), "QWidget { color: red; }");
+    ASSERT_TRUE(QFile::copy(TEST_CHINESE_QM, TestAppDir() + "/Chinese.qm"));
+    WriteLanguageSetting(1);
+    MainWindow window;
+    EXPECT_EQ(qApp->styleSheet(), QString());
+    EXPECT_EQ(window.windowTitle(), "Diruvidari(Zel)");
 }
 
 // Closes every About box that opens modally and counts them.

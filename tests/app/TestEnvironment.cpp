@@ -1,6 +1,8 @@
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSettings>
 #include <QTranslator>
@@ -8,6 +10,11 @@
 QString TestAppDir()
 {
     return qEnvironmentVariable("DIRUVIDARI_APP_DIR");
+}
+
+QString TestProgramDir()
+{
+    return QFileInfo(TestAppDir()).dir().filePath("program");
 }
 
 void WriteLanguageSetting(int language)

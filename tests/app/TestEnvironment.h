@@ -2,10 +2,14 @@
 
 #include <QString>
 
-// The temporary program folder of the test run (DIRUVIDARI_APP_DIR).
+// The temporary data folder of the test run (DIRUVIDARI_APP_DIR).
 QString TestAppDir();
 
-// Writes settings.ini in the program folder with the given interface language.
+// The temporary folder of the shipped files of the test run, "program" beside
+// the data folder; main() points ShippedFilesDir() at it.
+QString TestProgramDir();
+
+// Writes settings.ini in the data folder with the given interface language.
 void WriteLanguageSetting(int language);
 
 // Empties the platform settings store of the window geometry.

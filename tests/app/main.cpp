@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
-// Runs without a display, with the program folder and the platform settings
-// store in a temporary folder.
+#include "TestEnvironment.h"
+#include "app/AppPaths.h"
+
+// Runs without a display, with the data folder, the folder of the shipped
+// files and the platform settings store in a temporary folder.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -16,6 +19,8 @@ int main(int argc, char** argv)
     QDir().mkpath(appDir);
     QDir().mkpath(configDir);
     qputenv("DIRUVIDARI_APP_DIR", appDir.toUtf8());
+    QDir().mkpath(TestProgramDir());
+    SetShippedFilesDir(TestProgramDir());
     qputenv("XDG_CONFIG_HOME", configDir.toUtf8());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir);
 

@@ -1,6 +1,9 @@
 #include "app/AppPaths.h"
+#include "app/AppSettings.h"
+#include "app/FlowgateLoader.h"
 #include "tests/core/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,12 +21,29 @@ protected:
     QString root = GetAppPath();
 };
 
-TEST_F(AppPathsTest, AppPathIsTheOverriddenFolderWithoutTrailingSeparator)
+TEST_F(AppPathsTest, DataRootIsTheOverriddenFolderCreatedWithoutTrailingSeparator)
 {
-    EXPECT_FALSE(root.isEmpty());
-    EXPECT_FALSE(root.endsWith(QLatin1Char('/')));
-    EXPECT_EQ(root, QDir::cleanPath(QString::fromLocal8Bit(qgetenv("DIRUVIDARI_APP_DIR"))));
+    const QString overridden = QString::fromLocal8Bit(qgetenv("DIRUVIDARI_APP_DIR"));
+    ASSERT_TRUE(overridden.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(root + QLatin1Char('/'), overridden);
+    EXPECT_TRUE(QFileInfo(root).isDir());
     EXPECT_EQ(CaseRootPath(), root + QStringLiteral("/case"));
+    EXPECT_EQ(SettingsFilePath(), root + QStringLiteral("/settings.ini"));
+}
+
+// DIRUVIDARI_APP_DIR moves the data only: the libraries, translations, help
+// and style sheet stay beside the program.
+TEST_F(AppPathsTest, ShippedFilesStayBesideTheProgram)
+{
+    EXPECT_EQ(ShippedFilesDir(), QCoreApplication::applicationDirPath());
+    EXPECT_NE(ShippedFilesDir(), root);
+    EXPECT_EQ(FlowgateLoader::LibraryPath(), QCoreApplication::applicationDirPath() + QStringLiteral("/libFlowgate.so"));
+
+    SetShippedFilesDir(root + QStringLiteral("/./program/"));
+    EXPECT_EQ(ShippedFilesDir(), root + QStringLiteral("/program"));
+    EXPECT_EQ(FlowgateLoader::LibraryPath(), root + QStringLiteral("/program/libFlowgate.so"));
+    SetShippedFilesDir(QString());
+    EXPECT_EQ(ShippedFilesDir(), QCoreApplication::applicationDirPath());
 }
 
 TEST_F(AppPathsTest, MakeDirCreatesChainsAndReportsFailure)

@@ -31,8 +31,8 @@ inline int CountLinesStartingWith(const QString& text)
     return count;
 }
 
-// Must run before anything asks for the application folder.
-inline void SetAppDir(const QString& folder)
+// Moves the program's data to folder; must run before anything asks for it.
+inline void SetDataDir(const QString& folder)
 {
     qputenv("DIRUVIDARI_APP_DIR", folder.toLocal8Bit());
 }

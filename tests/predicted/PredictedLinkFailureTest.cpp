@@ -1,6 +1,6 @@
 // The program's predicted-value call when the library, or its export, is missing.
-// Built twice: APP_DIR empty (no library) and APP_DIR holding a library without
-// the export; EXPECTED_LINE is the debug line each call must write.
+// Built twice: into a folder without the library and into the folder of a
+// library without the export; EXPECTED_LINE is the debug line each call must write.
 
 #include "LinkTestSupport.h"
 
@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -45,13 +44,8 @@ TEST(PredictedValuesUnbound, ZeroRecordStaysZero)
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<QTemporaryDir> emptyDir;
-    QString appDir = QStringLiteral(APP_DIR);
-    if (appDir.isEmpty()) {
-        emptyDir = std::make_unique<QTemporaryDir>();
-        appDir = emptyDir->path();
-    }
-    SetAppDir(appDir);
+    QTemporaryDir dataDir;
+    SetDataDir(dataDir.path());
     CaptureDebugLog();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,9 +1,14 @@
-// The program's predicted-value call against the library built beside it.
+// The program's predicted-value call against the library built beside it,
+// with the data moved elsewhere and no application object.
 
 #include "LinkTestSupport.h"
 
+#include "app/AppPaths.h"
 #include "app/FlowgateLoader.h"
 #include "app/PredictedValues.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +20,7 @@
 namespace {
 
 bool LibraryLoadedAtStart = false;
+QString DataDir;  // DIRUVIDARI_APP_DIR, not there before the run
 
 bool LibraryLoaded()
 {
@@ -119,9 +125,16 @@ TEST(PredictedValuesLink, LoadsOnFirstCallAndKeepsTheLibrary)
     EXPECT_TRUE(LibraryLoaded());
 }
 
-TEST(PredictedValuesLink, UnknownExportIsNullAndLogged)
+TEST(PredictedValuesLink, LibraryIsFoundBesideTheProgramNotInTheDataFolder)
 {
     EXPECT_EQ(FlowgateLoader::LibraryPath(), QStringLiteral(FLOWGATE_FILE));
+    EXPECT_NE(QFileInfo(FlowgateLoader::LibraryPath()).absolutePath(), GetAppPath());
+    EXPECT_EQ(GetAppPath(), DataDir);
+    EXPECT_TRUE(QFileInfo(DataDir).isDir());
+}
+
+TEST(PredictedValuesLink, UnknownExportIsNullAndLogged)
+{
     ASSERT_TRUE(FlowgateLoader::Load());
     EXPECT_NE(FlowgateLoader::Resolve("GetPredicted"), nullptr);
     EXPECT_EQ(FlowgateLoader::Resolve("NoSuchExport", "load NoSuchExportDll error!"), nullptr);
@@ -132,7 +145,9 @@ TEST(PredictedValuesLink, UnknownExportIsNullAndLogged)
 
 int main(int argc, char** argv)
 {
-    SetAppDir(QStringLiteral(FLOWGATE_DIR));
+    QTemporaryDir runDir;
+    DataDir = runDir.filePath(QStringLiteral("data"));
+    SetDataDir(DataDir);
     CaptureDebugLog();
     LibraryLoadedAtStart = LibraryLoaded();
     testing::InitGoogleTest(&argc, argv);

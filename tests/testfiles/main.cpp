@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv)
 {
-    // Nothing here may touch the user's folders: the application directory
+    // Nothing here may touch the user's folders: the data folder
     // is a fresh temporary folder for the whole run.
     QTemporaryDir appDir;
     qputenv("DIRUVIDARI_APP_DIR", appDir.path().toUtf8());
