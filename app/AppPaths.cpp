@@ -19,8 +19,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -58,11 +66,29 @@ bool IsPresent(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-// True when a file below folder matches one of the patterns.
-bool HasFileBelow(const QString& folder, const QStringList& patterns)
+bool EndsWithIgnoringCase(const std::string& name, std::string_view lowerSuffix)
 {
-    QDirIterator it(folder, patterns, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    return it.hasNext();
+    return name.size() >= lowerSuffix.size()
+        && std::equal(lowerSuffix.rbegin(), lowerSuffix.rend(), name.rbegin(),
+                      [](char s, char n) { return s == (n >= 'A' && n <= 'Z' ? char(n - 'A' + 'a') : n); });
+}
+
+// True when ListFilesRecursive would find a file named "*<lowerSuffix>" below
+// folder: a regular file, matched regardless of case, reached without links or
+// hidden entries. Walked directly, as it runs for every visit folder.
+bool HasFileWithSuffixBelow(const fs::path& folder, std::string_view lowerSuffix)
+{
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().native();
+        std::error_code ignored;
+        if (name.front() == '.' || it->is_symlink(ignored))
+            continue;
+        if (it->is_directory(ignored) ? HasFileWithSuffixBelow(it->path(), lowerSuffix)
+                                      : it->is_regular_file(ignored) && EndsWithIgnoringCase(name, lowerSuffix))
+            return true;
+    }
+    return false;
 }
 
 int CountFilesBelow(const QString& folder, const QStringList& patterns)
@@ -194,18 +220,21 @@ void SortStringList(QStringList& list)
 
 void ListTestDates(const QString& caseFolder, QStringList& dates, const QString& kindSubfolder)
 {
-    QDir dir(caseFolder);
+    const QDir dir(caseFolder);
     if (!dir.exists())
         return;
-    const QFileInfoList folders = dir.entryInfoList(
-        QDir::Dirs | QDir::Hidden | QDir::Readable | QDir::Writable | QDir::NoDotAndDotDot, QDir::Name);
     QSet<QString> known(dates.cbegin(), dates.cend());
-    const QStringList curveFiles{QStringLiteral("*.dt")};
-    for (auto it = folders.crbegin(); it != folders.crend(); ++it) {
-        const QString name = it->fileName();
-        if (known.contains(name))
+    const fs::path kind = QFile::encodeName(kindSubfolder).toStdString();
+    std::error_code error;
+    // Subfolders, hidden ones and links to folders included, that the user
+    // may read and write; their order does not matter as the dates are sorted.
+    for (fs::directory_iterator it(QFile::encodeName(dir.absolutePath()).toStdString(), error), end;
+         !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (!it->is_directory(ignored) || access(it->path().c_str(), R_OK | W_OK) != 0)
             continue;
-        if (HasFileBelow(it->absoluteFilePath() + QLatin1Char('/') + kindSubfolder, curveFiles)) {
+        const QString name = QFile::decodeName(it->path().filename().c_str());
+        if (!known.contains(name) && HasFileWithSuffixBelow(it->path() / kind, ".dt")) {
             dates.append(name);
             known.insert(name);
         }

@@ -2,8 +2,12 @@
 #include "tests/core/TestSupport.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,6 +53,61 @@ TEST_F(CaseTreeTest, ListTestDatesFindsFoldersHoldingCurvesOfTheKind)
     QStringList none{QStringLiteral("kept")};
     ListTestDates(caseFolder + QStringLiteral("/missing"), none, QStringLiteral("fvc/pre"));
     EXPECT_EQ(none, QStringList{QStringLiteral("kept")});
+}
+
+// A visit is listed exactly when ListFilesRecursive finds a "*.dt" file in its
+// kind folder: these are the entries where a walk of its own could differ.
+TEST_F(CaseTreeTest, ListTestDatesAgreesWithTheRecursiveListing)
+{
+    const QString patient = CaseRootPath() + QStringLiteral("/000000002");
+    const QString elsewhere = GetAppPath() + QStringLiteral("/elsewhere");
+    WriteBytes(elsewhere + QStringLiteral("/x.dt"), "x");
+    enum Kind { File, Folder, FileLink, FolderLink, Fifo };
+    const struct {
+        const char* visit;
+        const char* entry;  // below <visit>/fvc/pre
+        Kind kind;
+        bool listed;
+    } cases[] = {
+        {"2024-01-01", "a.dt", File, true},
+        {"2024-01-02", "A.DT", File, true},
+        {"2024-01-03", "deep/deeper/x.dt", File, true},
+        {"2024-01-04", "x.dtx", File, false},
+        {"2024-01-05", "xdt", File, false},
+        {"2024-01-06", ".hidden.dt", File, false},
+        {"2024-01-07", ".hidden/x.dt", File, false},
+        {"2024-01-08", "link.dt", FileLink, false},
+        {"2024-01-09", "linked", FolderLink, false},
+        {"2024-01-10", "folder.dt", Folder, false},
+        {"2024-01-11", "pipe.dt", Fifo, false},
+        {".2024-01-12", "a.dt", File, true},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        const QString kindFolder = patient + QLatin1Char('/') + QLatin1String(c.visit) + QStringLiteral("/fvc/pre");
+        const QString entry = kindFolder + QLatin1Char('/') + QLatin1String(c.entry);
+        ASSERT_TRUE(QDir().mkpath(kindFolder));
+        switch (c.kind) {
+        case File: WriteBytes(entry, "x"); break;
+        case Folder: ASSERT_TRUE(QDir().mkpath(entry)); break;
+        case FileLink: ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/x.dt"), entry)); break;
+        case FolderLink: ASSERT_TRUE(QFile::link(elsewhere, entry)); break;
+        case Fifo: ASSERT_EQ(mkfifo(QFile::encodeName(entry).constData(), 0600), 0); break;
+        }
+        QStringList found;
+        ListFilesRecursive(kindFolder, {QStringLiteral("*.dt")}, found);
+        EXPECT_EQ(!found.isEmpty(), c.listed) << c.visit << " " << c.entry;
+        if (c.listed)
+            expected.append(QLatin1String(c.visit));
+    }
+    // A link to a visit folder counts as the folder.
+    ASSERT_TRUE(QFile::link(patient + QStringLiteral("/2024-01-01"), patient + QStringLiteral("/2024-02-01")));
+    expected.append(QStringLiteral("2024-02-01"));
+    expected.sort();
+
+    QStringList dates;
+    ListTestDates(patient, dates, QStringLiteral("fvc/pre"));
+    EXPECT_EQ(dates, expected);
 }
 
 TEST_F(CaseTreeTest, FillTestDateComboListsNewestFirstWithCounts)
