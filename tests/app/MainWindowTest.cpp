@@ -85,6 +85,22 @@ TEST_F(MainWindowTest, StartsMaximisedWithTitleCasePageAndStatus)
     EXPECT_EQ(window.windowTitle(), "Diruvidari(Zel)");
 }
 
+// The case page announces the chosen patient to the window, and the window
+// announces a new patient to the page. Disconnecting reports whether the
+// connection was there; the window's slot is private, so the first is matched
+// by sender, signal and receiver.
+TEST_F(MainWindowTest, CasePageAndWindowAreConnectedBothWays)
+{
+    MainWindow window;
+    auto* page = qobject_cast<CaseManagerWidget*>(window.centralWidget());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(QObject::disconnect(page, &CaseManagerWidget::SendSelectCase, &window, nullptr));
+    EXPECT_TRUE(QObject::disconnect(&window, &MainWindow::SendAddNewCase, page, &CaseManagerWidget::AddNewCase));
+    // Each was made once.
+    EXPECT_FALSE(QObject::disconnect(page, &CaseManagerWidget::SendSelectCase, &window, nullptr));
+    EXPECT_FALSE(QObject::disconnect(&window, &MainWindow::SendAddNewCase, page, nullptr));
+}
+
 TEST_F(MainWindowTest, ToolBarHoldsEightCommandsInOrder)
 {
     MainWindow window;

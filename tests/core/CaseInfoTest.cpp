@@ -22,6 +22,32 @@ TEST(CaseInfo, StartValuesAndCopy)
     EXPECT_FALSE(CaseDataChanged);
 }
 
+TEST(CaseInfo, GetCurrentCaseCopiesEveryField)
+{
+    const CASE_INFO start = CurrentCase;
+    CurrentCase.baseId = QStringLiteral("000000042");
+    CurrentCase.visitDate = QStringLiteral("2024-05-20");
+    CurrentCase.medication = 32;
+    CurrentCase.height = 171;
+    CurrentCase.weight = 68;
+    CurrentCase.name = QString::fromUtf8("李明");
+    CurrentCase.sex = 1;
+    CurrentCase.standard = 3;
+    CurrentCase.age = 45;
+    CASE_INFO copy;
+    GetCurrentCase(copy);
+    CurrentCase = start;
+    EXPECT_EQ(copy.baseId, QStringLiteral("000000042"));
+    EXPECT_EQ(copy.visitDate, QStringLiteral("2024-05-20"));
+    EXPECT_EQ(copy.medication, 32);
+    EXPECT_EQ(copy.height, 171);
+    EXPECT_EQ(copy.weight, 68);
+    EXPECT_EQ(copy.name, QString::fromUtf8("李明"));
+    EXPECT_EQ(copy.sex, 1);
+    EXPECT_EQ(copy.standard, 3);
+    EXPECT_EQ(copy.age, 45);
+}
+
 TEST(CaseInfo, ConstantTables)
 {
     EXPECT_EQ(DefaultFvcParamNames.size(), DefaultFvcParamUnits.size());

@@ -1,4 +1,5 @@
 #include "app/AppPaths.h"
+#include "app/AppSettings.h"
 #include "app/Clock.h"
 #include "app/PatientDatabase.h"
 #include "tests/core/TestSupport.h"
@@ -224,13 +225,49 @@ TEST_F(PatientDatabaseTest, HasVisitTodayFollowsTheClock)
     const QString id = QStringLiteral("000000005");
     AddVisit(id, QStringLiteral("2024-05-19"));
     EXPECT_FALSE(HasVisitToday(id));
+    AddVisit(id, QStringLiteral("2024-05-21"));
+    EXPECT_FALSE(HasVisitToday(id)) << "a visit dated tomorrow is not today's";
     AddVisit(id, QStringLiteral("2024-05-20"));
     EXPECT_TRUE(HasVisitToday(id));
     AddVisit(id, QStringLiteral("2024-05-20"));
     EXPECT_TRUE(HasVisitToday(id));
     EXPECT_FALSE(HasVisitToday(QStringLiteral("000000006")));
-    SetFixedNow(QDateTime(QDate(2024, 5, 21), QTime(0, 0)));
+    SetFixedNow(QDateTime(QDate(2024, 5, 22), QTime(0, 0)));
     EXPECT_FALSE(HasVisitToday(id));
+}
+
+// Other windows reach the database by the name "qt_sql_a"; its user name and
+// password are read from settings.ini when the connection is registered.
+TEST_F(PatientDatabaseTest, ConnectionQtSqlAIsRegisteredWithTheDatabaseSettings)
+{
+    const QString name = QStringLiteral("qt_sql_a");
+    const struct {
+        QByteArray settings;
+        const char* user;
+        const char* password;
+    } cases[] = {
+        {"[Database]\nUser=clinic\npassword=\"s3, cr=t\"\n", "clinic", "s3, cr=t"},
+        {"[database]\nuser=only-user\n", "only-user", "408297"},
+        {"", "408297", "408297"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        QSqlDatabase::removeDatabase(name);
+        ResetAppDir();
+        if (!c.settings.isEmpty())
+            WriteBytes(SettingsFilePath(), c.settings);
+        {
+            MessageLog log;
+            EXPECT_EQ(GetMaxPatientId(), 0);
+            EXPECT_EQ(MessageLog::lines().value(0), QString::fromUtf8("连接不存在"));
+        }
+        ASSERT_TRUE(QSqlDatabase::contains(name));
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        EXPECT_EQ(db.driverName(), QStringLiteral("QSQLITE"));
+        EXPECT_EQ(db.databaseName(), GetAppPath() + QStringLiteral("/Data.db"));
+        EXPECT_EQ(db.userName(), QLatin1String(c.user));
+        EXPECT_EQ(db.password(), QLatin1String(c.password));
+    }
 }
 
 TEST_F(PatientDatabaseTest, UnopenableDatabaseGivesEmptyResults)
