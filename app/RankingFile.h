@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+struct PARAM_VALUES;
+
+// A test folder's ranking file "result.ini": one INI array per test kind
+// ("FVCList", "VCList", "MVVList", "MVList"), entries best first, each with
+// "filename", "ignore" and the kind's value keys. Writers rewrite only their
+// own kind's array; entries above its size stay unread.
+
+enum class RankingKind { None, Fvc, Vc, Mvv, Mv };
+
+// Chart types 3 and 8 rank FVC tests, 5 VC, 7 MVV, 10 MV; others have no list.
+RankingKind RankingKindOfChart(int chartType);
+// Test kind codes 1 (FVC), 2 (VC), 4 (MVV), 8 (MV); others have no list.
+RankingKind RankingKindOfTest(int testKind);
+
+// One entry of a ranking.
+struct DATAORDERINFO {
+    QString fileName;  // the test's file stem
+    bool ignore = false;
+    QString FVC;
+    QString FEV1;
+    QString VC;
+    QString MVV;
+    QString MV;
+};
+
+// "<folder>/result.ini"; empty for an empty folder, so nothing is ever read
+// from or written to the working directory.
+QString ResultIniPath(const QString& folder);
+
+// The kind's entries in file order; empty for a missing file, a kind without
+// a list or an empty path.
+QList<DATAORDERINFO> ReadRanking(RankingKind kind, const QString& path);
+
+// Replaces the kind's array with entries; other arrays stay. Writes nothing
+// for a kind without a list or an empty path. False when the file could not
+// be written.
+bool WriteRanking(RankingKind kind, const QList<DATAORDERINFO>& entries, const QString& path);
+
+// The value the kind ranks by, larger first: FVC + FEV1 summed in single
+// precision, or VC, MVV, MV. Text that is not a number counts 0.
+float RankingKey(RankingKind kind, const DATAORDERINFO& entry);
+
+// Exchange sort into descending key order: for each i, every later j swaps
+// with i when its key is larger. Equal keys never swap themselves, but the
+// sort is not stable. A kind without a list leaves the order as it is.
+void SortRanking(RankingKind kind, QList<DATAORDERINFO>& entries);
+
+// An entry of a test with the ranking values taken from its parameter slots.
+DATAORDERINFO RankingEntry(const QString& fileName, bool ignore, const PARAM_VALUES& values);
+
+// The curve views' form: empties entries, then reads the chart type's list.
+void ReadResultIni(int chartType, const QString& path, QList<DATAORDERINFO>& entries);
