@@ -4,6 +4,7 @@
 // which must match the known manoeuvre.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -25,6 +26,7 @@ constexpr double kBtpsExpirationScale = 51.0 / 50.0;
 constexpr double kBtpsInspirationScale = 52.0 / 48.0;
 
 constexpr double kVolumeTolerance = 0.03; // L: a few pulses
+constexpr double kPi = 3.14159265358979323846;
 constexpr int kRunTimeoutMs = 30000;
 
 // Hundredths as litres, seconds, ...
@@ -127,7 +129,9 @@ TEST_F(MxknRunTest, ForcedTestGivesTheKnownResultsWithBtps)
     EXPECT_NEAR(Units(v[22]), in.FlowAt(0.0) * si, 0.02 * in.FlowAt(0.0) * si);
     EXPECT_NEAR(Units(v[27]), 35.0 * Units(v[3]), 0.4);     // MVV from FEV1
     EXPECT_NEAR(Units(v[28]), 100.0 * fev1 / std::max(fvc, fivc), 1.0);
-    EXPECT_NEAR(Units(v[29]), 100.0 * Units(v[3]) / Units(v[8]), 0.1);
+    // FEV1/FEV6 from the unrounded volumes, which lie within a hundredth above values 3 and 8.
+    EXPECT_GT(Units(v[29]), 100.0 * v[3] / (v[8] + 1.0) - 0.01);
+    EXPECT_LT(Units(v[29]), 100.0 * (v[3] + 1.0) / v[8]);
 
     // Every pulse came back as a sample and a raw value, in time order.
     EXPECT_EQ(recorder().sampleCount, stream.sampleCount);
@@ -140,6 +144,23 @@ TEST_F(MxknRunTest, ForcedTestGivesTheKnownResultsWithBtps)
     EXPECT_NEAR(recorder().lastSample[0], stream.phases[2].ticks.back() / 100000.0, 0.01);
     EXPECT_NEAR(recorder().lastSample[1], Units(v[0]) - Units(v[18]), 0.05);
     EXPECT_NEAR(recorder().peakFlow, Units(v[10]), 0.1 * Units(v[10]));
+}
+
+TEST_F(MxknRunTest, ACoughEarlyInABlowDoesNotMakeItTheBestTrial)
+{
+    // The second blow moves a little less air, and coughs 0.15 s after it
+    // began: 40 ms of half a sine wave of 3 L/s on top of its flow.
+    const ForcedManoeuvre m;
+    const FlowPhase smaller = ForcedExpiration(4.4, 0.6, 6.0);
+    const FlowPhase coughing{FlowPhase::Direction::Expiration, smaller.seconds, [smaller](double t) {
+                                 const double cough = std::clamp(t - 0.15, 0.0, 0.04) / 0.04;
+                                 return smaller.volume(t) + 3.0 * 0.04 / kPi * (1.0 - std::cos(kPi * cough));
+                             }};
+    mxkn->Load({Pause(1.0), m.blow, m.inspiration, coughing, m.inspiration});
+    RunTest(DEVICE_KIND_FVC, false);
+    ASSERT_TRUE(recorder().hasResult);
+    EXPECT_EQ(recorder().result.start, 0);
+    EXPECT_NEAR(Units(recorder().result.test.values[0]), m.blow.Litres(), kVolumeTolerance);
 }
 
 TEST_F(MxknRunTest, ASequenceGapIsAskedForOnceAndRecoveredInPacketsCrossingReports)
