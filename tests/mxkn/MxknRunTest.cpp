@@ -146,6 +146,20 @@ TEST_F(MxknRunTest, ForcedTestGivesTheKnownResultsWithBtps)
     EXPECT_NEAR(recorder().peakFlow, Units(v[10]), 0.1 * Units(v[10]));
 }
 
+TEST_F(MxknRunTest, AFalseStartLeavesTheResultOnTheSamplesOfTheBlow)
+{
+    // A puff ends its expiration, then the blow ends another: two expiration ends in a row.
+    const ForcedManoeuvre m;
+    const RawStream stream = mxkn->Load({Pause(1.0), SineExpiration(0.25, 0.4), Pause(0.5), m.blow, m.inspiration});
+    RunTest(DEVICE_KIND_FVC, false);
+    ASSERT_TRUE(recorder().hasResult);
+    const GATHER_RESULT& r = recorder().result;
+    EXPECT_EQ(r.start, static_cast<int>(stream.phases[1].ticks.size()));
+    EXPECT_EQ(r.end, stream.sampleCount - 1);
+    EXPECT_EQ(recorder().raw[static_cast<std::size_t>(r.start)].value, stream.phases[3].ticks.front());
+    EXPECT_NEAR(Units(r.test.values[0]), m.blow.Litres(), kVolumeTolerance);
+}
+
 TEST_F(MxknRunTest, ACoughEarlyInABlowDoesNotMakeItTheBestTrial)
 {
     // The second blow moves a little less air, and coughs 0.15 s after it
