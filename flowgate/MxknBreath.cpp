@@ -213,6 +213,11 @@ void BreathLog::AppendCurrent()
 {
     breaths.push_back(current);
     current = BREATH_RECORD();
+    BREATH_RECORD& b = breaths.back();
+    if (b.expirationSamples > 0 && b.inspirationSamples > 0) {
+        const std::size_t inspiration = FirstSample(breaths.size() - 1) + static_cast<std::size_t>(b.expirationSamples);
+        b[kFet] = static_cast<float>(b[kFet] + StampSeconds(inspiration - 1, inspiration));
+    }
 }
 
 void BreathLog::KeepUnfinishedBreath()

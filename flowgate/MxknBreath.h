@@ -57,7 +57,7 @@ enum BreathField : int {
     kFif75 = 32,
     kFif2575 = 33,
     kFif50 = 34,
-    kFet = 38,
+    kFet = 38, // from time zero to the end of the expiration, s
     kEvolMl = 39,
     kMvv = 40, // calculated MVV of a forced breath; MVV of an MVV test
 };
@@ -126,7 +126,9 @@ public:
     // Starts the breath being built afresh (an expiration begins it). The
     // samples of an expiration it replaces stay counted before it.
     void BeginBreath();
-    // Appends the breath being built and begins a new one.
+    // Appends the breath being built and begins a new one. A breath with an
+    // inspiration has its FET run on to the inspiration's first pulse: the
+    // analysis times the expiration only to its own last pulse.
     void AppendCurrent();
     // At the end of the test: a breath with an expiration but no inspiration yet is kept.
     void KeepUnfinishedBreath();

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "Flowgate.h"
 #include "RunRecorder.h"
+#include "app/CurveFile.h"
+#include "app/ParamValues.h"
 #include "SimMxkn.h"
 
 using namespace spirosim;
@@ -115,8 +118,7 @@ TEST_F(MxknRunTest, ForcedTestGivesTheKnownResultsWithBtps)
     const double t25 = blow.TimeAtVolume(0.25 * blow.Litres());
     const double t75 = blow.TimeAtVolume(0.75 * blow.Litres());
     EXPECT_NEAR(Units(v[14]), 0.5 * fvc / (t75 - t25), 0.03);
-    const double lastPulse = stream.phases[1].ticks.back() / 100000.0 - stream.phases[1].onset;
-    EXPECT_NEAR(v[15] / 100000.0, lastPulse, 0.02);            // FET
+    EXPECT_NEAR(v[15] / 100000.0, blow.seconds, 0.02);         // FET
     EXPECT_LT(Units(v[16]), 30.0);                             // EVOL, mL
     const double lungAge = 1.12992187 * 170 - 31.25 * Units(v[3]) - 39.375;
     EXPECT_NEAR(Units(v[17]), std::trunc(lungAge), 1.0);
@@ -134,16 +136,44 @@ TEST_F(MxknRunTest, ForcedTestGivesTheKnownResultsWithBtps)
     EXPECT_LT(Units(v[29]), 100.0 * (v[3] + 1.0) / v[8]);
 
     // Every pulse came back as a sample and a raw value, in time order.
-    EXPECT_EQ(recorder().sampleCount, stream.sampleCount);
+    EXPECT_EQ(static_cast<int>(recorder().curve.size()), stream.sampleCount);
     ASSERT_EQ(static_cast<int>(recorder().raw.size()), stream.sampleCount);
     EXPECT_EQ(recorder().raw.front().value, stream.phases[1].ticks.front());
     EXPECT_EQ(recorder().raw.front().expiration, 1);
     EXPECT_EQ(recorder().raw.back().value, stream.phases[2].ticks.back());
     EXPECT_EQ(recorder().raw.back().expiration, 0);
     // The live curve: time of the last pulse, the volume left in the lungs, and the peak flow.
-    EXPECT_NEAR(recorder().lastSample[0], stream.phases[2].ticks.back() / 100000.0, 0.01);
-    EXPECT_NEAR(recorder().lastSample[1], Units(v[0]) - Units(v[18]), 0.05);
-    EXPECT_NEAR(recorder().peakFlow, Units(v[10]), 0.1 * Units(v[10]));
+    const std::vector<CURVE_POINT>& curve = recorder().curve;
+    EXPECT_NEAR(curve.back().time, stream.phases[2].ticks.back() / 100000.0, 0.01);
+    EXPECT_NEAR(curve.back().volume, Units(v[0]) - Units(v[18]), 0.05);
+    const auto peak = std::max_element(curve.begin(), curve.end(),
+                                       [](const CURVE_POINT& a, const CURVE_POINT& b) { return a.flow < b.flow; });
+    EXPECT_NEAR(peak->flow, Units(v[10]), 0.1 * Units(v[10]));
+}
+
+TEST_F(MxknRunTest, ASixSecondBlowShowsOneForcedExpiratoryTimeInTheResultAndTheCurveFile)
+{
+    // 4.4825 L is no whole number of 5 mL pulses: the last pulse passes at
+    // 4.45 s, and the blow goes on without one until the inspiration.
+    const ForcedManoeuvre m;
+    const FlowPhase blow = ForcedExpiration(4.4825, 0.6, 6.0);
+    const RawStream stream = mxkn->Load({Pause(1.0), blow, m.inspiration});
+    ASSERT_LT(stream.phases[1].ticks.back() / 100000.0 - stream.phases[1].onset, 4.5);
+    RunTest(DEVICE_KIND_FVC, false);
+    ASSERT_TRUE(recorder().hasResult);
+    const GATHER_RESULT& r = recorder().result;
+    EXPECT_NEAR(r.test.values[15] / 100000.0, blow.seconds, 0.02);
+
+    // The result shows that time, and the header of the curve file, which the
+    // grading reads, holds the same.
+    PARAM_VALUES params;
+    DeviceParamsToStrings(r.test, params);
+    const QList<CURVE_POINT> samples(recorder().curve.begin(), recorder().curve.end());
+    CURVE_FILE file;
+    ASSERT_TRUE(ParseCurveFile(
+        DtFileBytes(samples, r.start, r.end, AnalysedFetMs(r.test.kind, r.test.count, params)), file));
+    EXPECT_EQ(QString::number(double(file.expirationTime), 'f', 2), params[7]);
+    EXPECT_NEAR(file.expirationTime, blow.seconds, 0.02);
 }
 
 TEST_F(MxknRunTest, AFalseStartLeavesTheResultOnTheSamplesOfTheBlow)
@@ -191,7 +221,7 @@ TEST_F(MxknRunTest, ASequenceGapIsAskedForOnceAndRecoveredInPacketsCrossingRepor
     EXPECT_EQ(Bytes(acks[0].begin(), acks[0].begin() + 5), (Bytes{0xA1, 0x01, 0x48, 0x00, 0x6A}));
     EXPECT_EQ(device->badChecksums(), 0);
     ASSERT_TRUE(recorder().hasResult);
-    EXPECT_EQ(recorder().sampleCount, stream.sampleCount);
+    EXPECT_EQ(static_cast<int>(recorder().curve.size()), stream.sampleCount);
     for (std::size_t i = 1; i < recorder().raw.size(); ++i)
         ASSERT_LT(recorder().raw[i - 1].value, recorder().raw[i].value) << "sample " << i;
     EXPECT_NEAR(Units(recorder().result.test.values[0]), m.blow.Litres(), kVolumeTolerance);
