@@ -241,14 +241,14 @@ QString ReadFileHeaderString(const QString& path)
     return VersionText(file.read(DT_VERSION_SIZE));
 }
 
-QByteArray DtFileBytes(const QList<CURVE_POINT>& samples, int start, int end)
+QByteArray DtFileBytes(const QList<CURVE_POINT>& samples, int start, int end, std::optional<qint32> expirationMs)
 {
     const BREATH_RANGE breath = CheckedBreathRange(samples.size(), start, end);
     char header[DT_HEADER_SIZE] = {};
     std::memcpy(header, DT_VERSION, sizeof DT_VERSION - 1);
     PutInt(header + StartOffset, breath.start);
     PutInt(header + EndOffset, breath.end);
-    PutInt(header + TimeOffset, ExpirationTimeMs(samples, breath.start, breath.end));
+    PutInt(header + TimeOffset, expirationMs ? *expirationMs : ExpirationTimeMs(samples, breath.start, breath.end));
     PutFloat(header + FlowScaleOffset, MaxFlowScale(samples));
     PutFloat(header + VolumeScaleOffset, MaxVolumeScale(samples));
 
@@ -265,14 +265,15 @@ QByteArray DtFileBytes(const QList<CURVE_POINT>& samples, int start, int end)
     return bytes;
 }
 
-bool WriteDtFile(const QList<CURVE_POINT>& samples, const QString& path, int start, int end)
+bool WriteDtFile(const QList<CURVE_POINT>& samples, const QString& path, int start, int end,
+                 std::optional<qint32> expirationMs)
 {
     QSaveFile file(QFileInfo(path).absoluteFilePath());
     if (!file.open(QIODevice::WriteOnly)) {
         qDebug() << "__打开文件失败" << path << file.errorString();
         return false;
     }
-    const QByteArray bytes = DtFileBytes(samples, start, end);
+    const QByteArray bytes = DtFileBytes(samples, start, end, expirationMs);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         qDebug() << "curve file not written:" << path << file.errorString();
         return false;

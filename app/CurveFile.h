@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include "Flowgate.h"
 
 // The curve file (.dt) of a test. The current form starts with a 100-byte
@@ -51,12 +53,16 @@ QString ReadFileHeaderString(const QString& path);
 
 // Writes the current form atomically: the old file, if any, stays until the
 // new one is complete. The breath range is checked with CheckedBreathRange
-// before it is stored. Returns false (and logs) when the file could not be
-// written.
-bool WriteDtFile(const QList<CURVE_POINT>& samples, const QString& path, int start, int end);
+// before it is stored. The header's expiration time is expirationMs when
+// given (a raw-stream test: the FET of its analysis, see AnalysedFetMs), else
+// ExpirationTimeMs of the breath (on-device models and downloads). Returns
+// false (and logs) when the file could not be written.
+bool WriteDtFile(const QList<CURVE_POINT>& samples, const QString& path, int start, int end,
+                 std::optional<qint32> expirationMs = std::nullopt);
 
 // The current form as bytes.
-QByteArray DtFileBytes(const QList<CURVE_POINT>& samples, int start, int end);
+QByteArray DtFileBytes(const QList<CURVE_POINT>& samples, int start, int end,
+                       std::optional<qint32> expirationMs = std::nullopt);
 
 // Everything a curve file holds.
 struct CURVE_FILE

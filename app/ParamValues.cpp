@@ -2,7 +2,9 @@
 
 #include <QHash>
 
+#include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -94,6 +96,17 @@ QString DeviceValueToText(qint32 raw, int divisor)
     if (quotient > 0)
         return QString::number(float(quotient), 'f', 2);
     return QStringLiteral("0.00");
+}
+
+std::optional<qint32> AnalysedFetMs(int kind, int count, const PARAM_VALUES& values)
+{
+    if (kind != DEVICE_KIND_FVC || count != RawStreamFvcCount)
+        return std::nullopt;
+    bool ok = false;
+    const double ms = values[RawStreamFvcSlots[RawStreamFvcFetValue]].toDouble(&ok) * 1000;
+    if (!ok || !(ms >= 0 && ms <= std::numeric_limits<qint32>::max()))
+        return std::nullopt;
+    return qint32(std::lround(ms));
 }
 
 void DeviceParamsToStrings(const DEVICE_TEST& test, PARAM_VALUES& out)

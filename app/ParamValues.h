@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "Flowgate.h"
 
 // Number of parameter slots of one test.
@@ -52,6 +54,13 @@ int ParamSlotByName(const QString& name);
 // One device value in hundredths (divisor 100) as text with two decimals;
 // zero or negative gives "0.00".
 QString DeviceValueToText(qint32 raw, int divisor = 100);
+
+// The FET of a forced test that the raw-stream model analysed (30 values), in
+// whole milliseconds as its slot text shows it: the analysis measured it from
+// time zero to the end of the expiration, and the curve-file header stores
+// this same value so that the grading reads what the result shows. Empty for
+// every other test, whose header keeps ExpirationTime of the samples.
+std::optional<qint32> AnalysedFetMs(int kind, int count, const PARAM_VALUES& values);
 
 // Fills the slots of the test's kind from its integer results (hundredths of
 // the unit; FET in hundred-thousandths of a second). A value the device did

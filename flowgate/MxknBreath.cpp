@@ -30,6 +30,8 @@ enum PhaseResult : int {
     kRPeakTime = 13,
 };
 
+std::size_t Count(int samples) { return static_cast<std::size_t>(std::max(0, samples)); }
+
 bool Within(double value, double reference)
 {
     return value >= 0.5 * reference && value <= 1.5 * reference;
@@ -200,10 +202,22 @@ void BreathLog::AddSample(int32_t value, bool expiration)
     samples.push_back(RAW_SAMPLE{value, expiration ? 1 : 0});
 }
 
+void BreathLog::BeginBreath()
+{
+    const int skipped = current.skippedSamples + current.SampleCount();
+    current = BREATH_RECORD();
+    current.skippedSamples = skipped;
+}
+
 void BreathLog::AppendCurrent()
 {
     breaths.push_back(current);
     current = BREATH_RECORD();
+    BREATH_RECORD& b = breaths.back();
+    if (b.expirationSamples > 0 && b.inspirationSamples > 0) {
+        const std::size_t inspiration = FirstSample(breaths.size() - 1) + static_cast<std::size_t>(b.expirationSamples);
+        b[kFet] = static_cast<float>(b[kFet] + StampSeconds(inspiration - 1, inspiration));
+    }
 }
 
 void BreathLog::KeepUnfinishedBreath()
@@ -213,12 +227,20 @@ void BreathLog::KeepUnfinishedBreath()
         AppendCurrent();
 }
 
-std::size_t BreathLog::SampleOffset(std::size_t breath) const
+std::size_t BreathLog::FirstSample(std::size_t breath) const
 {
-    std::size_t offset = 0;
-    for (std::size_t i = 0; i < breath && i < breaths.size(); ++i)
-        offset += static_cast<std::size_t>(std::max(0, breaths[i].SampleCount()));
-    return offset;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i <= breath && i < breaths.size(); ++i) {
+        first += Count(breaths[i].skippedSamples);
+        if (i < breath)
+            first += Count(breaths[i].SampleCount());
+    }
+    return first;
+}
+
+std::size_t BreathLog::EndSample(std::size_t breath) const
+{
+    return FirstSample(breath) + Count(breaths[breath].SampleCount());
 }
 
 double BreathLog::StampSeconds(std::size_t from, std::size_t to) const
@@ -241,9 +263,9 @@ double BreathLog::PhaseSeconds(std::size_t first, std::size_t count) const
 BreathLog::Shape BreathLog::ShapeOf(std::size_t breath) const
 {
     const BREATH_RECORD& b = breaths[breath];
-    const std::size_t offset = SampleOffset(breath);
-    const std::size_t expiration = static_cast<std::size_t>(std::max(0, b.expirationSamples));
-    const std::size_t inspiration = static_cast<std::size_t>(std::max(0, b.inspirationSamples));
+    const std::size_t offset = FirstSample(breath);
+    const std::size_t expiration = Count(b.expirationSamples);
+    const std::size_t inspiration = Count(b.inspirationSamples);
     return {b[kFvc], b[kFivc], PhaseSeconds(offset, expiration),
             PhaseSeconds(offset + expiration, inspiration)};
 }
@@ -330,7 +352,7 @@ int BreathLog::MaximalVentilation()
     double expired = 0.0;
     while (k < breaths.size() && breaths[k].HasInspiration())
         expired += breaths[k++][kFvc];
-    const std::size_t sampleCount = SampleOffset(k);
+    const std::size_t sampleCount = EndSample(k - 1);
     const double seconds = sampleCount > 0 ? StampSeconds(0, sampleCount - 1) : 0.0;
     BREATH_RECORD& out = breaths[0];
     out[kRr] = static_cast<float>(Ratio(60.0 * static_cast<double>(k), seconds));
@@ -440,10 +462,10 @@ bool BreathLog::ComputeBreathCycles()
 SampleRange BreathLog::ResultRange(int kind, int breathIndex) const
 {
     if (kind == DEVICE_KIND_FVC && breathIndex >= 0 && static_cast<std::size_t>(breathIndex) < breaths.size()) {
-        const int start = static_cast<int>(SampleOffset(static_cast<std::size_t>(breathIndex)));
-        return {start, start + breaths[static_cast<std::size_t>(breathIndex)].SampleCount() - 1};
+        const std::size_t breath = static_cast<std::size_t>(breathIndex);
+        return {static_cast<int>(FirstSample(breath)), static_cast<int>(EndSample(breath)) - 1};
     }
-    return {0, static_cast<int>(SampleOffset(breaths.size())) - 1};
+    return {0, breaths.empty() ? -1 : static_cast<int>(EndSample(breaths.size() - 1)) - 1};
 }
 
 } // namespace mxkn

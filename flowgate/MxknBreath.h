@@ -57,7 +57,7 @@ enum BreathField : int {
     kFif75 = 32,
     kFif2575 = 33,
     kFif50 = 34,
-    kFet = 38,
+    kFet = 38, // from time zero to the end of the expiration, s
     kEvolMl = 39,
     kMvv = 40, // calculated MVV of a forced breath; MVV of an MVV test
 };
@@ -69,6 +69,8 @@ struct BREATH_RECORD {
     int expirationSamples = 0;  // field 41
     int peakTimeMs = 0;         // field 42
     int inspirationSamples = 0; // field 43
+    // Samples of expirations begun again before this breath, which have no breath of their own.
+    int skippedSamples = 0;
 
     float& operator[](int index) { return field[static_cast<std::size_t>(index)]; }
     float operator[](int index) const { return field[static_cast<std::size_t>(index)]; }
@@ -121,9 +123,12 @@ public:
     void AddSample(int32_t value, bool expiration);
     // The breath being built.
     BREATH_RECORD& Current() { return current; }
-    // Starts the breath being built afresh (an expiration begins it).
-    void BeginBreath() { current = BREATH_RECORD(); }
-    // Appends the breath being built and begins a new one.
+    // Starts the breath being built afresh (an expiration begins it). The
+    // samples of an expiration it replaces stay counted before it.
+    void BeginBreath();
+    // Appends the breath being built and begins a new one. A breath with an
+    // inspiration has its FET run on to the inspiration's first pulse: the
+    // analysis times the expiration only to its own last pulse.
     void AppendCurrent();
     // At the end of the test: a breath with an expiration but no inspiration yet is kept.
     void KeepUnfinishedBreath();
@@ -153,7 +158,9 @@ private:
     bool ComputeBreathCycles();
     int MaximalVentilation();
 
-    std::size_t SampleOffset(std::size_t breath) const;
+    // Index of the first sample of a breath, and one past its last.
+    std::size_t FirstSample(std::size_t breath) const;
+    std::size_t EndSample(std::size_t breath) const;
     Shape ShapeOf(std::size_t breath) const;
     // Seconds from the end of the phase before to the last sample of count samples from first.
     double PhaseSeconds(std::size_t first, std::size_t count) const;

@@ -185,6 +185,7 @@ void MxknDevice::ClearStream()
     expectedLength = 0;
     gap = false;
     time = volume = flow = 0.0;
+    analysedExpiration = true;
     log.Clear();
 }
 
@@ -280,6 +281,10 @@ int MxknDevice::HandleSample(const unsigned char* bytes)
     lastSequence = expected;
     gap = false;
 
+    // An expiration can follow an expiration: the analysis takes the pulse
+    // volume of the direction the samples report.
+    if (expiration != analysedExpiration)
+        SetAnalysedPhase(expiration);
     int gridPoints = 0;
     float currentFlow = 0.0f;
     if (const AnalysisEntries* analysis = Host().Analysis()) {
@@ -308,6 +313,13 @@ int MxknDevice::HandleSample(const unsigned char* bytes)
     return 0;
 }
 
+void MxknDevice::SetAnalysedPhase(bool expiration)
+{
+    analysedExpiration = expiration;
+    if (const AnalysisEntries* analysis = Host().Analysis())
+        analysis->setStatus(expiration ? 0 : 1);
+}
+
 mxkn::PhaseResults MxknDevice::TakePhaseResults()
 {
     mxkn::PhaseResults results{};
@@ -326,7 +338,6 @@ void MxknDevice::HandlePhaseEnd(const unsigned char* bytes)
     unsigned char d[7];
     Framing::UnpackHighBits(bytes + 1, 7, d);
     const bool expiration = (bytes[1] & kInspirationBit) == 0;
-    const AnalysisEntries* analysis = Host().Analysis();
     mxkn::BREATH_RECORD& breath = log.Current();
     if (expiration) {
         log.BeginBreath();
@@ -335,13 +346,11 @@ void MxknDevice::HandlePhaseEnd(const unsigned char* bytes)
         breath[mxkn::kVc] = static_cast<float>(Framing::Le16(d) * static_cast<double>(Host().Run().expirationFactor)
                                                * kFactorLitres);
         mxkn::StoreExpiration(breath, results);
-        if (analysis)
-            analysis->setStatus(1);
+        SetAnalysedPhase(false);
     } else {
         breath.inspirationSamples = inspirationSamples;
         mxkn::StoreInspiration(breath, TakePhaseResults());
-        if (analysis)
-            analysis->setStatus(0);
+        SetAnalysedPhase(true);
         log.AppendCurrent();
     }
     expirationSamples = 0;

@@ -52,6 +52,8 @@ private:
     void HandleWaitingTick();
     // Computes, copies and resets the results of the phase that just ended.
     mxkn::PhaseResults TakePhaseResults();
+    // Tells the analysis the direction of the pulses that follow.
+    void SetAnalysedPhase(bool expiration);
     void FillSample();
     // What the start command resets.
     void ResetRun();
@@ -68,6 +70,7 @@ private:
     std::int64_t previousValue = 0;
     int expirationSamples = 0;
     int inspirationSamples = 0;
+    bool analysedExpiration = true; // the direction the analysis was last given; a run starts expiring
     // The sample of code 20: time, volume, flow from the start of the run.
     double time = 0.0;
     double volume = 0.0;

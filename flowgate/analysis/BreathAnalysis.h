@@ -50,7 +50,7 @@ enum {
     PF_R_FLOW_25_75 = 10,  /* FEF25-75: mean flow between 25 % and 75 %, L/s */
     PF_R_TIME = 11,        /* FET: time from the extrapolated start to the last pulse, s */
     PF_R_BACK_VOLUME = 12, /* EVOL: back-extrapolated volume, L */
-    PF_R_PEAK_TIME = 13,   /* time from the extrapolated start to the peak flow, ms */
+    PF_R_PEAK_TIME = 13,   /* time from the extrapolated start to the peak flow (the start of its window), ms */
     PF_RESULT_COUNT = 14
 };
 

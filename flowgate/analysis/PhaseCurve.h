@@ -2,6 +2,7 @@
 #ifndef BREATH_PHASE_CURVE_H
 #define BREATH_PHASE_CURVE_H
 
+#include <cstddef>
 #include <vector>
 
 namespace breath {
@@ -16,8 +17,8 @@ public:
         double volume;
     };
     struct Peak {
-        double time; // centre of the steepest window, s
-        double flow; // mean flow over it, L/s
+        double start; // where the steepest window begins, s
+        double flow;  // mean flow over it, L/s
     };
 
     PhaseCurve();
@@ -29,6 +30,8 @@ public:
     bool Empty() const { return points_.size() < 2; }
     double Volume() const { return points_.back().volume; }
     double Duration() const { return points_.back().time; }
+    // Litres per pulse: every point after the start is one pulse.
+    double PulseVolume() const { return Empty() ? 0.0 : Volume() / static_cast<double>(points_.size() - 1); }
 
     // Volume at a time: 0 before the start, the final volume after the end.
     double VolumeAt(double time) const;
@@ -39,10 +42,14 @@ public:
     // The window of the given width with the largest mean flow (the earliest
     // of equals). The mean of a line-joined curve over a sliding window is
     // itself piecewise linear, so its maximum lies where a window edge meets a
-    // point, and only those centres are tried.
+    // point, and only those windows are tried.
     Peak PeakFlow(double window) const;
 
 private:
+    // VolumeAt for times taken in increasing order: at is the index of a point
+    // not after the time, and moves on to the last such point.
+    double VolumeFrom(std::size_t& at, double time) const;
+
     std::vector<Point> points_;
 };
 

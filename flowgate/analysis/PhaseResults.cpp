@@ -12,6 +12,21 @@ float Finite(double value)
     return std::isfinite(f) ? f : 0.0f;
 }
 
+// Window for a flow of about the given size: kWindowPulses pulses at that flow,
+// kept between the dwell time and the slope window.
+double FlowWindow(const PhaseCurve& curve, double flow)
+{
+    if (!(flow > 0.0))
+        return kSteepestSlopeSeconds;
+    return std::clamp(kWindowPulses * curve.PulseVolume() / flow, kDwellSeconds, kSteepestSlopeSeconds);
+}
+
+// Mean flow around a time over the window its own size asks for.
+double FlowAround(const PhaseCurve& curve, double time)
+{
+    return curve.FlowAt(time, FlowWindow(curve, curve.FlowAt(time, kSteepestSlopeSeconds)));
+}
+
 } // namespace
 
 PhaseResults AnalysePhase(const PhaseCurve& curve)
@@ -21,11 +36,13 @@ PhaseResults AnalysePhase(const PhaseCurve& curve)
     if (curve.Empty() || !(volume > 0.0))
         return r;
 
-    // Time zero by back-extrapolation (ATS/ERS): the tangent through the point
-    // of peak flow, with the peak flow as slope, meets zero volume at t0. It
-    // cannot lie before the phase began.
-    const PhaseCurve::Peak peak = curve.PeakFlow(kFlowWindowSeconds);
-    const double t0 = std::max(0.0, peak.time - curve.VolumeAt(peak.time) / peak.flow);
+    // Time zero by back-extrapolation: the line through the curve at both
+    // edges of the steepest 80 ms window meets zero volume at t0. It cannot lie
+    // before the phase began.
+    const PhaseCurve::Peak steepest = curve.PeakFlow(kSteepestSlopeSeconds);
+    const double t0 = std::max(0.0, steepest.start - curve.VolumeAt(steepest.start) / steepest.flow);
+    // PEF is reached where the window over which it is sustained begins.
+    const PhaseCurve::Peak peak = curve.PeakFlow(FlowWindow(curve, steepest.flow));
     // Timed volumes include the back-extrapolated volume; once the phase has
     // ended they equal its whole volume.
     auto timedVolume = [&](double seconds) { return Finite(curve.VolumeAt(t0 + seconds)); };
@@ -41,13 +58,13 @@ PhaseResults AnalysePhase(const PhaseCurve& curve)
     r[PF_R_VOLUME_3S] = timedVolume(3.0);
     r[PF_R_VOLUME_6S] = timedVolume(6.0);
     r[PF_R_PEAK_FLOW] = Finite(peak.flow);
-    r[PF_R_FLOW_25] = Finite(curve.FlowAt(t25, kFlowWindowSeconds));
-    r[PF_R_FLOW_50] = Finite(curve.FlowAt(t50, kFlowWindowSeconds));
-    r[PF_R_FLOW_75] = Finite(curve.FlowAt(t75, kFlowWindowSeconds));
+    r[PF_R_FLOW_25] = Finite(FlowAround(curve, t25));
+    r[PF_R_FLOW_50] = Finite(FlowAround(curve, t50));
+    r[PF_R_FLOW_75] = Finite(FlowAround(curve, t75));
     r[PF_R_FLOW_25_75] = t75 > t25 ? Finite(0.5 * volume / (t75 - t25)) : 0.0f;
     r[PF_R_TIME] = Finite(curve.Duration() - t0);
     r[PF_R_BACK_VOLUME] = Finite(curve.VolumeAt(t0));
-    r[PF_R_PEAK_TIME] = Finite(std::round(std::max(0.0, peak.time - t0) * 1000.0));
+    r[PF_R_PEAK_TIME] = Finite(std::round(std::max(0.0, peak.start - t0) * 1000.0));
     return r;
 }
 

@@ -173,6 +173,77 @@ TEST_P(AnalysisLibraryTest, GridFlowsFollowTheRawClockAndCarryTheVolume)
     }
 }
 
+// A cough: 40 ms of extra flow, half a sine wave, early in the blow.
+struct CoughSpike {
+    double at = 0.15;  // s after the blow began
+    double peak = 3.0; // L/s on top of the blow
+    double duration = 0.04;
+
+    double Litres() const { return 2.0 * peak * duration / kPi; }
+    double Volume(double t) const
+    {
+        if (t <= at)
+            return 0.0;
+        if (t >= at + duration)
+            return Litres();
+        return Litres() / 2.0 * (1.0 - std::cos(kPi * (t - at) / duration));
+    }
+};
+
+TEST_P(AnalysisLibraryTest, ACoughSpikeEarlyInTheBlowMovesNeitherTimeZeroNorTheTimedVolumes)
+{
+    const ForcedBlow blow;
+    const CoughSpike cough;
+    SyntheticStream clean = Stream();
+    clean.AddPhase(blow.Shape(), 0.5);
+    SyntheticStream coughing = Stream();
+    coughing.AddPhase({[&](double t) { return blow.Volume(t) + cough.Volume(t); }, blow.duration}, 0.5);
+    const auto c = FeedLikeDevice(Api(), clean).phases[0].results;
+    const auto r = FeedLikeDevice(Api(), coughing).phases[0].results;
+
+    // Over the cough the flow rises above the blow's peak.
+    ASSERT_GT(blow.FlowAtVolume(blow.Volume(cough.at + cough.duration / 2.0)) + cough.peak, blow.peak);
+    const double pulse = clean.PulseLitres(true);
+    EXPECT_NEAR(r[PF_R_BACK_VOLUME], c[PF_R_BACK_VOLUME], pulse);
+    EXPECT_NEAR(r[PF_R_VOLUME], c[PF_R_VOLUME] + cough.Litres(), pulse);
+    // The timed volumes hold the cough's air, and nothing more.
+    for (int slot : {PF_R_VOLUME_05S, PF_R_VOLUME_075S, PF_R_VOLUME_1S, PF_R_VOLUME_3S})
+        EXPECT_NEAR(r[slot], c[slot] + cough.Litres(), pulse) << "slot " << slot;
+}
+
+TEST_P(AnalysisLibraryTest, FlowsStayTrueWhenSinglePulsesComeEarlyOrLate)
+{
+    // A weak blow of 12 mL pulses: at the peak a 10 ms window holds two of them.
+    const ForcedBlow blow{2.5, 0.1, 0.8, 6.0};
+    for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(seed);
+        SyntheticStream stream(120, 120);
+        stream.AddPhase(blow.Shape(), 0.5);
+        stream.JitterLastPhase(0.10, seed);
+        const auto r = FeedLikeDevice(Api(), stream).phases[0].results;
+        EXPECT_NEAR(r[PF_R_PEAK_FLOW], blow.peak, 0.03 * blow.peak);
+        const struct {
+            int slot;
+            double fraction;
+        } flows[] = {{PF_R_FLOW_25, 0.25}, {PF_R_FLOW_50, 0.50}, {PF_R_FLOW_75, 0.75}};
+        for (const auto& f : flows) {
+            const double expected = blow.FlowAtVolume(f.fraction * blow.Volume(blow.duration));
+            EXPECT_NEAR(r[f.slot], expected, 0.04 * expected) << f.fraction;
+        }
+    }
+}
+
+TEST_P(AnalysisLibraryTest, PeakFlowIsTheFlowSustainedForTenMilliseconds)
+{
+    // 1 mL pulses at a steady 6 L/s, and a burst of 4 ms peaking 6 L/s higher:
+    // eight pulses pass in about 1 ms, but the peak flow is held for 10 ms.
+    const CoughSpike burst{0.3, 6.0, 0.004};
+    SyntheticStream stream(10, 10);
+    stream.AddPhase({[&](double t) { return 6.0 * t + burst.Volume(t); }, 1.0});
+    const auto r = FeedLikeDevice(Api(), stream).phases[0].results;
+    EXPECT_NEAR(r[PF_R_PEAK_FLOW], 6.0 + burst.Litres() / 0.010, 0.05);
+}
+
 // Breathing made of half-sine phases of known volume and duration.
 struct BreathingCase {
     const char* name;
@@ -333,7 +404,7 @@ TEST_P(AnalysisLibraryTest, LongSilenceIsCappedAndStaysFinite)
     for (float v : r)
         EXPECT_TRUE(std::isfinite(v));
     EXPECT_NEAR(r[PF_R_VOLUME], 2 * 0.0103, 1e-6);
-    EXPECT_NEAR(r[PF_R_PEAK_FLOW], 0.0103 / 0.010, 1e-4); // one pulse within the 10 ms window
+    EXPECT_NEAR(r[PF_R_PEAK_FLOW], 0.0103 / 0.080, 1e-4); // two pulses: the flow window is at its 80 ms limit
 }
 
 TEST_P(AnalysisLibraryTest, SetScalerStartsANewRun)

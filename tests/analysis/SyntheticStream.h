@@ -92,6 +92,21 @@ public:
         now_ = start + shape.duration;
     }
 
+    // Moves every pulse of the last phase but its first by a pseudo-random
+    // amount of up to fraction of its interval to the pulse before, either way:
+    // the timing jitter of single pulses. A seed always gives the same stream.
+    void JitterLastPhase(double fraction, std::uint32_t seed)
+    {
+        std::vector<std::int32_t>& stamps = phases_.back().stamps;
+        const std::vector<std::int32_t> exact = stamps;
+        for (std::size_t k = 1; k < stamps.size(); ++k) {
+            seed = seed * 1664525u + 1013904223u; // a linear congruential generator
+            const double u = static_cast<double>(seed >> 8) / (1u << 24) * 2.0 - 1.0;
+            const double shift = fraction * u * static_cast<double>(exact[k] - exact[k - 1]);
+            stamps[k] = std::max(stamps[k - 1] + 1, exact[k] + static_cast<std::int32_t>(std::lround(shift)));
+        }
+    }
+
 private:
     static double TimeOfVolume(const FlowShape& shape, double litres, double from)
     {

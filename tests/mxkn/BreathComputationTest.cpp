@@ -342,6 +342,26 @@ TEST(AnalyseMvvTest, ExpiredVolumeAndBreathsPerMinuteOverTheBreaths)
     EXPECT_EQ(b.log.ResultRange(DEVICE_KIND_MVV, 0).end, 31 * kSamplesPerPhase - 1);
 }
 
+// An expiration that ends and is followed by another expiration is begun again:
+// it has no breath of its own, but its samples come before the next breath's.
+TEST(BreathLogRanges, AnExpirationBegunAgainStaysCountedBeforeTheNextBreath)
+{
+    LogBuilder b;
+    b.Tidal(1, 1.5, 0.4, 0.4);
+    b.Expiration(0.2, 0.4); // begun again
+    b.Breath(4.0, 3.5, 3.0, 2.0).Tidal(1, 1.5, 0.4, 0.4);
+    ASSERT_EQ(b.log.BreathList().size(), 3u);
+    const SampleRange best = b.log.ResultRange(DEVICE_KIND_FVC, 1);
+    EXPECT_EQ(best.start, 3 * kSamplesPerPhase);
+    EXPECT_EQ(best.end, 5 * kSamplesPerPhase - 1);
+    EXPECT_EQ(b.log.ResultRange(DEVICE_KIND_MVV, 0).end, 7 * kSamplesPerPhase - 1);
+
+    // The ventilation runs to the last sample of the breaths.
+    ASSERT_EQ(b.log.AnalyseTest(RunOf(DEVICE_KIND_MVV)), 0);
+    const double span = 0.4 + 0.4 + 0.4 + 3.0 + 2.0 + 0.4 + 0.4 - 0.4 / kSamplesPerPhase;
+    EXPECT_NEAR(b.log.BreathList()[0][kRr], 3 * 60.0 / span, 1e-3);
+}
+
 TEST(AnalyseMvvTest, FewerThanTwoBreathsOrNoSecondInspirationIsTooFew)
 {
     LogBuilder one;

@@ -4,11 +4,15 @@
 // which must match the known manoeuvre.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "Flowgate.h"
 #include "RunRecorder.h"
+#include "app/CurveFile.h"
+#include "app/ParamValues.h"
 #include "SimMxkn.h"
 
 using namespace spirosim;
@@ -25,6 +29,7 @@ constexpr double kBtpsExpirationScale = 51.0 / 50.0;
 constexpr double kBtpsInspirationScale = 52.0 / 48.0;
 
 constexpr double kVolumeTolerance = 0.03; // L: a few pulses
+constexpr double kPi = 3.14159265358979323846;
 constexpr int kRunTimeoutMs = 30000;
 
 // Hundredths as litres, seconds, ...
@@ -113,8 +118,7 @@ TEST_F(MxknRunTest, ForcedTestGivesTheKnownResultsWithBtps)
     const double t25 = blow.TimeAtVolume(0.25 * blow.Litres());
     const double t75 = blow.TimeAtVolume(0.75 * blow.Litres());
     EXPECT_NEAR(Units(v[14]), 0.5 * fvc / (t75 - t25), 0.03);
-    const double lastPulse = stream.phases[1].ticks.back() / 100000.0 - stream.phases[1].onset;
-    EXPECT_NEAR(v[15] / 100000.0, lastPulse, 0.02);            // FET
+    EXPECT_NEAR(v[15] / 100000.0, blow.seconds, 0.02);         // FET
     EXPECT_LT(Units(v[16]), 30.0);                             // EVOL, mL
     const double lungAge = 1.12992187 * 170 - 31.25 * Units(v[3]) - 39.375;
     EXPECT_NEAR(Units(v[17]), std::trunc(lungAge), 1.0);
@@ -127,19 +131,80 @@ TEST_F(MxknRunTest, ForcedTestGivesTheKnownResultsWithBtps)
     EXPECT_NEAR(Units(v[22]), in.FlowAt(0.0) * si, 0.02 * in.FlowAt(0.0) * si);
     EXPECT_NEAR(Units(v[27]), 35.0 * Units(v[3]), 0.4);     // MVV from FEV1
     EXPECT_NEAR(Units(v[28]), 100.0 * fev1 / std::max(fvc, fivc), 1.0);
-    EXPECT_NEAR(Units(v[29]), 100.0 * Units(v[3]) / Units(v[8]), 0.1);
+    // FEV1/FEV6 from the unrounded volumes, which lie within a hundredth above values 3 and 8.
+    EXPECT_GT(Units(v[29]), 100.0 * v[3] / (v[8] + 1.0) - 0.01);
+    EXPECT_LT(Units(v[29]), 100.0 * (v[3] + 1.0) / v[8]);
 
     // Every pulse came back as a sample and a raw value, in time order.
-    EXPECT_EQ(recorder().sampleCount, stream.sampleCount);
+    EXPECT_EQ(static_cast<int>(recorder().curve.size()), stream.sampleCount);
     ASSERT_EQ(static_cast<int>(recorder().raw.size()), stream.sampleCount);
     EXPECT_EQ(recorder().raw.front().value, stream.phases[1].ticks.front());
     EXPECT_EQ(recorder().raw.front().expiration, 1);
     EXPECT_EQ(recorder().raw.back().value, stream.phases[2].ticks.back());
     EXPECT_EQ(recorder().raw.back().expiration, 0);
     // The live curve: time of the last pulse, the volume left in the lungs, and the peak flow.
-    EXPECT_NEAR(recorder().lastSample[0], stream.phases[2].ticks.back() / 100000.0, 0.01);
-    EXPECT_NEAR(recorder().lastSample[1], Units(v[0]) - Units(v[18]), 0.05);
-    EXPECT_NEAR(recorder().peakFlow, Units(v[10]), 0.1 * Units(v[10]));
+    const std::vector<CURVE_POINT>& curve = recorder().curve;
+    EXPECT_NEAR(curve.back().time, stream.phases[2].ticks.back() / 100000.0, 0.01);
+    EXPECT_NEAR(curve.back().volume, Units(v[0]) - Units(v[18]), 0.05);
+    const auto peak = std::max_element(curve.begin(), curve.end(),
+                                       [](const CURVE_POINT& a, const CURVE_POINT& b) { return a.flow < b.flow; });
+    EXPECT_NEAR(peak->flow, Units(v[10]), 0.1 * Units(v[10]));
+}
+
+TEST_F(MxknRunTest, ASixSecondBlowShowsOneForcedExpiratoryTimeInTheResultAndTheCurveFile)
+{
+    // 4.4825 L is no whole number of 5 mL pulses: the last pulse passes at
+    // 4.45 s, and the blow goes on without one until the inspiration.
+    const ForcedManoeuvre m;
+    const FlowPhase blow = ForcedExpiration(4.4825, 0.6, 6.0);
+    const RawStream stream = mxkn->Load({Pause(1.0), blow, m.inspiration});
+    ASSERT_LT(stream.phases[1].ticks.back() / 100000.0 - stream.phases[1].onset, 4.5);
+    RunTest(DEVICE_KIND_FVC, false);
+    ASSERT_TRUE(recorder().hasResult);
+    const GATHER_RESULT& r = recorder().result;
+    EXPECT_NEAR(r.test.values[15] / 100000.0, blow.seconds, 0.02);
+
+    // The result shows that time, and the header of the curve file, which the
+    // grading reads, holds the same.
+    PARAM_VALUES params;
+    DeviceParamsToStrings(r.test, params);
+    const QList<CURVE_POINT> samples(recorder().curve.begin(), recorder().curve.end());
+    CURVE_FILE file;
+    ASSERT_TRUE(ParseCurveFile(
+        DtFileBytes(samples, r.start, r.end, AnalysedFetMs(r.test.kind, r.test.count, params)), file));
+    EXPECT_EQ(QString::number(double(file.expirationTime), 'f', 2), params[7]);
+    EXPECT_NEAR(file.expirationTime, blow.seconds, 0.02);
+}
+
+TEST_F(MxknRunTest, AFalseStartLeavesTheResultOnTheSamplesOfTheBlow)
+{
+    // A puff ends its expiration, then the blow ends another: two expiration ends in a row.
+    const ForcedManoeuvre m;
+    const RawStream stream = mxkn->Load({Pause(1.0), SineExpiration(0.25, 0.4), Pause(0.5), m.blow, m.inspiration});
+    RunTest(DEVICE_KIND_FVC, false);
+    ASSERT_TRUE(recorder().hasResult);
+    const GATHER_RESULT& r = recorder().result;
+    EXPECT_EQ(r.start, static_cast<int>(stream.phases[1].ticks.size()));
+    EXPECT_EQ(r.end, stream.sampleCount - 1);
+    EXPECT_EQ(recorder().raw[static_cast<std::size_t>(r.start)].value, stream.phases[3].ticks.front());
+    EXPECT_NEAR(Units(r.test.values[0]), m.blow.Litres(), kVolumeTolerance);
+}
+
+TEST_F(MxknRunTest, ACoughEarlyInABlowDoesNotMakeItTheBestTrial)
+{
+    // The second blow moves a little less air, and coughs 0.15 s after it
+    // began: 40 ms of half a sine wave of 3 L/s on top of its flow.
+    const ForcedManoeuvre m;
+    const FlowPhase smaller = ForcedExpiration(4.4, 0.6, 6.0);
+    const FlowPhase coughing{FlowPhase::Direction::Expiration, smaller.seconds, [smaller](double t) {
+                                 const double cough = std::clamp(t - 0.15, 0.0, 0.04) / 0.04;
+                                 return smaller.volume(t) + 3.0 * 0.04 / kPi * (1.0 - std::cos(kPi * cough));
+                             }};
+    mxkn->Load({Pause(1.0), m.blow, m.inspiration, coughing, m.inspiration});
+    RunTest(DEVICE_KIND_FVC, false);
+    ASSERT_TRUE(recorder().hasResult);
+    EXPECT_EQ(recorder().result.start, 0);
+    EXPECT_NEAR(Units(recorder().result.test.values[0]), m.blow.Litres(), kVolumeTolerance);
 }
 
 TEST_F(MxknRunTest, ASequenceGapIsAskedForOnceAndRecoveredInPacketsCrossingReports)
@@ -156,7 +221,7 @@ TEST_F(MxknRunTest, ASequenceGapIsAskedForOnceAndRecoveredInPacketsCrossingRepor
     EXPECT_EQ(Bytes(acks[0].begin(), acks[0].begin() + 5), (Bytes{0xA1, 0x01, 0x48, 0x00, 0x6A}));
     EXPECT_EQ(device->badChecksums(), 0);
     ASSERT_TRUE(recorder().hasResult);
-    EXPECT_EQ(recorder().sampleCount, stream.sampleCount);
+    EXPECT_EQ(static_cast<int>(recorder().curve.size()), stream.sampleCount);
     for (std::size_t i = 1; i < recorder().raw.size(); ++i)
         ASSERT_LT(recorder().raw[i - 1].value, recorder().raw[i].value) << "sample " << i;
     EXPECT_NEAR(Units(recorder().result.test.values[0]), m.blow.Litres(), kVolumeTolerance);

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -32,9 +31,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         codes.clear();
-        sampleCount = 0;
-        std::memset(lastSample, 0, sizeof lastSample);
-        peakFlow = 0.0f;
+        curve.clear();
         hasResult = false;
         result = GATHER_RESULT{};
         raw.clear();
@@ -69,9 +66,7 @@ public:
     }
 
     // Read once the run has ended.
-    int sampleCount = 0;
-    float lastSample[3] = {};
-    float peakFlow = 0.0f;
+    std::vector<CURVE_POINT> curve; // every sample of code 20: time, volume, flow
     bool hasResult = false;
     GATHER_RESULT result{};
     std::vector<RAW_SAMPLE> raw;
@@ -83,9 +78,8 @@ private:
             std::lock_guard<std::mutex> lock(mutex);
             codes.push_back(code);
             if (code == REALTIME_SAMPLE) {
-                ++sampleCount;
-                std::memcpy(lastSample, p1, sizeof lastSample);
-                peakFlow = std::max(peakFlow, lastSample[2]);
+                const auto* sample = static_cast<const float*>(p1);
+                curve.push_back(CURVE_POINT{sample[0], sample[1], sample[2]});
             } else if (code == REALTIME_RESULT) {
                 hasResult = true;
                 result = *static_cast<GATHER_RESULT*>(p2);

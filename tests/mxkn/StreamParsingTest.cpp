@@ -277,6 +277,23 @@ TEST_F(StreamTest, ForcedTestDeliversThirtyValuesOfTheBestBreathWithItsSamples)
     EXPECT_EQ(ScriptedAnalysis::statuses, (std::vector<int>{1, 0, 1, 0, 1, 0}));
 }
 
+TEST_F(StreamTest, TheBestBreathAfterAnExpirationBegunAgainKeepsItsOwnSamples)
+{
+    host.run.gather = GATHER_PARAM{0, DEVICE_KIND_FVC, 0, 170};
+    Phase(true, 5, 0.5f); // a false start: a second expiration end follows
+    Breath(4.0f, 3.5f);
+    ASSERT_EQ(EndTest(), -1);
+    const Event* result = host.Last(REALTIME_RESULT);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->result.test.values[0], 400);
+    EXPECT_EQ(result->result.start, 5);
+    EXPECT_EQ(result->result.end, 14);
+    EXPECT_EQ(result->raw[5].value, 6000); // the blow's first sample
+    EXPECT_EQ(result->raw[14].value, 15000);
+    // The blow's pulses were analysed as expired air.
+    EXPECT_EQ(ScriptedAnalysis::statuses, (std::vector<int>{1, 0, 1, 0}));
+}
+
 struct OutcomeCase {
     const char* name;
     int kind;

@@ -187,6 +187,19 @@ TEST_F(CurveFileOnDisk, RoundTripKeepsEverySample)
         ASSERT_TRUE(SameBits(file.samples.at(i), samples.at(i))) << i;
 }
 
+TEST_F(CurveFileOnDisk, AGivenExpirationTimeTakesThePlaceOfTheSamplesOne)
+{
+    const QString path = Path(QStringLiteral("a.dt"));
+    ASSERT_TRUE(WriteDtFile(FourSamples(), path, 0, 3, 6030));
+    const QByteArray bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.mid(28, 4).toHex(), QByteArray("8e170000"));
+    EXPECT_EQ(bytes.left(28), DtFileBytes(FourSamples(), 0, 3).left(28));
+    EXPECT_EQ(bytes.mid(32), DtFileBytes(FourSamples(), 0, 3).mid(32));
+    CURVE_FILE file;
+    ASSERT_TRUE(ReadCurveFile(path, file));
+    EXPECT_FLOAT_EQ(file.expirationTime, 6.03f);
+}
+
 TEST_F(CurveFileOnDisk, RewriteReplacesTheWholeFile)
 {
     const QString path = Path(QStringLiteral("a.dt"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -129,6 +130,54 @@ TEST(ParamValues, RawStreamForcedTestMapsItsOwnOrder)
     }
     for (int slot = 30; slot < PARAM_COUNT; ++slot)
         EXPECT_EQ(params[slot], PARAM_VALUES()[slot]) << slot;
+}
+
+struct AnalysedFetCase
+{
+    const char* what;
+    int kind;
+    int count;
+    qint32 fetValue; // hundred-thousandths of a second
+    std::optional<qint32> ms;
+};
+
+void PrintTo(const AnalysedFetCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class AnalysedFet : public ::testing::TestWithParam<AnalysedFetCase>
+{
+};
+
+// The curve-file header takes the FET of a raw-stream forced test as the result shows it.
+TEST_P(AnalysedFet, IsTheRawStreamForcedTestsFetAsShown)
+{
+    const AnalysedFetCase& c = GetParam();
+    DEVICE_TEST test = NumberedTest(c.kind, c.count);
+    test.values[c.count == 30 ? 15 : 11] = c.fetValue;
+    PARAM_VALUES params;
+    DeviceParamsToStrings(test, params);
+    EXPECT_EQ(AnalysedFetMs(c.kind, c.count, params), c.ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tests, AnalysedFet,
+    ::testing::Values(AnalysedFetCase{"raw-stream forced test", DEVICE_KIND_FVC, 30, 603000, 6030},
+                      AnalysedFetCase{"shown rounded to 6.00", DEVICE_KIND_FVC, 30, 599600, 6000},
+                      AnalysedFetCase{"no time", DEVICE_KIND_FVC, 30, 0, 0},
+                      AnalysedFetCase{"on-device forced test", DEVICE_KIND_FVC, 13, 603000, std::nullopt},
+                      AnalysedFetCase{"on-device forced test with VC", DEVICE_KIND_FVC, 28, 603000, std::nullopt},
+                      AnalysedFetCase{"slow vital capacity", DEVICE_KIND_VC, 14, 603000, std::nullopt}));
+
+TEST(ParamValues, AnalysedFetOfAFetTextThatIsNoTimeIsNone)
+{
+    PARAM_VALUES params;
+    DeviceParamsToStrings(NumberedTest(DEVICE_KIND_FVC, 30), params);
+    for (const char* text : {"--", "", "1e300", "-1.00"}) {
+        params[7] = QString::fromLatin1(text);
+        EXPECT_EQ(AnalysedFetMs(DEVICE_KIND_FVC, 30, params), std::nullopt) << text;
+    }
 }
 
 TEST(ParamValues, ValuesTheDeviceDidNotDeliverHaveNoValue)
