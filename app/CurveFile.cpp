@@ -1,5 +1,6 @@
 #include "CurveFile.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -26,7 +28,7 @@ void SetError(QString* error, const QString& text)
 
 // Seconds from the first non-negative flow of the breath to the first later
 // negative flow, or to its end; in double precision.
-double ExpirationSeconds(const QList<CURVE_POINT>& samples, int start, int end)
+double ExpirationSeconds(const QVector<CURVE_POINT>& samples, int start, int end)
 {
     const BREATH_RANGE breath = CheckedBreathRange(samples.size(), start, end);
     if (breath.isEmpty())
@@ -48,7 +50,7 @@ double ExpirationSeconds(const QList<CURVE_POINT>& samples, int start, int end)
 }
 
 // The scale value: c when it outweighs the largest magnitude d, else d.
-float Scale(double c, const QList<CURVE_POINT>& samples, float CURVE_POINT::*field)
+float Scale(double c, const QVector<CURVE_POINT>& samples, float CURVE_POINT::*field)
 {
     const float cf = float(c);
     float d = 0;
@@ -91,28 +93,66 @@ QString VersionText(const QByteArray& head)
     return QString::fromLocal8Bit(nul < 0 ? field : field.left(nul));
 }
 
-bool ParseBinary(const QByteArray& bytes, CURVE_FILE& out, QString* error)
+bool IsCurrentForm(const QByteArray& head)
 {
-    if (bytes.size() < DT_HEADER_SIZE) {
+    return VersionText(head) == QLatin1String(DT_VERSION);
+}
+
+// Stored samples are the in-memory layout of a little-endian host.
+void SamplesToHostOrder(QVector<CURVE_POINT>& samples)
+{
+    static_assert(sizeof(CURVE_POINT) == DT_SAMPLE_SIZE, "sample layout");
+    if constexpr (Q_BYTE_ORDER != Q_LITTLE_ENDIAN) {
+        for (CURVE_POINT& p : samples) {
+            const char* at = reinterpret_cast<const char*>(&p);
+            p = CURVE_POINT{GetFloat(at), GetFloat(at + 4), GetFloat(at + 8)};
+        }
+    }
+}
+
+// The header fields of the current form, once the samples are in.
+void ReadHeader(const char* head, CURVE_FILE& out)
+{
+    out.breath = CheckedBreathRange(out.samples.size(), GetInt(head + StartOffset), GetInt(head + EndOffset));
+    out.expirationTime = float(qFromLittleEndian<quint32>(head + TimeOffset) / 1000.0);
+    out.flowScale = GetFloat(head + FlowScaleOffset);
+    out.volumeScale = GetFloat(head + VolumeScaleOffset);
+}
+
+// Number of whole samples in sampleBytes; false when a partial one remains.
+bool SampleCount(qint64 sampleBytes, int& count, QString* error)
+{
+    if (sampleBytes < 0) {
         SetError(error, QStringLiteral("the header is truncated"));
         return false;
     }
-    const qint64 sampleBytes = bytes.size() - DT_HEADER_SIZE;
     if (sampleBytes % DT_SAMPLE_SIZE != 0) {
         SetError(error, QStringLiteral("the last sample is truncated"));
         return false;
     }
-    const char* data = bytes.constData();
-    const int count = int(sampleBytes / DT_SAMPLE_SIZE);
-    out.samples.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const char* at = data + DT_HEADER_SIZE + i * DT_SAMPLE_SIZE;
-        out.samples.append(CURVE_POINT{GetFloat(at), GetFloat(at + 4), GetFloat(at + 8)});
+    if (sampleBytes / DT_SAMPLE_SIZE > std::numeric_limits<int>::max() / DT_SAMPLE_SIZE) {
+        SetError(error, QStringLiteral("the file is too large"));
+        return false;
     }
-    out.breath = CheckedBreathRange(count, GetInt(data + StartOffset), GetInt(data + EndOffset));
-    out.expirationTime = float(qFromLittleEndian<quint32>(data + TimeOffset) / 1000.0);
-    out.flowScale = GetFloat(data + FlowScaleOffset);
-    out.volumeScale = GetFloat(data + VolumeScaleOffset);
+    count = int(sampleBytes / DT_SAMPLE_SIZE);
+    return true;
+}
+
+// The current form after its header: the samples are read straight into
+// their array.
+bool ReadBinary(QIODevice& device, const QByteArray& head, CURVE_FILE& out, QString* error)
+{
+    int count = 0;
+    if (!SampleCount(device.size() - DT_HEADER_SIZE, count, error))
+        return false;
+    out.samples.resize(count);
+    const qint64 size = qint64(count) * DT_SAMPLE_SIZE;
+    if (device.read(reinterpret_cast<char*>(out.samples.data()), size) != size) {
+        SetError(error, device.errorString());
+        return false;
+    }
+    SamplesToHostOrder(out.samples);
+    ReadHeader(head.constData(), out);
     return true;
 }
 
@@ -190,6 +230,22 @@ bool ParseText(const QByteArray& bytes, CURVE_FILE& out, QString* error)
     return true;
 }
 
+// Either form from the start of the device.
+bool ReadCurve(QIODevice& device, CURVE_FILE& out, QString* error)
+{
+    const QByteArray head = device.read(DT_HEADER_SIZE);
+    CURVE_FILE file;
+    bool ok = false;
+    if (head.isEmpty())
+        SetError(error, QStringLiteral("the file is empty"));
+    else if (IsCurrentForm(head))
+        ok = ReadBinary(device, head, file, error);
+    else
+        ok = ParseText(head + device.readAll(), file, error);
+    out = ok ? std::move(file) : CURVE_FILE();
+    return ok;
+}
+
 } // namespace
 
 BREATH_RANGE CheckedBreathRange(int sampleCount, int start, int end)
@@ -204,12 +260,12 @@ BREATH_RANGE CheckedBreathRange(int sampleCount, int start, int end)
     return range;
 }
 
-float ExpirationTime(const QList<CURVE_POINT>& samples, int start, int end)
+float ExpirationTime(const QVector<CURVE_POINT>& samples, int start, int end)
 {
     return float(ExpirationSeconds(samples, start, end));
 }
 
-qint32 ExpirationTimeMs(const QList<CURVE_POINT>& samples, int start, int end)
+qint32 ExpirationTimeMs(const QVector<CURVE_POINT>& samples, int start, int end)
 {
     const double ms = ExpirationSeconds(samples, start, end) * 1000.0;
     if (!(ms > 0))
@@ -219,14 +275,14 @@ qint32 ExpirationTimeMs(const QList<CURVE_POINT>& samples, int start, int end)
     return qint32(ms);
 }
 
-float MaxVolumeScale(const QList<CURVE_POINT>& samples)
+float MaxVolumeScale(const QVector<CURVE_POINT>& samples)
 {
     if (samples.isEmpty())
         return 0;
     return Scale((double(samples.last().time) + 0.5) * 0.8, samples, &CURVE_POINT::volume);
 }
 
-float MaxFlowScale(const QList<CURVE_POINT>& samples)
+float MaxFlowScale(const QVector<CURVE_POINT>& samples)
 {
     if (samples.isEmpty())
         return 0;
@@ -241,7 +297,7 @@ QString ReadFileHeaderString(const QString& path)
     return VersionText(file.read(DT_VERSION_SIZE));
 }
 
-QByteArray DtFileBytes(const QList<CURVE_POINT>& samples, int start, int end)
+QByteArray DtFileBytes(const QVector<CURVE_POINT>& samples, int start, int end)
 {
     const BREATH_RANGE breath = CheckedBreathRange(samples.size(), start, end);
     char header[DT_HEADER_SIZE] = {};
@@ -265,7 +321,7 @@ QByteArray DtFileBytes(const QList<CURVE_POINT>& samples, int start, int end)
     return bytes;
 }
 
-bool WriteDtFile(const QList<CURVE_POINT>& samples, const QString& path, int start, int end)
+bool WriteDtFile(const QVector<CURVE_POINT>& samples, const QString& path, int start, int end)
 {
     QSaveFile file(QFileInfo(path).absoluteFilePath());
     if (!file.open(QIODevice::WriteOnly)) {
@@ -282,32 +338,26 @@ bool WriteDtFile(const QList<CURVE_POINT>& samples, const QString& path, int sta
 
 bool ParseCurveFile(const QByteArray& bytes, CURVE_FILE& out, QString* error)
 {
-    CURVE_FILE file;
-    bool ok = false;
-    if (bytes.isEmpty())
-        SetError(error, QStringLiteral("the file is empty"));
-    else if (VersionText(bytes) == QLatin1String(DT_VERSION))
-        ok = ParseBinary(bytes, file, error);
-    else
-        ok = ParseText(bytes, file, error);
-    out = ok ? file : CURVE_FILE();
-    return ok;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadCurve(buffer, out, error);
 }
 
 bool ReadCurveFile(const QString& path, CURVE_FILE& out, QString* error)
 {
-    QFile file(QFileInfo(path).absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         out = CURVE_FILE();
         SetError(error, file.errorString());
         return false;
     }
-    return ParseCurveFile(file.readAll(), out, error);
+    return ReadCurve(file, out, error);
 }
 
-QList<CURVE_POINT> BreathSamples(const CURVE_FILE& file)
+QVector<CURVE_POINT> BreathSamples(const CURVE_FILE& file)
 {
-    QList<CURVE_POINT> shown;
+    QVector<CURVE_POINT> shown;
     const BREATH_RANGE breath = CheckedBreathRange(file.samples.size(), file.breath.start, file.breath.end);
     if (breath.isEmpty())
         return shown;

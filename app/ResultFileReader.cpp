@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <utility>
 
 #include "AppPaths.h"
 
@@ -43,7 +44,7 @@ void ReadFields(QXmlStreamReader& xml, XML_INFO& record, QString& name)
     }
 }
 
-bool Parse(QXmlStreamReader& xml, XML_INFO& record, QString* error)
+bool ParseDocument(QXmlStreamReader& xml, XML_INFO& record, QString* error)
 {
     // The document must name its test type itself.
     XML_INFO read = record;
@@ -74,39 +75,52 @@ bool Parse(QXmlStreamReader& xml, XML_INFO& record, QString* error)
     return true;
 }
 
-} // namespace
-
-bool ParseResultXml(QIODevice& device, XML_INFO& record, QString* error)
+// One stream reader for any number of documents, set up once.
+class ResultXmlReader
 {
-    QXmlStreamReader xml(&device);
-    return Parse(xml, record, error);
-}
+public:
+    bool Parse(const QByteArray& bytes, XML_INFO& record, QString* error)
+    {
+        xml_.clear();
+        xml_.addData(bytes);
+        return ParseDocument(xml_, record, error);
+    }
+
+    bool ReadFile(const QString& path, XML_INFO& out, QString* error)
+    {
+        out = XML_INFO();
+        out.filePath = path;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            qDebug().noquote() << QStringLiteral("\"%1\"打开xml文件失败").arg(path) << file.errorString();
+            if (error)
+                *error = file.errorString();
+            return false;
+        }
+        QString reason;
+        if (!Parse(file.readAll(), out, &reason)) {
+            qDebug().noquote() << QStringLiteral("\"%1\"").arg(path) << "result file not read:" << reason;
+            if (error)
+                *error = reason;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QXmlStreamReader xml_;
+};
+
+} // namespace
 
 bool ParseResultXml(const QByteArray& bytes, XML_INFO& record, QString* error)
 {
-    QXmlStreamReader xml(bytes);
-    return Parse(xml, record, error);
+    return ResultXmlReader().Parse(bytes, record, error);
 }
 
 bool ReadResultXmlFile(const QString& path, XML_INFO& out, QString* error)
 {
-    out = XML_INFO();
-    out.filePath = path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << QStringLiteral("\"%1\"打开xml文件失败").arg(path) << file.errorString();
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    QString reason;
-    if (!ParseResultXml(file, out, &reason)) {
-        qDebug().noquote() << QStringLiteral("\"%1\"").arg(path) << "result file not read:" << reason;
-        if (error)
-            *error = reason;
-        return false;
-    }
-    return true;
+    return ResultXmlReader().ReadFile(path, out, error);
 }
 
 void ReadResultXmlFolder(const QString& folder, QVector<XML_INFO>& out, const QString& testType,
@@ -115,15 +129,17 @@ void ReadResultXmlFolder(const QString& folder, QVector<XML_INFO>& out, const QS
     out.clear();
     QStringList paths;
     ListFilesRecursive(folder, QStringList{QStringLiteral("*.xml")}, paths);
+    out.reserve(paths.size());
+    ResultXmlReader reader;
+    XML_INFO record;
     for (const QString& path : qAsConst(paths)) {
-        XML_INFO record;
-        if (!ReadResultXmlFile(path, record)) {
+        if (!reader.ReadFile(path, record, nullptr)) {
             if (unreadable)
                 unreadable->append(path);
             continue;
         }
         if (testType.isEmpty() || record.testType == testType)
-            out.append(record);
+            out.append(std::move(record));
     }
     SortByTestTime(out);
 }

@@ -2,7 +2,6 @@
 #define RESULTFILEREADER_H
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -28,7 +27,6 @@ struct XML_INFO
 // elements inside "baseinfo" and "param" and skips the rest. It fails on a
 // document that is not well-formed XML, whose root is not "diagnosis", or that
 // names no test type; error then holds the reason.
-bool ParseResultXml(QIODevice& device, XML_INFO& record, QString* error = nullptr);
 bool ParseResultXml(const QByteArray& bytes, XML_INFO& record, QString* error = nullptr);
 
 // Reads one result file into a fresh record with filePath set. Returns false

@@ -10,13 +10,13 @@
 
 namespace {
 
-QList<CURVE_POINT> Points(std::initializer_list<CURVE_POINT> points)
+QVector<CURVE_POINT> Points(std::initializer_list<CURVE_POINT> points)
 {
-    return QList<CURVE_POINT>(points);
+    return QVector<CURVE_POINT>(points);
 }
 
 // Times 0.00 to 0.03 s; flow turns negative at the last sample.
-QList<CURVE_POINT> FourSamples()
+QVector<CURVE_POINT> FourSamples()
 {
     return Points({{0.00f, 0.0f, 0.5f}, {0.01f, 0.25f, 1.0f}, {0.02f, 0.5f, 0.25f}, {0.03f, 1.5f, -0.125f}});
 }
@@ -65,7 +65,7 @@ TEST(CurveFile, HeaderBytesAreLaidOutExactly)
 
 TEST(CurveFile, FileSizeFollowsSampleCount)
 {
-    QList<CURVE_POINT> samples;
+    QVector<CURVE_POINT> samples;
     for (int i = 0; i < 250; ++i)
         samples.append({i * 0.01f, 0.01f * i, 1.0f});
     const QByteArray bytes = DtFileBytes(samples, 0, 249);
@@ -83,7 +83,7 @@ TEST(CurveFile, FileSizeFollowsSampleCount)
 struct ExpirationCase
 {
     const char* what;
-    QList<CURVE_POINT> samples;
+    QVector<CURVE_POINT> samples;
     int start;
     int end;
     qint32 ms;
@@ -163,7 +163,7 @@ protected:
 
 TEST_F(CurveFileOnDisk, RoundTripKeepsEverySample)
 {
-    QList<CURVE_POINT> samples;
+    QVector<CURVE_POINT> samples;
     for (int i = 0; i < 7500; ++i)
         samples.append({i * 0.002f, 4.0f * i / 7500, i < 5000 ? 6.0f - i * 0.001f : -0.3f});
     // Unicode folder and file names as a clinic may give them.
@@ -190,7 +190,7 @@ TEST_F(CurveFileOnDisk, RoundTripKeepsEverySample)
 TEST_F(CurveFileOnDisk, RewriteReplacesTheWholeFile)
 {
     const QString path = Path(QStringLiteral("a.dt"));
-    QList<CURVE_POINT> many;
+    QVector<CURVE_POINT> many;
     for (int i = 0; i < 100; ++i)
         many.append({i * 0.01f, 0, 1});
     ASSERT_TRUE(WriteDtFile(many, path, 0, 99));
@@ -254,7 +254,7 @@ TEST(CurveFileText, BreathIsShownRelativeToTheSampleBeforeIt)
 {
     CURVE_FILE text;
     ASSERT_TRUE(ReadCurveFile(QStringLiteral(TESTFILES_FIXTURES "/old_text.dt"), text));
-    const QList<CURVE_POINT> shown = BreathSamples(text);
+    const QVector<CURVE_POINT> shown = BreathSamples(text);
     ASSERT_EQ(shown.size(), 3);
     EXPECT_NEAR(shown.at(0).time, 0.01f, 1e-6);
     EXPECT_NEAR(shown.at(0).volume, 0.2f, 1e-6);
@@ -262,17 +262,17 @@ TEST(CurveFileText, BreathIsShownRelativeToTheSampleBeforeIt)
     EXPECT_NEAR(shown.at(2).volume, 0.7f, 1e-6);
 
     // Start 0 keeps the samples as stored.
-    QList<CURVE_POINT> five;
+    QVector<CURVE_POINT> five;
     for (int i = 0; i < 5; ++i)
         five.append({i * 1.0f, i * 2.0f, i * 3.0f});
     CURVE_FILE binary;
     ASSERT_TRUE(ParseCurveFile(DtFileBytes(five, 0, 2), binary));
-    const QList<CURVE_POINT> fromStart = BreathSamples(binary);
+    const QVector<CURVE_POINT> fromStart = BreathSamples(binary);
     ASSERT_EQ(fromStart.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(SameBits(fromStart.at(i), five.at(i))) << i;
     ASSERT_TRUE(ParseCurveFile(DtFileBytes(five, 2, 3), binary));
-    const QList<CURVE_POINT> shifted = BreathSamples(binary);
+    const QVector<CURVE_POINT> shifted = BreathSamples(binary);
     ASSERT_EQ(shifted.size(), 2);
     EXPECT_FLOAT_EQ(shifted.at(0).time, 1.0f);
     EXPECT_FLOAT_EQ(shifted.at(1).volume, 4.0f);
