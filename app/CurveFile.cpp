@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -119,15 +120,11 @@ void ReadHeader(const char* head, CURVE_FILE& out)
     out.volumeScale = GetFloat(head + VolumeScaleOffset);
 }
 
-// Number of whole samples in sampleBytes; false when a partial one remains.
+// Number of whole samples in sampleBytes; a partial last one is left out.
 bool SampleCount(qint64 sampleBytes, int& count, QString* error)
 {
     if (sampleBytes < 0) {
         SetError(error, QStringLiteral("the header is truncated"));
-        return false;
-    }
-    if (sampleBytes % DT_SAMPLE_SIZE != 0) {
-        SetError(error, QStringLiteral("the last sample is truncated"));
         return false;
     }
     if (sampleBytes / DT_SAMPLE_SIZE > std::numeric_limits<int>::max() / DT_SAMPLE_SIZE) {
@@ -156,76 +153,94 @@ bool ReadBinary(QIODevice& device, const QByteArray& head, CURVE_FILE& out, QStr
     return true;
 }
 
-// One whitespace-separated line of the text form, from line number 1.
-QStringList Tokens(const QStringList& lines, int number)
+// Fields of the text form are ten characters wide, left-aligned.
+constexpr int TextFieldWidth = 10;
+constexpr int FirstTextRow = 4; // lines counted from 0
+
+QStringRef TextField(const QStringRef& line, int column)
 {
-    return lines.value(number - 1).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return line.mid(column, TextFieldWidth).trimmed();
 }
 
-bool ToNumbers(const QStringList& tokens, const QVector<int>& at, QVector<double>& numbers)
+bool IntField(const QStringRef& line, int column, int& value)
 {
-    numbers.clear();
-    for (int index : at) {
-        bool ok = false;
-        const double value = tokens.value(index).toDouble(&ok);
-        if (!ok || !std::isfinite(value))
-            return false;
-        numbers.append(value);
-    }
-    return true;
+    bool ok = false;
+    value = TextField(line, column).toInt(&ok);
+    return ok;
 }
 
-bool IsWholeInt(double value)
+// A field that does not convert, or is not a finite number, reads as 0.
+float NumberField(const QStringRef& line, int column)
 {
-    return value == std::floor(value) && value >= std::numeric_limits<int>::min()
-        && value <= std::numeric_limits<int>::max();
+    bool ok = false;
+    const double value = TextField(line, column).toDouble(&ok);
+    return ok && std::isfinite(value) ? float(value) : 0.0f;
 }
 
-// Older form: lines "code UTF-8", "version 1.0.0", "start S end E time T",
-// a column title line, then one "index flow volume time" line per sample.
+// The text without trailing blank lines and DOS end-of-file marks (0x1A).
+QString TextLines(const QByteArray& bytes)
+{
+    int size = bytes.size();
+    while (size > 0 && (bytes.at(size - 1) == '\x1a' || std::isspace(uchar(bytes.at(size - 1)))))
+        --size;
+    QString text = QString::fromUtf8(bytes.constData(), size);
+    text.remove(QLatin1Char('\r'));
+    return text;
+}
+
+// The breath of the text form, whose rows are numbered from firstIndex and
+// whose start and end name row numbers: the rows from start (or the first
+// row, when start lies before it) to end.
+BREATH_RANGE TextBreath(int rows, int firstIndex, int start, int end)
+{
+    const qint64 from = qMax(start, firstIndex) - qint64(firstIndex);
+    const qint64 to = end - qint64(firstIndex);
+    if (to < from)
+        return BREATH_RANGE();
+    return CheckedBreathRange(rows, int(from), int(qMin<qint64>(to, std::numeric_limits<int>::max())));
+}
+
+// Older form, in fixed columns: "code" and "version" lines, a line with
+// start, end and expiration time, a title line (not read), then one row per
+// sample: index, flow, volume, time. Rows are numbered consecutively from
+// any first index.
 bool ParseText(const QByteArray& bytes, CURVE_FILE& out, QString* error)
 {
-    QString text = QString::fromUtf8(bytes);
-    text.remove(QLatin1Char('\r'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
-
-    if (Tokens(lines, 1).value(0) != QLatin1String("code")
-        || Tokens(lines, 2).value(0) != QLatin1String("version")) {
+    const QString text = TextLines(bytes);
+    const QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
+    if (lines.size() < 3 || TextField(lines.at(0), 0) != QLatin1String("code")
+        || TextField(lines.at(1), 0) != QLatin1String("version")) {
         SetError(error, QStringLiteral("not a curve file"));
         return false;
     }
-    const QStringList head = Tokens(lines, 3);
-    QVector<double> numbers;
-    if (head.size() != 6 || head.at(0) != QLatin1String("start") || head.at(2) != QLatin1String("end")
-        || head.at(4) != QLatin1String("time") || !ToNumbers(head, {1, 3, 5}, numbers)
-        || !IsWholeInt(numbers.at(0)) || !IsWholeInt(numbers.at(1))) {
-        SetError(error, QStringLiteral("line 3 does not hold start, end and time"));
+    const QStringRef& head = lines.at(2);
+    int start = 0;
+    int end = 0;
+    if (TextField(head, 0) != QLatin1String("start") || TextField(head, 20) != QLatin1String("end")
+        || !IntField(head, 10, start) || !IntField(head, 30, end)) {
+        SetError(error, QStringLiteral("line 3 does not hold start and end"));
         return false;
     }
-    const int start = int(numbers.at(0));
-    const int end = int(numbers.at(1));
-    const float seconds = float(numbers.at(2));
-    if (Tokens(lines, 4).value(0) != QLatin1String("index")) {
-        SetError(error, QStringLiteral("line 4 is not the column title"));
-        return false;
-    }
+    const float seconds = NumberField(head, 50);
 
-    for (int number = 5; number <= lines.size(); ++number) {
-        const QStringList row = Tokens(lines, number);
-        if (row.size() != 4 || !ToNumbers(row, {0, 1, 2, 3}, numbers)) {
-            SetError(error, QStringLiteral("line %1 is not a sample").arg(number));
+    int firstIndex = 0;
+    for (int i = FirstTextRow; i < lines.size(); ++i) {
+        const QStringRef& row = lines.at(i);
+        int index = 0;
+        if (!IntField(row, 0, index) || index < 0) {
+            SetError(error, QStringLiteral("line %1 has no sample index").arg(i + 1));
             return false;
         }
-        if (numbers.at(0) != out.samples.size()) {
-            SetError(error, QStringLiteral("line %1: sample index out of sequence").arg(number));
+        if (i == FirstTextRow)
+            firstIndex = index;
+        else if (index - qint64(firstIndex) != out.samples.size()) {
+            SetError(error, QStringLiteral("line %1: sample index out of sequence").arg(i + 1));
             return false;
         }
-        out.samples.append(CURVE_POINT{float(numbers.at(3)), float(numbers.at(2)), float(numbers.at(1))});
+        out.samples.append(CURVE_POINT{NumberField(row, 30), NumberField(row, 20), NumberField(row, 10)});
     }
     out.textForm = true;
-    out.breath = CheckedBreathRange(out.samples.size(), start, end);
+    out.breath = TextBreath(out.samples.size(), firstIndex, start, end);
     out.expirationTime = seconds > 0 ? seconds : 0;
     return true;
 }

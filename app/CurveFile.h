@@ -69,8 +69,12 @@ struct CURVE_FILE
     QVector<CURVE_POINT> samples; // every sample of the recording, in one array
 };
 
-// Reads a curve file of either form. A missing, empty, truncated or garbled
-// file gives false, out left default and, when error is given, the reason.
+// Reads a curve file of either form. A partial last sample of the current
+// form is left out. In the text form the breath start and end name values of
+// the index column, and a field that does not convert to a finite number
+// reads as 0. A missing, empty or garbled file, a current-form header cut
+// short, or text rows not numbered consecutively give false, out left
+// default and, when error is given, the reason.
 bool ReadCurveFile(const QString& path, CURVE_FILE& out, QString* error = nullptr);
 
 // The same on the bytes of a file.
