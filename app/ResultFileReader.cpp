@@ -5,11 +5,33 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "AppPaths.h"
 
 namespace {
+
+// A number that is not finite (inf, nan), or no number, reads as 0.
+float FiniteOrZero(const QString& text)
+{
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    return ok && std::isfinite(value) ? value : 0.0f;
+}
+
+// Trailing NUL bytes are padding a file system can leave after a crash, not
+// part of the document. A UTF-16 little-endian document keeps the NUL byte
+// of its last character.
+QByteArray WithoutNulPadding(const QByteArray& bytes)
+{
+    int size = bytes.size();
+    while (size > 0 && bytes.at(size - 1) == '\0')
+        --size;
+    if (size % 2 != 0 && bytes.startsWith("\xff\xfe"))
+        ++size;
+    return bytes.left(size);
+}
 
 // Reads the fields of one "baseinfo" or "param" element; name carries the
 // parameter name from one "param" to its "value".
@@ -33,7 +55,7 @@ void ReadFields(QXmlStreamReader& xml, XML_INFO& record, QString& name)
         } else if (element == QLatin1String("weight")) {
             record.weight = xml.readElementText().toShort();
         } else if (element == QLatin1String("temperature")) {
-            record.temperature = xml.readElementText().toFloat();
+            record.temperature = FiniteOrZero(xml.readElementText());
         } else if (element == QLatin1String("medication")) {
             record.medication = xml.readElementText().toInt() != 0;
         } else if (element == QLatin1String("overspeed")) {
@@ -82,7 +104,7 @@ public:
     bool Parse(const QByteArray& bytes, XML_INFO& record, QString* error)
     {
         xml_.clear();
-        xml_.addData(bytes);
+        xml_.addData(WithoutNulPadding(bytes));
         return ParseDocument(xml_, record, error);
     }
 
