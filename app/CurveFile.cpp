@@ -142,6 +142,8 @@ bool ReadBinary(QIODevice& device, const QByteArray& head, CURVE_FILE& out, QStr
     int count = 0;
     if (!SampleCount(device.size() - DT_HEADER_SIZE, count, error))
         return false;
+    // reserve() first: a resize alone over-allocates as for a growing array.
+    out.samples.reserve(count);
     out.samples.resize(count);
     const qint64 size = qint64(count) * DT_SAMPLE_SIZE;
     if (device.read(reinterpret_cast<char*>(out.samples.data()), size) != size) {

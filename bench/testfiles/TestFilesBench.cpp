@@ -138,6 +138,33 @@ int ReadCurves(const QString& folder)
     return samples;
 }
 
+// The two raw reads of the files of a folder with the given suffixes.
+void BM_RawReadAll(benchmark::State& state, QString Folders::*folder, const std::vector<std::string>& suffixes,
+                   int items)
+{
+    const QString path = Data().*folder;
+    for (auto _ : state) {
+        QStringList files;
+        for (const std::string& suffix : suffixes)
+            files += Files(path, ("*" + suffix).c_str());
+        benchmark::DoNotOptimize(RawRead(files));
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+void BM_PosixReadAll(benchmark::State& state, QString Folders::*folder, const std::vector<std::string>& suffixes,
+                     int items)
+{
+    const QString path = Data().*folder;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PosixRead(path, suffixes));
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+const std::vector<std::string> CurveSuffix = {".dt"};
+const std::vector<std::string> ResultSuffix = {".xml"};
+const std::vector<std::string> TestSuffixes = {".xml", ".dt"};
+
 // The 24 curve files of the visit folder.
 void BM_CurveFiles_Read(benchmark::State& state)
 {
@@ -149,24 +176,8 @@ void BM_CurveFiles_Read(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * VisitTests);
 }
 BENCHMARK(BM_CurveFiles_Read)->Unit(benchmark::kMillisecond);
-
-void BM_CurveFiles_RawReadAll(benchmark::State& state)
-{
-    const QString visit = Data().visit;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RawRead(Files(visit, "*.dt")));
-    state.SetItemsProcessed(state.iterations() * VisitTests);
-}
-BENCHMARK(BM_CurveFiles_RawReadAll)->Unit(benchmark::kMillisecond);
-
-void BM_CurveFiles_PosixReadAll(benchmark::State& state)
-{
-    const QString visit = Data().visit;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PosixRead(visit, {".dt"}));
-    state.SetItemsProcessed(state.iterations() * VisitTests);
-}
-BENCHMARK(BM_CurveFiles_PosixReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RawReadAll, CurveFiles, &Folders::visit, CurveSuffix, VisitTests)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PosixReadAll, CurveFiles, &Folders::visit, CurveSuffix, VisitTests)->Unit(benchmark::kMillisecond);
 
 // The whole visit folder: its result files and its curve files.
 void BM_VisitFolder_Read(benchmark::State& state)
@@ -182,24 +193,8 @@ void BM_VisitFolder_Read(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * VisitTests);
 }
 BENCHMARK(BM_VisitFolder_Read)->Unit(benchmark::kMillisecond);
-
-void BM_VisitFolder_RawReadAll(benchmark::State& state)
-{
-    const QString visit = Data().visit;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RawRead(Files(visit, "*.xml") + Files(visit, "*.dt")));
-    state.SetItemsProcessed(state.iterations() * VisitTests);
-}
-BENCHMARK(BM_VisitFolder_RawReadAll)->Unit(benchmark::kMillisecond);
-
-void BM_VisitFolder_PosixReadAll(benchmark::State& state)
-{
-    const QString visit = Data().visit;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PosixRead(visit, {".xml", ".dt"}));
-    state.SetItemsProcessed(state.iterations() * VisitTests);
-}
-BENCHMARK(BM_VisitFolder_PosixReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RawReadAll, VisitFolder, &Folders::visit, TestSuffixes, VisitTests)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PosixReadAll, VisitFolder, &Folders::visit, TestSuffixes, VisitTests)->Unit(benchmark::kMillisecond);
 
 void BM_ResultFolder1000_Read(benchmark::State& state)
 {
@@ -214,24 +209,10 @@ void BM_ResultFolder1000_Read(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * FolderFiles);
 }
 BENCHMARK(BM_ResultFolder1000_Read)->Unit(benchmark::kMillisecond);
-
-void BM_ResultFolder1000_RawReadAll(benchmark::State& state)
-{
-    const QString results = Data().results;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RawRead(Files(results, "*.xml")));
-    state.SetItemsProcessed(state.iterations() * FolderFiles);
-}
-BENCHMARK(BM_ResultFolder1000_RawReadAll)->Unit(benchmark::kMillisecond);
-
-void BM_ResultFolder1000_PosixReadAll(benchmark::State& state)
-{
-    const QString results = Data().results;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PosixRead(results, {".xml"}));
-    state.SetItemsProcessed(state.iterations() * FolderFiles);
-}
-BENCHMARK(BM_ResultFolder1000_PosixReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RawReadAll, ResultFolder1000, &Folders::results, ResultSuffix, FolderFiles)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PosixReadAll, ResultFolder1000, &Folders::results, ResultSuffix, FolderFiles)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
