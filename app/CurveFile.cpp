@@ -190,9 +190,9 @@ QString TextLines(const QByteArray& bytes)
     return text;
 }
 
-// The breath of the text form, whose rows are numbered from firstIndex and
-// whose start and end name row numbers: the rows from start (or the first
-// row, when start lies before it) to end.
+// The breath of the text form as positions in its rows. The rows are numbered
+// from firstIndex, and start and end name those numbers: the breath runs from
+// row start (or the first row, when start lies before it) to row end.
 BREATH_RANGE TextBreath(int rows, int firstIndex, int start, int end)
 {
     const qint64 from = qMax(start, firstIndex) - qint64(firstIndex);
