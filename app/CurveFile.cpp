@@ -1,14 +1,17 @@
 #include "CurveFile.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -26,7 +29,7 @@ void SetError(QString* error, const QString& text)
 
 // Seconds from the first non-negative flow of the breath to the first later
 // negative flow, or to its end; in double precision.
-double ExpirationSeconds(const QList<CURVE_POINT>& samples, int start, int end)
+double ExpirationSeconds(const QVector<CURVE_POINT>& samples, int start, int end)
 {
     const BREATH_RANGE breath = CheckedBreathRange(samples.size(), start, end);
     if (breath.isEmpty())
@@ -48,7 +51,7 @@ double ExpirationSeconds(const QList<CURVE_POINT>& samples, int start, int end)
 }
 
 // The scale value: c when it outweighs the largest magnitude d, else d.
-float Scale(double c, const QList<CURVE_POINT>& samples, float CURVE_POINT::*field)
+float Scale(double c, const QVector<CURVE_POINT>& samples, float CURVE_POINT::*field)
 {
     const float cf = float(c);
     float d = 0;
@@ -91,103 +94,173 @@ QString VersionText(const QByteArray& head)
     return QString::fromLocal8Bit(nul < 0 ? field : field.left(nul));
 }
 
-bool ParseBinary(const QByteArray& bytes, CURVE_FILE& out, QString* error)
+bool IsCurrentForm(const QByteArray& head)
 {
-    if (bytes.size() < DT_HEADER_SIZE) {
+    return VersionText(head) == QLatin1String(DT_VERSION);
+}
+
+// Stored samples are the in-memory layout of a little-endian host.
+void SamplesToHostOrder(QVector<CURVE_POINT>& samples)
+{
+    static_assert(sizeof(CURVE_POINT) == DT_SAMPLE_SIZE, "sample layout");
+    if constexpr (Q_BYTE_ORDER != Q_LITTLE_ENDIAN) {
+        for (CURVE_POINT& p : samples) {
+            const char* at = reinterpret_cast<const char*>(&p);
+            p = CURVE_POINT{GetFloat(at), GetFloat(at + 4), GetFloat(at + 8)};
+        }
+    }
+}
+
+// The header fields of the current form, once the samples are in.
+void ReadHeader(const char* head, CURVE_FILE& out)
+{
+    out.breath = CheckedBreathRange(out.samples.size(), GetInt(head + StartOffset), GetInt(head + EndOffset));
+    out.expirationTime = float(qFromLittleEndian<quint32>(head + TimeOffset) / 1000.0);
+    out.flowScale = GetFloat(head + FlowScaleOffset);
+    out.volumeScale = GetFloat(head + VolumeScaleOffset);
+}
+
+// Number of whole samples in sampleBytes; a partial last one is left out.
+bool SampleCount(qint64 sampleBytes, int& count, QString* error)
+{
+    if (sampleBytes < 0) {
         SetError(error, QStringLiteral("the header is truncated"));
         return false;
     }
-    const qint64 sampleBytes = bytes.size() - DT_HEADER_SIZE;
-    if (sampleBytes % DT_SAMPLE_SIZE != 0) {
-        SetError(error, QStringLiteral("the last sample is truncated"));
+    if (sampleBytes / DT_SAMPLE_SIZE > std::numeric_limits<int>::max() / DT_SAMPLE_SIZE) {
+        SetError(error, QStringLiteral("the file is too large"));
         return false;
     }
-    const char* data = bytes.constData();
-    const int count = int(sampleBytes / DT_SAMPLE_SIZE);
+    count = int(sampleBytes / DT_SAMPLE_SIZE);
+    return true;
+}
+
+// The current form after its header: the samples are read straight into
+// their array.
+bool ReadBinary(QIODevice& device, const QByteArray& head, CURVE_FILE& out, QString* error)
+{
+    int count = 0;
+    if (!SampleCount(device.size() - DT_HEADER_SIZE, count, error))
+        return false;
+    // reserve() first: a resize alone over-allocates as for a growing array.
     out.samples.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const char* at = data + DT_HEADER_SIZE + i * DT_SAMPLE_SIZE;
-        out.samples.append(CURVE_POINT{GetFloat(at), GetFloat(at + 4), GetFloat(at + 8)});
+    out.samples.resize(count);
+    const qint64 size = qint64(count) * DT_SAMPLE_SIZE;
+    if (device.read(reinterpret_cast<char*>(out.samples.data()), size) != size) {
+        SetError(error, device.errorString());
+        return false;
     }
-    out.breath = CheckedBreathRange(count, GetInt(data + StartOffset), GetInt(data + EndOffset));
-    out.expirationTime = float(qFromLittleEndian<quint32>(data + TimeOffset) / 1000.0);
-    out.flowScale = GetFloat(data + FlowScaleOffset);
-    out.volumeScale = GetFloat(data + VolumeScaleOffset);
+    SamplesToHostOrder(out.samples);
+    ReadHeader(head.constData(), out);
     return true;
 }
 
-// One whitespace-separated line of the text form, from line number 1.
-QStringList Tokens(const QStringList& lines, int number)
+// Fields of the text form are ten characters wide, left-aligned.
+constexpr int TextFieldWidth = 10;
+constexpr int FirstTextRow = 4; // lines counted from 0
+
+QStringRef TextField(const QStringRef& line, int column)
 {
-    return lines.value(number - 1).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return line.mid(column, TextFieldWidth).trimmed();
 }
 
-bool ToNumbers(const QStringList& tokens, const QVector<int>& at, QVector<double>& numbers)
+bool IntField(const QStringRef& line, int column, int& value)
 {
-    numbers.clear();
-    for (int index : at) {
-        bool ok = false;
-        const double value = tokens.value(index).toDouble(&ok);
-        if (!ok || !std::isfinite(value))
-            return false;
-        numbers.append(value);
-    }
-    return true;
+    bool ok = false;
+    value = TextField(line, column).toInt(&ok);
+    return ok;
 }
 
-bool IsWholeInt(double value)
+// A field that does not convert, or is not a finite number, reads as 0.
+float NumberField(const QStringRef& line, int column)
 {
-    return value == std::floor(value) && value >= std::numeric_limits<int>::min()
-        && value <= std::numeric_limits<int>::max();
+    bool ok = false;
+    const double value = TextField(line, column).toDouble(&ok);
+    return ok && std::isfinite(value) ? float(value) : 0.0f;
 }
 
-// Older form: lines "code UTF-8", "version 1.0.0", "start S end E time T",
-// a column title line, then one "index flow volume time" line per sample.
+// The text without trailing blank lines and DOS end-of-file marks (0x1A).
+QString TextLines(const QByteArray& bytes)
+{
+    int size = bytes.size();
+    while (size > 0 && (bytes.at(size - 1) == '\x1a' || std::isspace(uchar(bytes.at(size - 1)))))
+        --size;
+    QString text = QString::fromUtf8(bytes.constData(), size);
+    text.remove(QLatin1Char('\r'));
+    return text;
+}
+
+// The breath of the text form as positions in its rows. The rows are numbered
+// from firstIndex, and start and end name those numbers: the breath runs from
+// row start (or the first row, when start lies before it) to row end.
+BREATH_RANGE TextBreath(int rows, int firstIndex, int start, int end)
+{
+    const qint64 from = qMax(start, firstIndex) - qint64(firstIndex);
+    const qint64 to = end - qint64(firstIndex);
+    if (to < from)
+        return BREATH_RANGE();
+    return CheckedBreathRange(rows, int(from), int(qMin<qint64>(to, std::numeric_limits<int>::max())));
+}
+
+// Older form, in fixed columns: "code" and "version" lines, a line with
+// start, end and expiration time, a title line (not read), then one row per
+// sample: index, flow, volume, time. Rows are numbered consecutively from
+// any first index.
 bool ParseText(const QByteArray& bytes, CURVE_FILE& out, QString* error)
 {
-    QString text = QString::fromUtf8(bytes);
-    text.remove(QLatin1Char('\r'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
-
-    if (Tokens(lines, 1).value(0) != QLatin1String("code")
-        || Tokens(lines, 2).value(0) != QLatin1String("version")) {
+    const QString text = TextLines(bytes);
+    const QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
+    if (lines.size() < 3 || TextField(lines.at(0), 0) != QLatin1String("code")
+        || TextField(lines.at(1), 0) != QLatin1String("version")) {
         SetError(error, QStringLiteral("not a curve file"));
         return false;
     }
-    const QStringList head = Tokens(lines, 3);
-    QVector<double> numbers;
-    if (head.size() != 6 || head.at(0) != QLatin1String("start") || head.at(2) != QLatin1String("end")
-        || head.at(4) != QLatin1String("time") || !ToNumbers(head, {1, 3, 5}, numbers)
-        || !IsWholeInt(numbers.at(0)) || !IsWholeInt(numbers.at(1))) {
-        SetError(error, QStringLiteral("line 3 does not hold start, end and time"));
+    const QStringRef& head = lines.at(2);
+    int start = 0;
+    int end = 0;
+    if (TextField(head, 0) != QLatin1String("start") || TextField(head, 20) != QLatin1String("end")
+        || !IntField(head, 10, start) || !IntField(head, 30, end)) {
+        SetError(error, QStringLiteral("line 3 does not hold start and end"));
         return false;
     }
-    const int start = int(numbers.at(0));
-    const int end = int(numbers.at(1));
-    const float seconds = float(numbers.at(2));
-    if (Tokens(lines, 4).value(0) != QLatin1String("index")) {
-        SetError(error, QStringLiteral("line 4 is not the column title"));
-        return false;
-    }
+    const float seconds = NumberField(head, 50);
 
-    for (int number = 5; number <= lines.size(); ++number) {
-        const QStringList row = Tokens(lines, number);
-        if (row.size() != 4 || !ToNumbers(row, {0, 1, 2, 3}, numbers)) {
-            SetError(error, QStringLiteral("line %1 is not a sample").arg(number));
+    int firstIndex = 0;
+    for (int i = FirstTextRow; i < lines.size(); ++i) {
+        const QStringRef& row = lines.at(i);
+        int index = 0;
+        if (!IntField(row, 0, index) || index < 0) {
+            SetError(error, QStringLiteral("line %1 has no sample index").arg(i + 1));
             return false;
         }
-        if (numbers.at(0) != out.samples.size()) {
-            SetError(error, QStringLiteral("line %1: sample index out of sequence").arg(number));
+        if (i == FirstTextRow)
+            firstIndex = index;
+        else if (index - qint64(firstIndex) != out.samples.size()) {
+            SetError(error, QStringLiteral("line %1: sample index out of sequence").arg(i + 1));
             return false;
         }
-        out.samples.append(CURVE_POINT{float(numbers.at(3)), float(numbers.at(2)), float(numbers.at(1))});
+        out.samples.append(CURVE_POINT{NumberField(row, 30), NumberField(row, 20), NumberField(row, 10)});
     }
     out.textForm = true;
-    out.breath = CheckedBreathRange(out.samples.size(), start, end);
+    out.breath = TextBreath(out.samples.size(), firstIndex, start, end);
     out.expirationTime = seconds > 0 ? seconds : 0;
     return true;
+}
+
+// Either form from the start of the device.
+bool ReadCurve(QIODevice& device, CURVE_FILE& out, QString* error)
+{
+    const QByteArray head = device.read(DT_HEADER_SIZE);
+    CURVE_FILE file;
+    bool ok = false;
+    if (head.isEmpty())
+        SetError(error, QStringLiteral("the file is empty"));
+    else if (IsCurrentForm(head))
+        ok = ReadBinary(device, head, file, error);
+    else
+        ok = ParseText(head + device.readAll(), file, error);
+    out = ok ? std::move(file) : CURVE_FILE();
+    return ok;
 }
 
 } // namespace
@@ -204,12 +277,12 @@ BREATH_RANGE CheckedBreathRange(int sampleCount, int start, int end)
     return range;
 }
 
-float ExpirationTime(const QList<CURVE_POINT>& samples, int start, int end)
+float ExpirationTime(const QVector<CURVE_POINT>& samples, int start, int end)
 {
     return float(ExpirationSeconds(samples, start, end));
 }
 
-qint32 ExpirationTimeMs(const QList<CURVE_POINT>& samples, int start, int end)
+qint32 ExpirationTimeMs(const QVector<CURVE_POINT>& samples, int start, int end)
 {
     const double ms = ExpirationSeconds(samples, start, end) * 1000.0;
     if (!(ms > 0))
@@ -219,14 +292,14 @@ qint32 ExpirationTimeMs(const QList<CURVE_POINT>& samples, int start, int end)
     return qint32(ms);
 }
 
-float MaxVolumeScale(const QList<CURVE_POINT>& samples)
+float MaxVolumeScale(const QVector<CURVE_POINT>& samples)
 {
     if (samples.isEmpty())
         return 0;
     return Scale((double(samples.last().time) + 0.5) * 0.8, samples, &CURVE_POINT::volume);
 }
 
-float MaxFlowScale(const QList<CURVE_POINT>& samples)
+float MaxFlowScale(const QVector<CURVE_POINT>& samples)
 {
     if (samples.isEmpty())
         return 0;
@@ -241,7 +314,7 @@ QString ReadFileHeaderString(const QString& path)
     return VersionText(file.read(DT_VERSION_SIZE));
 }
 
-QByteArray DtFileBytes(const QList<CURVE_POINT>& samples, int start, int end, std::optional<qint32> expirationMs)
+QByteArray DtFileBytes(const QVector<CURVE_POINT>& samples, int start, int end, std::optional<qint32> expirationMs)
 {
     const BREATH_RANGE breath = CheckedBreathRange(samples.size(), start, end);
     char header[DT_HEADER_SIZE] = {};
@@ -265,7 +338,7 @@ QByteArray DtFileBytes(const QList<CURVE_POINT>& samples, int start, int end, st
     return bytes;
 }
 
-bool WriteDtFile(const QList<CURVE_POINT>& samples, const QString& path, int start, int end,
+bool WriteDtFile(const QVector<CURVE_POINT>& samples, const QString& path, int start, int end,
                  std::optional<qint32> expirationMs)
 {
     QSaveFile file(QFileInfo(path).absoluteFilePath());
@@ -283,32 +356,26 @@ bool WriteDtFile(const QList<CURVE_POINT>& samples, const QString& path, int sta
 
 bool ParseCurveFile(const QByteArray& bytes, CURVE_FILE& out, QString* error)
 {
-    CURVE_FILE file;
-    bool ok = false;
-    if (bytes.isEmpty())
-        SetError(error, QStringLiteral("the file is empty"));
-    else if (VersionText(bytes) == QLatin1String(DT_VERSION))
-        ok = ParseBinary(bytes, file, error);
-    else
-        ok = ParseText(bytes, file, error);
-    out = ok ? file : CURVE_FILE();
-    return ok;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadCurve(buffer, out, error);
 }
 
 bool ReadCurveFile(const QString& path, CURVE_FILE& out, QString* error)
 {
-    QFile file(QFileInfo(path).absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         out = CURVE_FILE();
         SetError(error, file.errorString());
         return false;
     }
-    return ParseCurveFile(file.readAll(), out, error);
+    return ReadCurve(file, out, error);
 }
 
-QList<CURVE_POINT> BreathSamples(const CURVE_FILE& file)
+QVector<CURVE_POINT> BreathSamples(const CURVE_FILE& file)
 {
-    QList<CURVE_POINT> shown;
+    QVector<CURVE_POINT> shown;
     const BREATH_RANGE breath = CheckedBreathRange(file.samples.size(), file.breath.start, file.breath.end);
     if (breath.isEmpty())
         return shown;

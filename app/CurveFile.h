@@ -2,8 +2,8 @@
 #define CURVEFILE_H
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
+#include <QVector>
 
 #include <optional>
 
@@ -37,15 +37,15 @@ BREATH_RANGE CheckedBreathRange(int sampleCount, int start, int end);
 // Forced expiratory time in seconds: from the first sample of the breath with
 // non-negative flow to the first later one with negative flow, or to the end
 // of the breath. An empty breath, or a time below zero, gives 0.
-float ExpirationTime(const QList<CURVE_POINT>& samples, int start, int end);
+float ExpirationTime(const QVector<CURVE_POINT>& samples, int start, int end);
 
 // The same time in whole milliseconds as the header stores it (computed in
 // double precision, truncated toward zero).
-qint32 ExpirationTimeMs(const QList<CURVE_POINT>& samples, int start, int end);
+qint32 ExpirationTimeMs(const QVector<CURVE_POINT>& samples, int start, int end);
 
 // Chart scale values stored in the header.
-float MaxFlowScale(const QList<CURVE_POINT>& samples);
-float MaxVolumeScale(const QList<CURVE_POINT>& samples);
+float MaxFlowScale(const QVector<CURVE_POINT>& samples);
+float MaxVolumeScale(const QVector<CURVE_POINT>& samples);
 
 // Version text of a curve file: its first 20 bytes up to the first NUL;
 // empty when the file cannot be opened.
@@ -57,26 +57,30 @@ QString ReadFileHeaderString(const QString& path);
 // given (a raw-stream test: the FET of its analysis, see AnalysedFetMs), else
 // ExpirationTimeMs of the breath (on-device models and downloads). Returns
 // false (and logs) when the file could not be written.
-bool WriteDtFile(const QList<CURVE_POINT>& samples, const QString& path, int start, int end,
+bool WriteDtFile(const QVector<CURVE_POINT>& samples, const QString& path, int start, int end,
                  std::optional<qint32> expirationMs = std::nullopt);
 
 // The current form as bytes.
-QByteArray DtFileBytes(const QList<CURVE_POINT>& samples, int start, int end,
+QByteArray DtFileBytes(const QVector<CURVE_POINT>& samples, int start, int end,
                        std::optional<qint32> expirationMs = std::nullopt);
 
 // Everything a curve file holds.
 struct CURVE_FILE
 {
-    bool textForm = false;      // read from the older text form
-    BREATH_RANGE breath;        // checked against samples
-    float expirationTime = 0;   // seconds
-    float flowScale = 0;        // current form only
-    float volumeScale = 0;      // current form only
-    QList<CURVE_POINT> samples; // every sample of the recording
+    bool textForm = false;        // read from the older text form
+    BREATH_RANGE breath;          // checked against samples
+    float expirationTime = 0;     // seconds
+    float flowScale = 0;          // current form only
+    float volumeScale = 0;        // current form only
+    QVector<CURVE_POINT> samples; // every sample of the recording, in one array
 };
 
-// Reads a curve file of either form. A missing, empty, truncated or garbled
-// file gives false, out left default and, when error is given, the reason.
+// Reads a curve file of either form. A partial last sample of the current
+// form is left out. In the text form the breath start and end name values of
+// the index column, and a field that does not convert to a finite number
+// reads as 0. A missing, empty or garbled file, a current-form header cut
+// short, or text rows not numbered consecutively give false, out left
+// default and, when error is given, the reason.
 bool ReadCurveFile(const QString& path, CURVE_FILE& out, QString* error = nullptr);
 
 // The same on the bytes of a file.
@@ -85,6 +89,6 @@ bool ParseCurveFile(const QByteArray& bytes, CURVE_FILE& out, QString* error = n
 // The samples of the breath as the charts show them: samples start to end;
 // when start is above 0, times and volumes are taken relative to sample
 // start - 1 (the baseline, not shown).
-QList<CURVE_POINT> BreathSamples(const CURVE_FILE& file);
+QVector<CURVE_POINT> BreathSamples(const CURVE_FILE& file);
 
 #endif // CURVEFILE_H

@@ -18,6 +18,13 @@ const char* const SlotNames[PARAM_COUNT] = {
     "",         "tI/ttot",   "tI/tE",      "MVV",       "RR(mvv)", "MV",        "RR(mv)",
 };
 
+// NO_PARAM_VALUE as a literal, whose copies share static data: a new record
+// allocates nothing.
+QString NoValueText()
+{
+    return QStringLiteral("--");
+}
+
 // Slots whose new value is the empty text rather than "--".
 bool StartsEmpty(int slot)
 {
@@ -49,7 +56,7 @@ void FillSlots(const DEVICE_TEST& test, int count, int firstValue, const int (&s
     for (int i = 0; i < N; ++i) {
         const int n = firstValue + i;
         out[slots[i]] = n < count ? DeviceValueToText(test.values[n], n == fetValue ? 100000 : 100)
-                                  : QString::fromLatin1(NO_PARAM_VALUE);
+                                  : NoValueText();
     }
 }
 
@@ -59,7 +66,7 @@ PARAM_VALUES::PARAM_VALUES()
 {
     for (int slot = 0; slot < PARAM_COUNT; ++slot) {
         if (!StartsEmpty(slot))
-            value[slot] = QString::fromLatin1(NO_PARAM_VALUE);
+            value[slot] = NoValueText();
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QList>
 #include <QString>
 #include <QVector>
 
@@ -39,7 +38,7 @@ struct TEST_INFO
     int testKind = 0; // 1 FVC, 2 VC, 3 MVV, 4 MV
     MY_PATINFO patient;
     PARAM_VALUES params;
-    QList<CURVE_POINT> points;
+    QVector<CURVE_POINT> points;
     QString product;         // device name of a real-time test
     float temperature = 0;   // degrees C of a real-time test; -1 when the device had none
     bool overspeed = false;  // a flow above 16 L/s during a real-time test

@@ -5,10 +5,33 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "AppPaths.h"
 
 namespace {
+
+// A number that is not finite (inf, nan), or no number, reads as 0.
+float FiniteOrZero(const QString& text)
+{
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    return ok && std::isfinite(value) ? value : 0.0f;
+}
+
+// Trailing NUL bytes are padding a file system can leave after a crash, not
+// part of the document. A UTF-16 little-endian document keeps the NUL byte
+// of its last character.
+QByteArray WithoutNulPadding(const QByteArray& bytes)
+{
+    int size = bytes.size();
+    while (size > 0 && bytes.at(size - 1) == '\0')
+        --size;
+    if (size % 2 != 0 && bytes.startsWith("\xff\xfe"))
+        ++size;
+    return bytes.left(size);
+}
 
 // Reads the fields of one "baseinfo" or "param" element; name carries the
 // parameter name from one "param" to its "value".
@@ -32,7 +55,7 @@ void ReadFields(QXmlStreamReader& xml, XML_INFO& record, QString& name)
         } else if (element == QLatin1String("weight")) {
             record.weight = xml.readElementText().toShort();
         } else if (element == QLatin1String("temperature")) {
-            record.temperature = xml.readElementText().toFloat();
+            record.temperature = FiniteOrZero(xml.readElementText());
         } else if (element == QLatin1String("medication")) {
             record.medication = xml.readElementText().toInt() != 0;
         } else if (element == QLatin1String("overspeed")) {
@@ -43,7 +66,7 @@ void ReadFields(QXmlStreamReader& xml, XML_INFO& record, QString& name)
     }
 }
 
-bool Parse(QXmlStreamReader& xml, XML_INFO& record, QString* error)
+bool ParseDocument(QXmlStreamReader& xml, XML_INFO& record, QString* error)
 {
     // The document must name its test type itself.
     XML_INFO read = record;
@@ -74,39 +97,52 @@ bool Parse(QXmlStreamReader& xml, XML_INFO& record, QString* error)
     return true;
 }
 
-} // namespace
-
-bool ParseResultXml(QIODevice& device, XML_INFO& record, QString* error)
+// One stream reader for any number of documents, set up once.
+class ResultXmlReader
 {
-    QXmlStreamReader xml(&device);
-    return Parse(xml, record, error);
-}
+public:
+    bool Parse(const QByteArray& bytes, XML_INFO& record, QString* error)
+    {
+        xml_.clear();
+        xml_.addData(WithoutNulPadding(bytes));
+        return ParseDocument(xml_, record, error);
+    }
+
+    bool ReadFile(const QString& path, XML_INFO& out, QString* error)
+    {
+        out = XML_INFO();
+        out.filePath = path;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            qDebug().noquote() << QStringLiteral("\"%1\"打开xml文件失败").arg(path) << file.errorString();
+            if (error)
+                *error = file.errorString();
+            return false;
+        }
+        QString reason;
+        if (!Parse(file.readAll(), out, &reason)) {
+            qDebug().noquote() << QStringLiteral("\"%1\"").arg(path) << "result file not read:" << reason;
+            if (error)
+                *error = reason;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QXmlStreamReader xml_;
+};
+
+} // namespace
 
 bool ParseResultXml(const QByteArray& bytes, XML_INFO& record, QString* error)
 {
-    QXmlStreamReader xml(bytes);
-    return Parse(xml, record, error);
+    return ResultXmlReader().Parse(bytes, record, error);
 }
 
 bool ReadResultXmlFile(const QString& path, XML_INFO& out, QString* error)
 {
-    out = XML_INFO();
-    out.filePath = path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << QStringLiteral("\"%1\"打开xml文件失败").arg(path) << file.errorString();
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    QString reason;
-    if (!ParseResultXml(file, out, &reason)) {
-        qDebug().noquote() << QStringLiteral("\"%1\"").arg(path) << "result file not read:" << reason;
-        if (error)
-            *error = reason;
-        return false;
-    }
-    return true;
+    return ResultXmlReader().ReadFile(path, out, error);
 }
 
 void ReadResultXmlFolder(const QString& folder, QVector<XML_INFO>& out, const QString& testType,
@@ -115,15 +151,17 @@ void ReadResultXmlFolder(const QString& folder, QVector<XML_INFO>& out, const QS
     out.clear();
     QStringList paths;
     ListFilesRecursive(folder, QStringList{QStringLiteral("*.xml")}, paths);
+    out.reserve(paths.size());
+    ResultXmlReader reader;
+    XML_INFO record;
     for (const QString& path : qAsConst(paths)) {
-        XML_INFO record;
-        if (!ReadResultXmlFile(path, record)) {
+        if (!reader.ReadFile(path, record, nullptr)) {
             if (unreadable)
                 unreadable->append(path);
             continue;
         }
         if (testType.isEmpty() || record.testType == testType)
-            out.append(record);
+            out.append(std::move(record));
     }
     SortByTestTime(out);
 }

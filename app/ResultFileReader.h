@@ -2,7 +2,6 @@
 #define RESULTFILEREADER_H
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -25,10 +24,10 @@ struct XML_INFO
 
 // Parses one result document into record (fields the document lacks keep
 // what record held). The reader is lenient about content: it takes the known
-// elements inside "baseinfo" and "param" and skips the rest. It fails on a
-// document that is not well-formed XML, whose root is not "diagnosis", or that
-// names no test type; error then holds the reason.
-bool ParseResultXml(QIODevice& device, XML_INFO& record, QString* error = nullptr);
+// elements inside "baseinfo" and "param" and skips the rest; NUL bytes after
+// the document are ignored, and a temperature that is not a finite number
+// reads as 0. It fails on a document that is not well-formed XML, whose root
+// is not "diagnosis", or that names no test type; error then holds the reason.
 bool ParseResultXml(const QByteArray& bytes, XML_INFO& record, QString* error = nullptr);
 
 // Reads one result file into a fresh record with filePath set. Returns false

@@ -1,13 +1,22 @@
-// Reading test files back, beside the raw read of the same bytes
-// (QFile::readAll of the same files): a visit folder of 24 tests (15 s
-// curves at 500 samples a second plus their result files) and a result
-// folder of 1,000 files.
+// Reading test files back, beside two raw reads of the same bytes (the same
+// Qt listing with QFile::readAll; a std::filesystem walk with read(2)): the
+// 24 curve files of a visit folder (15 s at 500 samples a second), the whole
+// visit folder with its result files, and a result folder of 1,000 files.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/AppPaths.h"
 #include "app/CurveFile.h"
@@ -30,9 +39,9 @@ TEST_INFO SampleTest(int kind, int n)
     return test;
 }
 
-QList<CURVE_POINT> Recording()
+QVector<CURVE_POINT> Recording()
 {
-    QList<CURVE_POINT> samples;
+    QVector<CURVE_POINT> samples;
     samples.reserve(SamplesPerTest);
     for (int i = 0; i < SamplesPerTest; ++i) {
         const float t = i * 0.002f;
@@ -52,7 +61,7 @@ struct Folders
     {
         visit = root.filePath(QStringLiteral("visit"));
         results = root.filePath(QStringLiteral("results"));
-        const QList<CURVE_POINT> samples = Recording();
+        const QVector<CURVE_POINT> samples = Recording();
         const char* kinds[] = {"fvc/pre", "fvc/after", "vc/pre", "mvv/pre"};
         for (int n = 0; n < VisitTests; ++n) {
             const int kind = n % 4 + 1;
@@ -83,6 +92,7 @@ QStringList Files(const QString& folder, const char* pattern)
     return files;
 }
 
+// The raw read beside ours: the same Qt listing, then QFile::readAll.
 qint64 RawRead(const QStringList& files)
 {
     qint64 bytes = 0;
@@ -94,36 +104,97 @@ qint64 RawRead(const QStringList& files)
     return bytes;
 }
 
+// The plainest read of the same bytes: a std::filesystem walk and one
+// read(2) per file into a reused buffer.
+qint64 PosixRead(const QString& folder, const std::vector<std::string>& suffixes)
+{
+    qint64 bytes = 0;
+    std::vector<char> buffer;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.toStdString())) {
+        if (!entry.is_regular_file()
+            || std::find(suffixes.begin(), suffixes.end(), entry.path().extension()) == suffixes.end())
+            continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0) {
+            buffer.resize(size_t(st.st_size));
+            bytes += ::read(fd, buffer.data(), buffer.size());
+        }
+        ::close(fd);
+    }
+    return bytes;
+}
+
+int ReadCurves(const QString& folder)
+{
+    int samples = 0;
+    for (const QString& path : Files(folder, "*.dt")) {
+        CURVE_FILE curve;
+        ReadCurveFile(path, curve);
+        samples += curve.samples.size();
+    }
+    return samples;
+}
+
+// The two raw reads of the files of a folder with the given suffixes.
+void BM_RawReadAll(benchmark::State& state, QString Folders::*folder, const std::vector<std::string>& suffixes,
+                   int items)
+{
+    const QString path = Data().*folder;
+    for (auto _ : state) {
+        QStringList files;
+        for (const std::string& suffix : suffixes)
+            files += Files(path, ("*" + suffix).c_str());
+        benchmark::DoNotOptimize(RawRead(files));
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+void BM_PosixReadAll(benchmark::State& state, QString Folders::*folder, const std::vector<std::string>& suffixes,
+                     int items)
+{
+    const QString path = Data().*folder;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PosixRead(path, suffixes));
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+const std::vector<std::string> CurveSuffix = {".dt"};
+const std::vector<std::string> ResultSuffix = {".xml"};
+const std::vector<std::string> TestSuffixes = {".xml", ".dt"};
+
+// The 24 curve files of the visit folder.
+void BM_CurveFiles_Read(benchmark::State& state)
+{
+    const QString visit = Data().visit;
+    for (auto _ : state) {
+        if (ReadCurves(visit) != VisitTests * SamplesPerTest)
+            state.SkipWithError("curve files read incompletely");
+    }
+    state.SetItemsProcessed(state.iterations() * VisitTests);
+}
+BENCHMARK(BM_CurveFiles_Read)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RawReadAll, CurveFiles, &Folders::visit, CurveSuffix, VisitTests)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PosixReadAll, CurveFiles, &Folders::visit, CurveSuffix, VisitTests)->Unit(benchmark::kMillisecond);
+
+// The whole visit folder: its result files and its curve files.
 void BM_VisitFolder_Read(benchmark::State& state)
 {
     const QString visit = Data().visit;
     for (auto _ : state) {
         QVector<XML_INFO> results;
         ReadResultXmlFolder(visit, results, QString());
-        int samples = 0;
-        for (const QString& path : Files(visit, "*.dt")) {
-            CURVE_FILE curve;
-            ReadCurveFile(path, curve);
-            samples += curve.samples.size();
-        }
-        if (results.size() != VisitTests || samples != VisitTests * SamplesPerTest)
+        if (results.size() != VisitTests || ReadCurves(visit) != VisitTests * SamplesPerTest)
             state.SkipWithError("visit folder read incompletely");
         benchmark::DoNotOptimize(results);
     }
     state.SetItemsProcessed(state.iterations() * VisitTests);
 }
 BENCHMARK(BM_VisitFolder_Read)->Unit(benchmark::kMillisecond);
-
-void BM_VisitFolder_RawReadAll(benchmark::State& state)
-{
-    const QString visit = Data().visit;
-    for (auto _ : state) {
-        const QStringList files = Files(visit, "*.xml") + Files(visit, "*.dt");
-        benchmark::DoNotOptimize(RawRead(files));
-    }
-    state.SetItemsProcessed(state.iterations() * VisitTests);
-}
-BENCHMARK(BM_VisitFolder_RawReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RawReadAll, VisitFolder, &Folders::visit, TestSuffixes, VisitTests)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PosixReadAll, VisitFolder, &Folders::visit, TestSuffixes, VisitTests)->Unit(benchmark::kMillisecond);
 
 void BM_ResultFolder1000_Read(benchmark::State& state)
 {
@@ -138,15 +209,10 @@ void BM_ResultFolder1000_Read(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * FolderFiles);
 }
 BENCHMARK(BM_ResultFolder1000_Read)->Unit(benchmark::kMillisecond);
-
-void BM_ResultFolder1000_RawReadAll(benchmark::State& state)
-{
-    const QString results = Data().results;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RawRead(Files(results, "*.xml")));
-    state.SetItemsProcessed(state.iterations() * FolderFiles);
-}
-BENCHMARK(BM_ResultFolder1000_RawReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RawReadAll, ResultFolder1000, &Folders::results, ResultSuffix, FolderFiles)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PosixReadAll, ResultFolder1000, &Folders::results, ResultSuffix, FolderFiles)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

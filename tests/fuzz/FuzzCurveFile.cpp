@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CURVE_FILE file;
     if (ParseCurveFile(bytes, file)) {
         // Whatever was accepted must be safe to show.
-        const QList<CURVE_POINT> shown = BreathSamples(file);
+        const QVector<CURVE_POINT> shown = BreathSamples(file);
         if (shown.size() > file.samples.size())
             __builtin_trap();
     } else if (!file.samples.isEmpty()) {

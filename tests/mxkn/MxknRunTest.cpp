@@ -168,7 +168,7 @@ TEST_F(MxknRunTest, ASixSecondBlowShowsOneForcedExpiratoryTimeInTheResultAndTheC
     // grading reads, holds the same.
     PARAM_VALUES params;
     DeviceParamsToStrings(r.test, params);
-    const QList<CURVE_POINT> samples(recorder().curve.begin(), recorder().curve.end());
+    const QVector<CURVE_POINT> samples(recorder().curve.begin(), recorder().curve.end());
     CURVE_FILE file;
     ASSERT_TRUE(ParseCurveFile(
         DtFileBytes(samples, r.start, r.end, AnalysedFetMs(r.test.kind, r.test.count, params)), file));

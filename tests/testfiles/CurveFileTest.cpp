@@ -10,13 +10,13 @@
 
 namespace {
 
-QList<CURVE_POINT> Points(std::initializer_list<CURVE_POINT> points)
+QVector<CURVE_POINT> Points(std::initializer_list<CURVE_POINT> points)
 {
-    return QList<CURVE_POINT>(points);
+    return QVector<CURVE_POINT>(points);
 }
 
 // Times 0.00 to 0.03 s; flow turns negative at the last sample.
-QList<CURVE_POINT> FourSamples()
+QVector<CURVE_POINT> FourSamples()
 {
     return Points({{0.00f, 0.0f, 0.5f}, {0.01f, 0.25f, 1.0f}, {0.02f, 0.5f, 0.25f}, {0.03f, 1.5f, -0.125f}});
 }
@@ -65,7 +65,7 @@ TEST(CurveFile, HeaderBytesAreLaidOutExactly)
 
 TEST(CurveFile, FileSizeFollowsSampleCount)
 {
-    QList<CURVE_POINT> samples;
+    QVector<CURVE_POINT> samples;
     for (int i = 0; i < 250; ++i)
         samples.append({i * 0.01f, 0.01f * i, 1.0f});
     const QByteArray bytes = DtFileBytes(samples, 0, 249);
@@ -83,7 +83,7 @@ TEST(CurveFile, FileSizeFollowsSampleCount)
 struct ExpirationCase
 {
     const char* what;
-    QList<CURVE_POINT> samples;
+    QVector<CURVE_POINT> samples;
     int start;
     int end;
     qint32 ms;
@@ -163,7 +163,7 @@ protected:
 
 TEST_F(CurveFileOnDisk, RoundTripKeepsEverySample)
 {
-    QList<CURVE_POINT> samples;
+    QVector<CURVE_POINT> samples;
     for (int i = 0; i < 7500; ++i)
         samples.append({i * 0.002f, 4.0f * i / 7500, i < 5000 ? 6.0f - i * 0.001f : -0.3f});
     // Unicode folder and file names as a clinic may give them.
@@ -203,7 +203,7 @@ TEST_F(CurveFileOnDisk, AGivenExpirationTimeTakesThePlaceOfTheSamplesOne)
 TEST_F(CurveFileOnDisk, RewriteReplacesTheWholeFile)
 {
     const QString path = Path(QStringLiteral("a.dt"));
-    QList<CURVE_POINT> many;
+    QVector<CURVE_POINT> many;
     for (int i = 0; i < 100; ++i)
         many.append({i * 0.01f, 0, 1});
     ASSERT_TRUE(WriteDtFile(many, path, 0, 99));
@@ -267,7 +267,7 @@ TEST(CurveFileText, BreathIsShownRelativeToTheSampleBeforeIt)
 {
     CURVE_FILE text;
     ASSERT_TRUE(ReadCurveFile(QStringLiteral(TESTFILES_FIXTURES "/old_text.dt"), text));
-    const QList<CURVE_POINT> shown = BreathSamples(text);
+    const QVector<CURVE_POINT> shown = BreathSamples(text);
     ASSERT_EQ(shown.size(), 3);
     EXPECT_NEAR(shown.at(0).time, 0.01f, 1e-6);
     EXPECT_NEAR(shown.at(0).volume, 0.2f, 1e-6);
@@ -275,17 +275,17 @@ TEST(CurveFileText, BreathIsShownRelativeToTheSampleBeforeIt)
     EXPECT_NEAR(shown.at(2).volume, 0.7f, 1e-6);
 
     // Start 0 keeps the samples as stored.
-    QList<CURVE_POINT> five;
+    QVector<CURVE_POINT> five;
     for (int i = 0; i < 5; ++i)
         five.append({i * 1.0f, i * 2.0f, i * 3.0f});
     CURVE_FILE binary;
     ASSERT_TRUE(ParseCurveFile(DtFileBytes(five, 0, 2), binary));
-    const QList<CURVE_POINT> fromStart = BreathSamples(binary);
+    const QVector<CURVE_POINT> fromStart = BreathSamples(binary);
     ASSERT_EQ(fromStart.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(SameBits(fromStart.at(i), five.at(i))) << i;
     ASSERT_TRUE(ParseCurveFile(DtFileBytes(five, 2, 3), binary));
-    const QList<CURVE_POINT> shifted = BreathSamples(binary);
+    const QVector<CURVE_POINT> shifted = BreathSamples(binary);
     ASSERT_EQ(shifted.size(), 2);
     EXPECT_FLOAT_EQ(shifted.at(0).time, 1.0f);
     EXPECT_FLOAT_EQ(shifted.at(1).volume, 4.0f);
@@ -334,15 +334,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"empty", QByteArray()},
         BadFile{"header cut short", DtFileBytes(FourSamples(), 0, 3).left(60)},
-        BadFile{"last sample cut short", DtFileBytes(FourSamples(), 0, 3).left(100 + 12 * 3 + 5)},
         BadFile{"random bytes", QByteArray::fromHex("ff00fe01fd02fc03fb04fa05f906f807f708f609")},
         BadFile{"other text", "hello\nworld\n"},
         BadFile{"text without line 3", OldText("", "")},
         BadFile{"text with garbled line 3", OldText("start     x         end       1         time      0.5", "")},
-        BadFile{"text sample with letters", OldText(GoodLine3, "0         abc       0.1       0.0\r\n")},
-        BadFile{"text sample cut short", OldText(GoodLine3, "0         1.0       0.1       0.0\r\n1         2.0\r\n")},
-        BadFile{"text index out of order", OldText(GoodLine3, "1         1.0       0.1       0.0\r\n")},
-        BadFile{"text with nan", OldText(GoodLine3, "0         nan       0.1       0.0\r\n")}));
+        BadFile{"text row without index", OldText(GoodLine3, "0         1.0       0.1       0.0\r\n\r\n"
+                                                             "1         1.0       0.1       0.0\r\n")},
+        BadFile{"text negative index", OldText(GoodLine3, "-1        1.0       0.1       0.0\r\n")},
+        BadFile{"text index out of order", OldText(GoodLine3, "0         1.0       0.1       0.0\r\n"
+                                                              "2         1.0       0.1       0.0\r\n")}));
 
 TEST(CurveFileBadPath, MissingFileFails)
 {
@@ -360,3 +360,121 @@ TEST(CurveFileText, EmptyTextRecordingIsValid)
     EXPECT_TRUE(file.breath.isEmpty());
     EXPECT_FLOAT_EQ(file.expirationTime, 0.5f);
 }
+
+namespace {
+
+// A line of the text form: each field left-aligned in ten columns.
+QByteArray TextLine(std::initializer_list<const char*> fields)
+{
+    QByteArray line;
+    for (const char* field : fields)
+        line += QByteArray(field).leftJustified(10);
+    return line + "\r\n";
+}
+
+struct TextRow
+{
+    const char* index;
+    const char* flow;
+    const char* volume;
+    const char* time;
+};
+
+// The samples of the fixture, with their index column numbered from first.
+QVector<TextRow> FixtureRows(int first = 0)
+{
+    static const char* const numbers[] = {"0", "1", "2", "3", "4", "5", "6"};
+    return {{numbers[first], "0.00000", "0.00000", "0.00000"},  {numbers[first + 1], "0.50000", "0.10000", "0.01000"},
+            {numbers[first + 2], "1.50000", "0.30000", "0.02000"}, {numbers[first + 3], "2.00000", "0.60000", "0.03000"},
+            {numbers[first + 4], "-0.25000", "0.80000", "0.04000"}, {numbers[first + 5], "-0.50000", "0.70000", "0.05000"}};
+}
+
+QByteArray TextFile(const char* start, const char* end, const char* time, const QVector<TextRow>& rows,
+                    const QByteArray& title = TextLine({"index", "flow(L/s)", "volume(L)", "time(s)"}))
+{
+    QByteArray bytes = TextLine({"code", "UTF-8"}) + TextLine({"version", "1.0.0"})
+        + TextLine({"start", start, "end", end, "time", time}) + title;
+    for (const TextRow& row : rows)
+        bytes += TextLine({row.index, row.flow, row.volume, row.time});
+    return bytes;
+}
+
+QVector<TextRow> With(QVector<TextRow> rows, int row, const char* TextRow::*field, const char* text)
+{
+    rows[row].*field = text;
+    return rows;
+}
+
+QByteArray FixtureBytes()
+{
+    return ReadBytes(QStringLiteral(TESTFILES_FIXTURES "/old_text.dt"));
+}
+
+// Samples 2 to 4 of the fixture, relative to sample 1.
+const QVector<CURVE_POINT> FixtureBreath = {{0.01f, 0.2f, 1.5f}, {0.02f, 0.5f, 2.0f}, {0.03f, 0.7f, -0.25f}};
+
+struct AcceptedFile
+{
+    const char* what;
+    QByteArray bytes;
+    int samples;          // every sample read
+    float seconds;        // expiration time
+    QVector<CURVE_POINT> shown; // the breath as the charts show it
+};
+
+void PrintTo(const AcceptedFile& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class CurveFileAccepted : public ::testing::TestWithParam<AcceptedFile>
+{
+};
+
+} // namespace
+
+TEST_P(CurveFileAccepted, ReadsTheBreath)
+{
+    const AcceptedFile& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("test.dt"));
+    WriteBytes(path, c.bytes);
+    CURVE_FILE file;
+    QString error;
+    ASSERT_TRUE(ReadCurveFile(path, file, &error)) << error.toStdString();
+    EXPECT_EQ(file.samples.size(), c.samples);
+    EXPECT_FLOAT_EQ(file.expirationTime, c.seconds);
+    const QVector<CURVE_POINT> shown = BreathSamples(file);
+    ASSERT_EQ(shown.size(), c.shown.size());
+    for (int i = 0; i < shown.size(); ++i) {
+        EXPECT_NEAR(shown.at(i).time, c.shown.at(i).time, 1e-6) << i;
+        EXPECT_NEAR(shown.at(i).volume, c.shown.at(i).volume, 1e-6) << i;
+        EXPECT_NEAR(shown.at(i).flow, c.shown.at(i).flow, 1e-6) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CurveFileAccepted,
+    ::testing::Values(
+        AcceptedFile{"index column from 1", TextFile("3", "5", "0.03", FixtureRows(1)), 6, 0.03f, FixtureBreath},
+        AcceptedFile{"trailing 0x1A byte", FixtureBytes() + "\x1a", 6, 0.03f, FixtureBreath},
+        AcceptedFile{"empty time field in a row", TextFile("2", "4", "0.03", With(FixtureRows(), 3, &TextRow::time, "")),
+                     6, 0.03f, {{0.01f, 0.2f, 1.5f}, {-0.01f, 0.5f, 2.0f}, {0.03f, 0.7f, -0.25f}}},
+        AcceptedFile{"empty expiration time", TextFile("2", "4", "", FixtureRows()), 6, 0.0f, FixtureBreath},
+        AcceptedFile{"other title line",
+                     TextFile("2", "4", "0.03", FixtureRows(), "序号       流量        容积        时间\r\n"), 6, 0.03f,
+                     FixtureBreath},
+        AcceptedFile{"field that does not convert reads 0",
+                     TextFile("2", "4", "0.03", With(FixtureRows(), 2, &TextRow::flow, "abc")), 6, 0.03f,
+                     {{0.01f, 0.2f, 0.0f}, {0.02f, 0.5f, 2.0f}, {0.03f, 0.7f, -0.25f}}},
+        AcceptedFile{"not-a-number field reads 0",
+                     TextFile("2", "4", "0.03", With(FixtureRows(), 4, &TextRow::flow, "nan")), 6, 0.03f,
+                     {{0.01f, 0.2f, 1.5f}, {0.02f, 0.5f, 2.0f}, {0.03f, 0.7f, 0.0f}}},
+        AcceptedFile{"ten-character field", TextFile("2", "4", "0.03", With(FixtureRows(), 3, &TextRow::flow, "-100.00000")),
+                     6, 0.03f, {{0.01f, 0.2f, 1.5f}, {0.02f, 0.5f, -100.0f}, {0.03f, 0.7f, -0.25f}}},
+        AcceptedFile{"text row cut short", TextFile("2", "5", "0.03", FixtureRows()).replace("-0.50000  0.70000   0.05000   \r\n", "-0.5\r\n"),
+                     6, 0.03f, {{0.01f, 0.2f, 1.5f}, {0.02f, 0.5f, 2.0f}, {0.03f, 0.7f, -0.25f}, {-0.01f, -0.1f, -0.5f}}},
+        AcceptedFile{"start before the first row", TextFile("-1", "1", "0.03", FixtureRows()), 6, 0.03f,
+                     {{0.0f, 0.0f, 0.0f}, {0.01f, 0.1f, 0.5f}}},
+        AcceptedFile{"binary last sample cut short", DtFileBytes(FourSamples(), 0, 3).left(100 + 12 * 3 + 5), 3, 0.029f,
+                     {FourSamples().at(0), FourSamples().at(1), FourSamples().at(2)}}));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "app/ParamValues.h"
@@ -78,7 +79,26 @@ INSTANTIATE_TEST_SUITE_P(Values, DeviceValueText,
                                            ValueCase{12340, 100, "123.40"},
                                            ValueCase{654321, 100000, "6.54"},
                                            ValueCase{0, 100000, "0.00"},
-                                           ValueCase{1234567, 100, "12345.67"}));
+                                           ValueCase{1234567, 100, "12345.67"},
+                                           // The quotient is formatted as a float: the double
+                                           // 6.545 lies just below the half and gives 6.54; the
+                                           // float just above it.
+                                           ValueCase{654500, 100000, "6.55"},
+                                           // Beyond the float's 24 bits hundredths are lost.
+                                           ValueCase{1234567891, 100, "12345679.00"}));
+
+TEST(ParamValues, ForcedExpirationTimeGoesThroughFloat)
+{
+    // FET is value 11 of a device's 13 forced-test values and value 15 of the
+    // raw-stream model's 30.
+    for (const auto& [count, fetValue] : {std::pair<int, int>{13, 11}, {30, 15}}) {
+        DEVICE_TEST test = NumberedTest(DEVICE_KIND_FVC, count);
+        test.values[fetValue] = 654500;
+        PARAM_VALUES params;
+        DeviceParamsToStrings(test, params);
+        EXPECT_EQ(params[7], QStringLiteral("6.55")) << count;
+    }
+}
 
 TEST(ParamValues, ForcedTestMapsEveryValueToItsSlot)
 {

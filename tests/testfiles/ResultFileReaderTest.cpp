@@ -22,6 +22,13 @@ QByteArray Param(const QByteArray& name, const QByteArray& value)
     return "<param unit=\"L\"><name>" + name + "</name><value>" + value + "</value></param>\n";
 }
 
+// The document as UTF-16, little-endian with its byte-order mark.
+QByteArray Utf16(const QByteArray& utf8)
+{
+    const QString text = QString::fromUtf8(QByteArray(utf8).replace("UTF-8", "UTF-16"));
+    return QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
 void WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -90,6 +97,18 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(r.medication);
                       EXPECT_TRUE(r.overspeed);
                   }},
+        FieldCase{"infinite temperature", Doc("<testtype>fvc</testtype><temperature>inf</temperature>"),
+                  [](const XML_INFO& r) { EXPECT_EQ(r.temperature, 0.0f); }},
+        FieldCase{"not-a-number temperature", Doc("<testtype>fvc</testtype><temperature>nan</temperature>"),
+                  [](const XML_INFO& r) { EXPECT_EQ(r.temperature, 0.0f); }},
+        FieldCase{"temperature beyond float", Doc("<testtype>fvc</testtype><temperature>-1e39</temperature>"),
+                  [](const XML_INFO& r) { EXPECT_EQ(r.temperature, 0.0f); }},
+        FieldCase{"NUL padding after the document", Doc("<testtype>VC</testtype>") + QByteArray(4096, '\0'),
+                  [](const XML_INFO& r) { EXPECT_EQ(r.testType, QStringLiteral("VC")); }},
+        FieldCase{"UTF-16 document with NUL padding", Utf16(Doc("<testtype>MV</testtype>")) + QByteArray(7, '\0'),
+                  [](const XML_INFO& r) { EXPECT_EQ(r.testType, QStringLiteral("MV")); }},
+        FieldCase{"UTF-16 document ending at its root", Utf16("<diagnosis><baseinfo><testtype>MV</testtype></baseinfo></diagnosis>"),
+                  [](const XML_INFO& r) { EXPECT_EQ(r.testType, QStringLiteral("MV")); }},
         FieldCase{"out of range height", Doc("<testtype>fvc</testtype><height>70000</height><medication>0</medication>"),
                   [](const XML_INFO& r) {
                       EXPECT_EQ(r.height, 0);
@@ -149,6 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDocument{"element inside a value",
                                   Doc("<testtype>fvc</testtype>", Param("FVC", "<b>4</b>"))},
                       BadDocument{"content after the root", GoodDocument + "<diagnosis/>"},
+                      BadDocument{"cut short, then NUL padding",
+                                  GoodDocument.left(GoodDocument.indexOf("</diagnosis>")) + QByteArray(512, '\0')},
+                      BadDocument{"NUL inside the document", GoodDocument.left(60) + '\0' + GoodDocument.mid(60)},
                       BadDocument{"no test type", Doc("<testtime>2024-01-01 10:00:00</testtime>")},
                       BadDocument{"only a root", "<diagnosis/>"}));
 
@@ -196,6 +218,18 @@ TEST_F(ResultFolder, ReadsFiltersAndSortsByTestTime)
     QVector<XML_INFO> upper(2);
     ReadResultXmlFolder(dir.path(), upper, QStringLiteral("FVC"));
     EXPECT_TRUE(upper.isEmpty());
+}
+
+TEST_F(ResultFolder, FileWithNulPaddingStaysInTheList)
+{
+    // A complete file followed by NUL bytes, as a crash can leave it.
+    WriteBytes(Path(QStringLiteral("padded.xml")), GoodDocument + QByteArray(4096, '\0'));
+    QVector<XML_INFO> list;
+    QStringList unreadable;
+    ReadResultXmlFolder(dir.path(), list, QStringLiteral("fvc"), &unreadable);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list.at(0).params[0], QStringLiteral("4.00"));
+    EXPECT_TRUE(unreadable.isEmpty());
 }
 
 TEST_F(ResultFolder, EmptyOrMissingFolderGivesNothing)
