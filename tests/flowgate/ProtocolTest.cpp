@@ -222,18 +222,33 @@ TEST_F(CommonProtocol, AnAnswerWithAnotherCodeFailsAndTheNextCommandWorks)
     EXPECT_EQ(device.ReadStatusByte(), -1);
 }
 
-TEST_F(CommonProtocol, AMissingOrShortAnswerTimesOut)
+TEST_F(CommonProtocol, AMissingAnswerTimesOut)
 {
     int v[7];
     sim.dropNextAnswers(1);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(device.GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 0);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+    EXPECT_EQ(device.GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 1);
+}
 
-    sim.cutNextAnswer(5);
-    EXPECT_EQ(device.GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 0);
+TEST_F(CommonProtocol, AShortAnswerIsReadAloneAndTheNextAnswerIsItsOwn)
+{
+    // The heartbeat's answer arrives as a report of its two bytes.
+    sim.shortenNextAnswer(2);
+    EXPECT_EQ(device.Heartbeat(1), 1);
+    int v[7];
     EXPECT_EQ(device.GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 1);
     EXPECT_EQ(v[0], 2019);
+    EXPECT_EQ(v[6], 484);
+
+    // An answer cut inside its fields reads as zeros there.
+    sim.shortenNextAnswer(5);
+    EXPECT_EQ(device.GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 1);
+    EXPECT_EQ(v[3], 12);
+    EXPECT_EQ(v[4], 0);
+    EXPECT_EQ(v[6], 0);
+    EXPECT_EQ(device.Heartbeat(1), 1);
 }
 
 TEST_F(CommonProtocol, AnswerChecksumsAreNotVerified)
@@ -263,10 +278,6 @@ TEST_F(CommonProtocol, HeartbeatWithoutWaitingDoesNotRead)
     EXPECT_EQ(device.Heartbeat(0), 1);
     EXPECT_EQ(device.Heartbeat(1), 0);
     sim.unplug();
-    // The hang-up reaches the host's side of the node a moment later.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (device.Heartbeat(0) && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(device.Heartbeat(0), 0);
 }
 

@@ -294,7 +294,7 @@ void SimSpirometer::answerCommon(const Bytes& request)
 bool SimSpirometer::answer(const Bytes& packet)
 {
     Bytes sent = packet;
-    int cut = 0;
+    int shortBytes = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (drops_ > 0) {
@@ -309,12 +309,12 @@ bool SimSpirometer::answer(const Bytes& packet)
             --wrongCodes_;
             sent[0] = 0xEE;
         }
-        cut = cutBytes_;
-        cutBytes_ = 0;
+        shortBytes = shortBytes_;
+        shortBytes_ = 0;
     }
-    if (cut > 0) {
-        sent.resize(std::size_t(cut));
-        return node_.writeRaw(sent);
+    if (shortBytes > 0) {
+        sent.resize(std::size_t(shortBytes));
+        return node_.sendShortReport(sent);
     }
     return send(sent);
 }
@@ -391,10 +391,10 @@ void SimSpirometer::dropNextAnswers(int count)
     drops_ = count;
 }
 
-void SimSpirometer::cutNextAnswer(int bytes)
+void SimSpirometer::shortenNextAnswer(int bytes)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    cutBytes_ = bytes;
+    shortBytes_ = bytes;
 }
 
 void SimSpirometer::unplugOnRequest(std::uint8_t code, int nth)

@@ -5,7 +5,8 @@
 // any request code, records every request, and misbehaves on demand.
 //
 // Packets travel one per report: an answer is the report's payload (code
-// byte, data, checksum) zero-padded to the report length.
+// byte, data, checksum) zero-padded to the report length, unless the device
+// is told to send it short.
 
 #include "FakeHidNode.h"
 
@@ -120,8 +121,8 @@ public:
     void wrongCodeOfNextAnswers(int count);
     // Nothing is sent: the host's read times out.
     void dropNextAnswers(int count);
-    // Only the first bytes of the next report arrive: the host's read times out.
-    void cutNextAnswer(int bytes);
+    // The next answer goes out as a short report of its first bytes.
+    void shortenNextAnswer(int bytes);
     // Instead of answering the nth request with code, the device is unplugged.
     void unplugOnRequest(std::uint8_t code, int nth = 1);
     void unplug();
@@ -142,7 +143,7 @@ private:
     int corruptChecksums_ = 0;
     int wrongCodes_ = 0;
     int drops_ = 0;
-    int cutBytes_ = 0;
+    int shortBytes_ = 0;
     std::uint8_t unplugCode_ = 0;
     int unplugNth_ = 0;
 };
