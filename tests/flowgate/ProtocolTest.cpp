@@ -272,6 +272,13 @@ TEST_F(CommonProtocol, ARequestOutsideThePacketTableWritesNothing)
     EXPECT_EQ(requests[0][0], 0x87);
 }
 
+TEST_F(CommonProtocol, HeartbeatTakesOnlyItsOwnAnswer)
+{
+    sim.wrongCodeOfNextAnswers(1);
+    EXPECT_EQ(device.Heartbeat(1), 0);
+    EXPECT_EQ(device.Heartbeat(1), 1);
+}
+
 TEST_F(CommonProtocol, HeartbeatWithoutWaitingDoesNotRead)
 {
     sim.configure([](SimDeviceState& s) { s.answerHeartbeats = false; });
@@ -304,6 +311,45 @@ TEST_F(CommonProtocol, APollWithoutProgressEndsWhenHeartbeatsKeepComing)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(device.ScalerPoll(), -2);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+}
+
+TEST_F(CommonProtocol, OnlyHeartbeatAnswersEndAPollWithoutProgress)
+{
+    // Past the time-out, answers of another kind keep the poll reading; the
+    // state that comes at last is taken.
+    sim.setHandler(0x87, [](SimSpirometer& d, const Bytes&) { d.answer(MakePacket(0xF6, {0})); });
+    std::thread progress([this] {
+        // Each heartbeat follows a read time-out of 100 ms: five are past the 300 ms.
+        if (sim.waitForRequests(0x87, 5, 5000))
+            sim.send(MakePacket(0xFA, {0, 4}));
+    });
+    EXPECT_EQ(device.ScalerPoll(), 4);
+    progress.join();
+}
+
+// Fails every read and write, counting the writes.
+class DeadTransport final : public DeviceTransport {
+public:
+    int Connect() override { return 0; }
+    void Close() override {}
+    int Write(const unsigned char*, unsigned int) override
+    {
+        ++writes;
+        return 0;
+    }
+    int Read(unsigned char*, unsigned int) override { return 0; }
+
+    int writes = 0;
+};
+
+TEST(CalibrationPoll, GivesUpAfterMoreThanTenFailedHeartbeats)
+{
+    auto transport = std::make_shared<DeadTransport>();
+    TestHost host;
+    CommonDevice device;
+    device.Attach(transport, &host);
+    EXPECT_EQ(device.ScalerPoll(), -1);
+    EXPECT_EQ(transport->writes, 11);
 }
 
 TEST_F(CommonProtocol, APollOnALostDeviceEndsWithMinusOne)
