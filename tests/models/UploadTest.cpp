@@ -245,6 +245,9 @@ TEST_P(OneKindUpload, ARecordOfAnotherKindEndsIt)
     const std::vector<SimRecord> stored = StoredRecords(Model());
     device->store({stored[1], stored[1]}); // two VC records
     device->device().answerRequestWith(0x91, 2, device->RecordAnswer(1, stored[0]));
+    // The answer to the end request comes late: the upload must still be
+    // there to read it, or the next check takes it for its own.
+    device->setRecordDelay(60);
 
     ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, DEVICE_KIND_VC), 1);
     ASSERT_TRUE(Log().WaitFor(UPLOAD_ENDED));
