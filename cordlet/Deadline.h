@@ -22,6 +22,8 @@ public:
         return left > 0 ? int(left) : 0;
     }
 
+    bool expired() const { return !unlimited_ && Clock::now() >= end_; }
+
 private:
     using Clock = std::chrono::steady_clock;
     bool unlimited_;

@@ -61,8 +61,9 @@ public:
                          const std::string& manufacturer, const std::string& product);
 
     // Reads one input report into buffer (at most length bytes, id byte
-    // first). An overlapped object waits at most the read time-out (2000 ms,
-    // or CORDLET_READ_TIMEOUT_MS read when the device is opened).
+    // first); a report the device sent short is padded with zeros to the
+    // report length. An overlapped object waits at most the read time-out
+    // (2000 ms, or CORDLET_READ_TIMEOUT_MS read when the device is opened).
     int Read(void* buffer, unsigned long length, unsigned long& transferred);
     // Writes one output report of length bytes, id byte first.
     int Write(const void* buffer, unsigned long length, unsigned long& transferred);

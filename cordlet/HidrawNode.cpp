@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace cordlet {
@@ -32,7 +34,7 @@ bool waitFor(Descriptors fds, short events, const Deadline& deadline)
 }
 
 // One read of at most length bytes; 0 on time-out, hang-up, cancel or failure.
-std::size_t readSome(Descriptors fds, std::uint8_t* data, std::size_t length, const Deadline& deadline)
+std::size_t readOnce(Descriptors fds, std::uint8_t* data, std::size_t length, const Deadline& deadline)
 {
     for (;;) {
         if (!waitFor(fds, POLLIN, deadline))
@@ -45,24 +47,35 @@ std::size_t readSome(Descriptors fds, std::uint8_t* data, std::size_t length, co
     }
 }
 
-bool readExactly(Descriptors fds, std::uint8_t* data, std::size_t length, const Deadline& deadline)
+// A device served from user space listens on a Unix packet socket in place of
+// the character device: each connection is one open of the node, and each
+// packet one report.
+int connectPacketSocket(const std::string& path)
 {
-    while (length > 0) {
-        const std::size_t count = readSome(fds, data, length, deadline);
-        if (count == 0)
-            return false;
-        data += count;
-        length -= count;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return -1;
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
     }
-    return true;
+    return fd;
 }
 
 } // namespace
 
+int openNodeDescriptor(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    return fd < 0 && errno == ENXIO ? connectPacketSocket(path) : fd;
+}
+
 std::unique_ptr<HidrawNode> HidrawNode::open(const std::string& path)
 {
-    // O_NOCTTY: a node may be a terminal (the test double is one).
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = openNodeDescriptor(path);
     if (fd < 0)
         return nullptr;
     return std::unique_ptr<HidrawNode>(
@@ -119,6 +132,9 @@ std::string HidrawNode::product() const
     return sysfs_.product(nodeName_);
 }
 
+// A hidraw read gives one report at the length the device sent it; a short
+// report is padded with zeros to the report length and never joined with the
+// next one.
 bool HidrawNode::readReport(std::vector<std::uint8_t>& report, std::size_t lengthHint, int timeoutMs)
 {
     const Deadline deadline(timeoutMs);
@@ -133,22 +149,17 @@ bool HidrawNode::readReport(std::vector<std::uint8_t>& report, std::size_t lengt
         if (length < 2)
             return false;
         report.assign(length, 0);
-        return readExactly(fds, report.data() + 1, length - 1, deadline);
+        return readOnce(fds, report.data() + 1, length - 1, deadline) > 0;
     }
 
     // Numbered reports come with their id byte; the id tells how long the
-    // report is. A whole report arrives in one read from a hidraw node, so
-    // bytes past the report's end (a stream node) are dropped as the kernel
-    // would drop them.
+    // report is.
     report.assign(layout_->inputReportLength(), 0);
-    const std::size_t received = readSome(fds, report.data(), report.size(), deadline);
+    const std::size_t received = readOnce(fds, report.data(), report.size(), deadline);
     if (received == 0)
         return false;
     const std::size_t payload = layout_->inputBytes(report[0]);
-    const std::size_t length = payload > 0 ? payload + 1 : received;
-    if (received < length && !readExactly(fds, report.data() + received, length - received, deadline))
-        return false;
-    report.resize(length);
+    report.resize(payload > 0 ? payload + 1 : received);
     return true;
 }
 
@@ -166,7 +177,8 @@ bool HidrawNode::writeReport(const std::uint8_t* data, std::size_t length, int t
         } else if (count < 0 && errno == EINTR) {
             continue;
         } else if (count < 0 && errno == EAGAIN) {
-            if (!waitFor(fds, POLLOUT, deadline))
+            // A node may report room it does not have: the deadline still holds.
+            if (deadline.expired() || !waitFor(fds, POLLOUT, deadline))
                 return false;
         } else {
             return false;

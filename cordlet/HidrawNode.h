@@ -12,6 +12,10 @@
 
 namespace cordlet {
 
+// Opens a node read-write and non-blocking: the hidraw character device, or
+// the Unix packet socket of a device served from user space. -1 on failure.
+int openNodeDescriptor(const std::string& path);
+
 // An open hidraw node. Reports cross it in the framing used above this layer:
 // id byte first, 0 for a device without numbered reports.
 class HidrawNode {
@@ -31,10 +35,10 @@ public:
     std::string manufacturer() const;
     std::string product() const;
 
-    // Reads one input report. A node that delivers a report in pieces is read
-    // until the report is whole. lengthHint is the report length, id byte
-    // included, to expect when the descriptor is unknown. A negative timeout
-    // waits without limit.
+    // Reads one input report with one read of the node; a short report is
+    // padded with zeros to its length. lengthHint is the report length, id
+    // byte included, to expect when the descriptor is unknown. A negative
+    // timeout waits without limit.
     bool readReport(std::vector<std::uint8_t>& report, std::size_t lengthHint, int timeoutMs);
     // Writes one output report, id byte first (the kernel strips an id of 0).
     bool writeReport(const std::uint8_t* data, std::size_t length, int timeoutMs);

@@ -1,6 +1,7 @@
 #include "HidrawSysfs.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,16 +22,19 @@ std::string environmentOr(const char* name, const char* fallback)
     return value && *value ? value : fallback;
 }
 
-// The number of a node name "hidrawN", or nullopt for any other name.
+// The number of a node name "hidrawN", or nullopt for any other name,
+// a number too large for one among them.
 std::optional<unsigned long> nodeNumber(const std::string& name)
 {
     const std::string prefix = NodePrefix;
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
         return std::nullopt;
-    const std::string digits = name.substr(prefix.size());
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    const char* const end = name.data() + name.size();
+    unsigned long number = 0;
+    const auto [last, error] = std::from_chars(name.data() + prefix.size(), end, number);
+    if (error != std::errc() || last != end)
         return std::nullopt;
-    return std::stoul(digits);
+    return number;
 }
 
 std::optional<std::string> readText(const std::string& path)

@@ -1,8 +1,10 @@
 #include "DeviceLink.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "DeviceFactory.h"
 #include "HidTransport.h"
@@ -100,17 +102,34 @@ bool DeviceLink::IsRawStreamModel() const
 void DeviceLink::EndRuns()
 {
     Worker* const workers[] = {&realTime, &upload, &calibration};
-    bool running = false;
+    if (std::none_of(std::begin(workers), std::end(workers), [](const Worker* w) { return w->Busy(); }))
+        return;
+    // Each run is stopped as its own Stop would stop it, while the link is
+    // still open: the device must hear it, or it goes on with the run.
+    const Link link = Active();
+    for (Worker* worker : workers)
+        if (worker->Busy())
+            worker->Interrupt();
+    if (link.device) {
+        if (realTime.Busy())
+            realTime.StopOnDevice([&] { return link.device->RealGatherCmd(0, -1); });
+        if (calibration.Busy())
+            calibration.StopOnDevice([&] { return link.device->ScalerCmd(0, 1); });
+    }
+    // The runs read the device's answers and wind down; one that is not done
+    // in time is cut off, and closing the transport breaks the read it waits in.
+    const auto deadline = std::chrono::steady_clock::now() + StopAnswerWait();
+    bool cutOff = false;
     for (Worker* worker : workers) {
-        if (worker->Busy()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (worker->Busy() && !worker->WaitQuiet(std::max(left, std::chrono::milliseconds(0)))) {
             worker->Cancel();
-            running = true;
+            cutOff = true;
         }
     }
-    // Closing the transport cancels a read the run is waiting in.
-    if (running)
-        if (const auto transport = Active().transport)
-            transport->Close();
+    if (cutOff && link.transport)
+        link.transport->Close();
     for (Worker* worker : workers)
         worker->Join();
 }
@@ -256,15 +275,19 @@ int DeviceLink::StreamUntilEnd(const Link& link)
     bool streamSeen = false;
     unsigned char chunk[Framing::kChunkLength];
     for (;;) {
-        if (realTime.StopRequested())
-            return REALTIME_ENDED;
         if (realTime.Cancelled())
             return REALTIME_LINK_LOST;
+        // Once stopped, the stream is read until the device says it stopped
+        // or falls silent, so its answer is not left behind.
+        const bool stopping = realTime.StopRequested() || realTime.Interrupted();
+        const int endCode = realTime.Interrupted() ? REALTIME_LINK_LOST : REALTIME_ENDED;
         std::memset(chunk, 0, sizeof chunk);
         if (link.transport->Read(chunk, sizeof chunk)) {
             const int result = link.device->ParseStream(chunk, sizeof chunk);
-            if (result == -1 || result == -2)
-                return REALTIME_ENDED;
+            if (result == -1 || result == -2) {
+                realTime.EndedOnDevice();
+                return endCode;
+            }
             if (result == 0) {
                 streamSeen = true;
                 failures = 0;
@@ -273,6 +296,8 @@ int DeviceLink::StreamUntilEnd(const Link& link)
             }
             continue;
         }
+        if (stopping)
+            return endCode;
         // Before the stream starts, silence is normal as long as the device takes heartbeats.
         const bool counts = streamSeen || !link.device->Heartbeat(0);
         if (counts && ++failures > kReadFailureLimit)
@@ -292,11 +317,15 @@ void DeviceLink::RealTimeRun(Link link)
         LoadAnalysis(second);
         const bool analysisReady = !device.NeedsAnalysis() || Analysis();
         device.ClearStream();
-        if (analysisReady && device.RealGatherCmd(1, run.gather.testKind)) {
+        if (analysisReady
+            && realTime.StartOnDevice([&] { return device.RealGatherCmd(1, run.gather.testKind); })) {
             RealTimeEvent(REALTIME_STREAMING, nullptr, nullptr);
             endCode = StreamUntilEnd(link);
         }
     }
+    // An interrupted run ends like a lost link, also one stopped before its start.
+    if (realTime.Interrupted())
+        endCode = REALTIME_LINK_LOST;
     RealTimeEvent(endCode, nullptr, nullptr);
     realTime.Quiesce();
     CloseLink(link);
@@ -308,16 +337,17 @@ int DeviceLink::StopRealGather()
     const Link link = Active();
     if (!link.device)
         return 0;
-    // From a callback: the run cannot be waited for on its own thread.
-    if (Worker::OnAnyWorkerThread()) {
+    auto stop = [&] {
         realTime.ShutGate();
         realTime.RequestStop();
-        return link.device->RealGatherCmd(0, -1);
-    }
+        auto send = [&] { return link.device->RealGatherCmd(0, -1); };
+        return realTime.Busy() ? realTime.StopOnDevice(send) : send();
+    };
+    // From a callback: the run cannot be waited for on its own thread.
+    if (Worker::OnAnyWorkerThread())
+        return stop();
     std::lock_guard<std::mutex> lock(controlMutex);
-    realTime.ShutGate();
-    realTime.RequestStop();
-    const int result = link.device->RealGatherCmd(0, -1);
+    const int result = stop();
     CloseDeviceLocked();
     return result;
 }
@@ -404,6 +434,10 @@ void DeviceLink::UploadRun(Link link, int kind)
     int failures = 0;
     bool again = false;
     while (expected <= total) {
+        if (upload.Interrupted()) {
+            notify(UPLOAD_FAILED);
+            break;
+        }
         if (upload.StopRequested()) {
             notify(UPLOAD_STOPPED);
             upload.Quiesce();
@@ -432,14 +466,16 @@ void DeviceLink::UploadRun(Link link, int kind)
     }
 
     device.UploadCmd(126, kind, &patient, &test);
-    if (upload.StopRequested()) {
-        upload.Quiesce();
+    const bool stopped = upload.StopRequested();
+    if (stopped || upload.Interrupted()) {
+        if (stopped)
+            upload.Quiesce();
         DEVICE_PATIENT freshPatient = UploadPatient();
         DEVICE_TEST freshTest{};
         device.UploadCmd(125, 0, &freshPatient, &freshTest);
-    } else {
-        notify(UPLOAD_ENDED);
     }
+    if (!stopped)
+        notify(UPLOAD_ENDED);
     upload.Quiesce();
     CloseLink(link);
 }
@@ -497,21 +533,31 @@ void DeviceLink::CalibrationRun(Link link, int litres, bool rawStream)
                 calibrationCallback(code);
         });
     };
+    auto stepFor = [rawStream](int state) {
+        return rawStream ? RawStreamCalibrationStep(state) : CommonCalibrationStep(state);
+    };
     // Syringes hold 1 to 10 litres; the device is asked for nothing else.
-    const bool started = litres >= 1 && litres <= 10 && device.ScalerCmd(1, litres);
-    if (!started) {
-        notify(CALIBRATION_FAILED);
+    auto start = [&] { return litres >= 1 && litres <= 10 && device.ScalerCmd(1, litres); };
+    if (!calibration.StartOnDevice(start)) {
+        // Stopped before it started: reported as the device's answer to a stop.
+        const bool stopped = calibration.StoppedOnDevice() && !calibration.Interrupted();
+        notify(stopped ? stepFor(0).code : CALIBRATION_FAILED);
         return;
     }
     for (;;) {
-        const int state = device.ScalerPoll();
-        const CalibrationStep step = rawStream ? RawStreamCalibrationStep(state)
-                                               : CommonCalibrationStep(state);
-        if (step.code >= 0)
-            notify(step.code);
-        if (step.after == After::End)
+        const CalibrationStep step = stepFor(device.ScalerPoll());
+        const bool ends = step.after == After::End;
+        if (ends)
+            calibration.EndedOnDevice();
+        // An interrupted run ends on the answer to its stop, like a lost link.
+        const int code = ends && calibration.Interrupted() ? CALIBRATION_FAILED : step.code;
+        if (code >= 0)
+            notify(code);
+        if (ends)
             break;
-        if (step.after == After::Restart && !device.ScalerCmd(1, litres)) {
+        // After a stop the poll goes on to the device's answer to it.
+        if (step.after == After::Restart && !calibration.StartOnDevice(start)
+            && !calibration.StoppedOnDevice()) {
             notify(CALIBRATION_FAILED);
             break;
         }
@@ -537,15 +583,16 @@ int DeviceLink::StopScaler()
     if (!link.device)
         return 0;
     if (Worker::OnAnyWorkerThread()) {
-        const bool running = calibration.Busy();
         calibration.ShutGate();
-        return link.device->ScalerCmd(0, running ? 1 : 0);
+        if (!calibration.Busy())
+            return link.device->ScalerCmd(0, 0);
+        return calibration.StopOnDevice([&] { return link.device->ScalerCmd(0, 1); });
     }
     std::lock_guard<std::mutex> lock(controlMutex);
     if (!calibration.Busy())
         return link.device->ScalerCmd(0, 0);
     // The run reads the device's answer to the stop and reports it.
-    const int result = link.device->ScalerCmd(0, 1);
+    const int result = calibration.StopOnDevice([&] { return link.device->ScalerCmd(0, 1); });
     if (!calibration.WaitQuiet(StopAnswerWait())) {
         calibration.Cancel();
         calibration.WaitQuiet();

@@ -62,7 +62,9 @@ private:
     Link Active() const;
     int CheckConnectLocked();
     int CloseDeviceLocked();
-    // Ends every run and waits for its thread; the runs report like a lost link.
+    // Ends every run: stops it as its own Stop would, with the link open,
+    // gives it a bounded time to read the device's answer and wind down, then
+    // cuts it off; waits for its thread. The runs report like a lost link.
     void EndRuns();
     // What a run does last: closes the link it used.
     static void CloseLink(const Link& link);
@@ -75,7 +77,7 @@ private:
     int StreamUntilEnd(const Link& link);
     void UploadRun(Link link, int kind);
     void CalibrationRun(Link link, int litres, bool rawStream);
-    // How long StopScaler waits for the device to answer the stop.
+    // How long StopScaler and EndRuns wait for the device to answer a stop.
     static std::chrono::milliseconds StopAnswerWait();
 
     // Serialises the exports that connect, close, start and stop.

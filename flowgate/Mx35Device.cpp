@@ -37,11 +37,13 @@ int Mx35Device::RequestRecord(int channel, int kind, unsigned char* answer)
     if (!SendRecordRequest(channel, kind, answer) || !ReadChunk(answer)
         || answer[0] != kRecordAnswer)
         return 0;
+    // Read whole, also when it is of another kind: no part of it is left for
+    // the next request to read as its answer.
+    const bool whole =
+        PacketLength(answer, kChunkLength) < kChunkLength || ReadChunk(answer + kChunkLength);
     if (kind != 0 && answer[2] != kind)
         return -1;
-    if (PacketLength(answer, kChunkLength) >= kChunkLength && !ReadChunk(answer + kChunkLength))
-        return 0;
-    return 1;
+    return whole ? 1 : 0;
 }
 
 int Mx35Device::UploadCmd(int channel, int kind, DEVICE_PATIENT* patient, DEVICE_TEST* test)

@@ -43,8 +43,8 @@ protected:
     // Result of an end or abort answer, which delivers nothing.
     virtual int EndAnswerResult() const { return 1; }
 
-    // Sends the request and reads its answer into answer (kRecordRoom bytes):
-    // 1 a record answer, 0 failure, -1 an answer of another kind.
+    // Sends the request and reads its whole answer into answer (kRecordRoom
+    // bytes): 1 a record answer, 0 failure, -1 a record of another kind.
     virtual int RequestRecord(int channel, int kind, unsigned char* answer);
     // Builds the request [91][channel][kind] in buffer and sends it.
     int SendRecordRequest(int channel, int kind, unsigned char* buffer);

@@ -18,6 +18,7 @@ constexpr unsigned char kSample = 0xE1;
 constexpr unsigned char kPhaseEnd = 0xE2;
 constexpr unsigned char kTestEnd = 0xE3;
 constexpr unsigned char kStopped = 0xFD;
+constexpr unsigned char kStartStopAnswer = 0xFC;
 constexpr unsigned char kHeartbeatAnswer = 0xF7;
 constexpr unsigned char kWaitingTick = 0xAA;
 
@@ -93,9 +94,11 @@ int MxknDevice::RealGatherCmd(int start, int mode)
     unsigned char request[kChunkLength] = {static_cast<unsigned char>(start ? 0x8C : 0x8D)};
     if (start)
         ResetRun();
-    else if (mode == -1)
+    else
+        stopSent = true;
+    if (!start && mode == -1)
         return SendRequest(request);
-    return Exchange(request, 0xFC);
+    return Exchange(request, kStartStopAnswer);
 }
 
 int MxknDevice::Scaler(int write, int* expiration, int* inspiration)
@@ -172,6 +175,7 @@ int MxknDevice::SetWaitDataCmd(int a, int b) { return WaitDataCommand(a, b); }
 
 void MxknDevice::ResetRun()
 {
+    stopSent = false;
     previousValue = 0;
     expirationSamples = 0;
     inspirationSamples = 0;
@@ -198,7 +202,8 @@ int MxknDevice::ParseStream(const unsigned char* data, int length)
             if (HandlePacket(data + i, 2) >= 0) {
                 if (code == kTestEnd)
                     return -1;
-                if (code == kStopped)
+                // The answer to a stop sent during the run ends it as the stopped packet does.
+                if (code == kStopped || (code == kStartStopAnswer && stopSent))
                     return -2;
                 if (code == kHeartbeatAnswer)
                     return -3;

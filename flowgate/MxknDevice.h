@@ -4,6 +4,7 @@
 // test, the FVC, VC or MVV results are built here.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "DeviceProtocol.h"
@@ -66,6 +67,10 @@ private:
     // Sequence of the raw samples.
     int lastSequence = 0; // last number taken in order
     bool gap = false;     // a missing sample was asked for
+
+    // The stop went out: its answer ends the stream. Set from the thread
+    // that stops the run.
+    std::atomic<bool> stopSent{false};
 
     std::int64_t previousValue = 0;
     int expirationSamples = 0;

@@ -19,6 +19,11 @@ bool Worker::Start(std::function<void()> body)
     Join();
     stopRequested = false;
     cancelled = false;
+    interrupted = false;
+    {
+        std::lock_guard<std::mutex> lock(deviceMutex);
+        onDevice = OnDevice::Idle;
+    }
     {
         std::lock_guard<std::mutex> lock(quietMutex);
         quiet = false;
@@ -57,6 +62,19 @@ void Worker::Quiesce()
         quiet = true;
     }
     quietChanged.notify_all();
+}
+
+void Worker::EndedOnDevice()
+{
+    std::lock_guard<std::mutex> lock(deviceMutex);
+    if (onDevice == OnDevice::Running)
+        onDevice = OnDevice::Idle;
+}
+
+bool Worker::StoppedOnDevice()
+{
+    std::lock_guard<std::mutex> lock(deviceMutex);
+    return onDevice == OnDevice::Stopped;
 }
 
 bool Worker::WaitQuiet(std::chrono::milliseconds limit)

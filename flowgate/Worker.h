@@ -26,10 +26,44 @@ public:
     // A stop asked by the caller: the run winds down at its next step.
     void RequestStop() { stopRequested = true; }
     bool StopRequested() const { return stopRequested.load(); }
-    // The link under the run is being replaced: the run ends as if the
-    // device had stopped answering.
+    // The link under the run is being replaced: the run stops as its own
+    // Stop would stop it, reading the device's answer, and reports its end
+    // like a lost link.
+    void Interrupt() { interrupted = true; }
+    bool Interrupted() const { return interrupted.load(); }
+    // The run did not wind down in time: it gives up at its next step.
     void Cancel() { cancelled = true; }
     bool Cancelled() const { return cancelled.load(); }
+
+    // The run's start command on the device and a stop sent from another
+    // thread go out one at a time: a stop is sent once, and no start follows
+    // it. StartOnDevice sends start() unless a stop went out; true when it
+    // succeeded.
+    template <class Send>
+    bool StartOnDevice(Send&& start)
+    {
+        std::lock_guard<std::mutex> lock(deviceMutex);
+        if (onDevice == OnDevice::Stopped)
+            return false;
+        const bool started = start();
+        if (started)
+            onDevice = OnDevice::Running;
+        return started;
+    }
+    // The device ended the run by itself: there is nothing left to stop.
+    void EndedOnDevice();
+    // A stop went out, or was settled before the start.
+    bool StoppedOnDevice();
+    // Sends stop() while the device runs the run; before the start, the run
+    // will not start. stop()'s result, else 1.
+    template <class Send>
+    int StopOnDevice(Send&& stop)
+    {
+        std::lock_guard<std::mutex> lock(deviceMutex);
+        const bool send = onDevice == OnDevice::Running;
+        onDevice = OnDevice::Stopped;
+        return send ? stop() : 1;
+    }
 
     // Calls call unless the gate was shut. Calls made by the run's thread
     // and the shutting of the gate exclude each other.
@@ -62,6 +96,11 @@ private:
     std::atomic<bool> running{false};
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> interrupted{false};
+
+    enum class OnDevice { Idle, Running, Stopped };
+    std::mutex deviceMutex;
+    OnDevice onDevice = OnDevice::Idle;
 
     std::recursive_mutex gateMutex;
     bool gateOpen = false;

@@ -152,8 +152,18 @@ typedef struct PREDICT_OUTPUT {
  * Codes 1 and 2 come from inside the Start call; every other code from the
  * operation's own thread. Pointer arguments are valid only during the call.
  * Once a Stop function has returned, no further callback of that run comes.
- * A callback may call the Stop functions; CheckConnect, CloseDevice and the
- * Start functions called from a callback are refused (0, or code 2).
+ * CheckConnect and CloseDevice, which every Start calls first, end every
+ * run under way: the device is sent the run's stop or end command as its
+ * Stop function would send it, and the run reports its end like a lost link
+ * (real time 5; upload 0, then 6; calibration 0) before they return.
+ *
+ * What a callback may do: copy what it needs and return quickly. It may call
+ * the Stop functions; CheckConnect, CloseDevice and the Start functions called
+ * from a callback are refused (0, or code 2). It must never wait on a thread
+ * that calls a Stop function, CheckConnect, CloseDevice or a Start function
+ * (for instance by a blocking call into the program's main thread): those
+ * wait for a callback under way to return, and the two would wait for each
+ * other forever.
  */
 
 /* Real time: p1 and p2 as the code says; the result is ignored. */

@@ -26,6 +26,19 @@ TEST_F(DeviceSelection, ListsNodesInNumberOrder)
     EXPECT_EQ(paths, expected); // hidraw10 after hidraw9, not after hidraw1
 }
 
+TEST_F(DeviceSelection, EntriesThatAreNotKernelNodeNamesAreSkipped)
+{
+    FakeHidNode present(bus, device(0x0483, 0x5750));
+    for (const char* name : {"hidraw99999999999999999999999", "hidraw", "hidraw1x", "hidraw-1", "mouse0"})
+        std::filesystem::create_directory(bus.sysfsDir() + "/" + name);
+
+    std::vector<std::string> paths;
+    EnumaterAllHidDevice(paths);
+    EXPECT_EQ(paths, std::vector<std::string>{present.nodePath()});
+    CHID hid;
+    EXPECT_EQ(hid.SelectDeviceOpen(1, 0x0483, 0x5750, "", ""), 65);
+}
+
 TEST_F(DeviceSelection, EnumerationSkipsNodesThatCannotBeOpened)
 {
     FakeHidNode gone(bus, device(0x0483, 0x5750));

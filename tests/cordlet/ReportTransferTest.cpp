@@ -1,5 +1,6 @@
 #include "FakeBusTest.h"
 #include "HID.h"
+#include "HidrawNode.h"
 
 #include <chrono>
 #include <filesystem>
@@ -103,27 +104,25 @@ TEST_F(ReportTransfer, DeviceReadDropsTheIdByte)
     EXPECT_EQ(payload, counting(64, 1));
 }
 
-TEST_F(ReportTransfer, ReportInPiecesIsReadWhole)
+TEST_F(ReportTransfer, AShortReportIsPaddedAndNeverJoinedWithTheNext)
 {
-    auto sender = std::async(std::launch::async,
-                             [&] { return node->sendInputReportInPieces(counting(64, 1), 10, 20); });
+    // A short report, then a whole one: each read gives one report.
+    ASSERT_TRUE(node->sendShortReport({0xF7, 0x07, 0x00}));
+    ASSERT_TRUE(node->sendInputReport(counting(64, 1)));
+
     int result = 0;
+    Bytes expected(65, 0);
+    expected[1] = 0xF7, expected[2] = 0x07;
+    EXPECT_EQ(read(result), expected);
+    EXPECT_EQ(result, 1);
     EXPECT_EQ(read(result), counting(65, 0));
     EXPECT_EQ(result, 1);
-    EXPECT_TRUE(sender.get());
 }
 
 TEST_F(ReportTransfer, ReadTimesOut)
 {
     int result = 1;
-    auto start = Clock::now();
-    EXPECT_TRUE(read(result).empty());
-    EXPECT_EQ(result, 0);
-    EXPECT_GE(elapsedMs(start), TimeoutMs);
-
-    // A report cut short fails the same way.
-    ASSERT_TRUE(node->writeRaw(counting(20, 1)));
-    start = Clock::now();
+    const auto start = Clock::now();
     EXPECT_TRUE(read(result).empty());
     EXPECT_EQ(result, 0);
     EXPECT_GE(elapsedMs(start), TimeoutMs);
@@ -235,7 +234,7 @@ TEST_F(ReportTransfer, AttachTakesOverADescriptor)
     CHID attached;
     EXPECT_EQ(attached.Attach(-1), 0);
 
-    const int fd = ::open(node->nodePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int fd = cordlet::openNodeDescriptor(node->nodePath());
     ASSERT_GE(fd, 0);
     EXPECT_EQ(attached.Attach(fd), 1);
     EXPECT_FALSE(attached.IsOpen());

@@ -17,20 +17,24 @@ protected:
         return Codes();
     }
 
-    // Waits for the run to end; the codes it gave after the start.
+    // Waits for the stop the run sends when it ends; the codes it gave after the start.
     std::vector<int> Codes()
     {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (std::chrono::steady_clock::now() < limit) {
-            if (sim->requestCount(0x8A) >= 2)
-                break;
+        while (!Stopped() && std::chrono::steady_clock::now() < limit)
             Pause(5);
-        }
-        Pause(20);
         auto codes = Recorder::Instance().Codes();
         if (!codes.empty() && codes.front() == FLOWGATE_STARTED)
             codes.erase(codes.begin());
         return codes;
+    }
+
+    bool Stopped() const
+    {
+        for (const Bytes& request : sim->requests(0x8A))
+            if (request[1] == 1)
+                return true;
+        return false;
     }
 };
 

@@ -121,11 +121,11 @@ int main(int argc, char** argv)
     UseShortTimeouts();
     // The toy model stands in for two models; the others keep their own
     // classes when they are built in.
-    RegisterFactory("MX35RPLS", std::make_unique<ModelFactory<ToyDevice>>());
-    RegisterFactory("MXKN", std::make_unique<ModelFactory<ToyDevice>>());
+    RegisterFactory("MX35RPLS", std::make_unique<ToyFactory>());
+    RegisterFactory("MXKN", std::make_unique<ToyFactory>());
     for (const char* name : {"MX35T", "MX35R"})
         if (!FindFactory(name))
-            RegisterFactory(name, std::make_unique<ModelFactory<ToyDevice>>());
+            RegisterFactory(name, std::make_unique<ToyFactory>());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

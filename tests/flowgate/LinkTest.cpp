@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -78,6 +79,13 @@ TEST_F(LinkTest, TheFirstModelInProbeOrderIsTaken)
     EXPECT_STREQ(name, "MX35T");
     EXPECT_EQ(other.requestCount(0x87), 1);
     EXPECT_EQ(sim->requestCount(0x87), 0);
+}
+
+TEST_F(LinkTest, ACraftedNodeNameDoesNotStopTheCheck)
+{
+    Plug();
+    std::filesystem::create_directory(bus.sysfsDir() + "/hidraw184467440737095516160");
+    EXPECT_EQ(CheckConnect(), 1);
 }
 
 TEST_F(LinkTest, AnUnansweredHeartbeatFailsTheCheck)

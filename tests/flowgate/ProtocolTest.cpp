@@ -222,18 +222,33 @@ TEST_F(CommonProtocol, AnAnswerWithAnotherCodeFailsAndTheNextCommandWorks)
     EXPECT_EQ(device.ReadStatusByte(), -1);
 }
 
-TEST_F(CommonProtocol, AMissingOrShortAnswerTimesOut)
+TEST_F(CommonProtocol, AMissingAnswerTimesOut)
 {
     int v[7];
     sim.dropNextAnswers(1);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(device.GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 0);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+    EXPECT_EQ(device.GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 1);
+}
 
-    sim.cutNextAnswer(5);
-    EXPECT_EQ(device.GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 0);
+TEST_F(CommonProtocol, AShortAnswerIsReadAloneAndTheNextAnswerIsItsOwn)
+{
+    // The heartbeat's answer arrives as a report of its two bytes.
+    sim.shortenNextAnswer(2);
+    EXPECT_EQ(device.Heartbeat(1), 1);
+    int v[7];
     EXPECT_EQ(device.GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 1);
     EXPECT_EQ(v[0], 2019);
+    EXPECT_EQ(v[6], 484);
+
+    // An answer cut inside its fields reads as zeros there.
+    sim.shortenNextAnswer(5);
+    EXPECT_EQ(device.GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 1);
+    EXPECT_EQ(v[3], 12);
+    EXPECT_EQ(v[4], 0);
+    EXPECT_EQ(v[6], 0);
+    EXPECT_EQ(device.Heartbeat(1), 1);
 }
 
 TEST_F(CommonProtocol, AnswerChecksumsAreNotVerified)
@@ -257,16 +272,19 @@ TEST_F(CommonProtocol, ARequestOutsideThePacketTableWritesNothing)
     EXPECT_EQ(requests[0][0], 0x87);
 }
 
+TEST_F(CommonProtocol, HeartbeatTakesOnlyItsOwnAnswer)
+{
+    sim.wrongCodeOfNextAnswers(1);
+    EXPECT_EQ(device.Heartbeat(1), 0);
+    EXPECT_EQ(device.Heartbeat(1), 1);
+}
+
 TEST_F(CommonProtocol, HeartbeatWithoutWaitingDoesNotRead)
 {
     sim.configure([](SimDeviceState& s) { s.answerHeartbeats = false; });
     EXPECT_EQ(device.Heartbeat(0), 1);
     EXPECT_EQ(device.Heartbeat(1), 0);
     sim.unplug();
-    // The hang-up reaches the host's side of the node a moment later.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (device.Heartbeat(0) && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(device.Heartbeat(0), 0);
 }
 
@@ -293,6 +311,45 @@ TEST_F(CommonProtocol, APollWithoutProgressEndsWhenHeartbeatsKeepComing)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(device.ScalerPoll(), -2);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+}
+
+TEST_F(CommonProtocol, OnlyHeartbeatAnswersEndAPollWithoutProgress)
+{
+    // Past the time-out, answers of another kind keep the poll reading; the
+    // state that comes at last is taken.
+    sim.setHandler(0x87, [](SimSpirometer& d, const Bytes&) { d.answer(MakePacket(0xF6, {0})); });
+    std::thread progress([this] {
+        // Each heartbeat follows a read time-out of 100 ms: five are past the 300 ms.
+        if (sim.waitForRequests(0x87, 5, 5000))
+            sim.send(MakePacket(0xFA, {0, 4}));
+    });
+    EXPECT_EQ(device.ScalerPoll(), 4);
+    progress.join();
+}
+
+// Fails every read and write, counting the writes.
+class DeadTransport final : public DeviceTransport {
+public:
+    int Connect() override { return 0; }
+    void Close() override {}
+    int Write(const unsigned char*, unsigned int) override
+    {
+        ++writes;
+        return 0;
+    }
+    int Read(unsigned char*, unsigned int) override { return 0; }
+
+    int writes = 0;
+};
+
+TEST(CalibrationPoll, GivesUpAfterMoreThanTenFailedHeartbeats)
+{
+    auto transport = std::make_shared<DeadTransport>();
+    TestHost host;
+    CommonDevice device;
+    device.Attach(transport, &host);
+    EXPECT_EQ(device.ScalerPoll(), -1);
+    EXPECT_EQ(transport->writes, 11);
 }
 
 TEST_F(CommonProtocol, APollOnALostDeviceEndsWithMinusOne)

@@ -1,5 +1,6 @@
 #include <atomic>
 
+#include "DeviceFactory.h"
 #include "DeviceLink.h"
 #include "LinkFixture.h"
 
@@ -181,6 +182,30 @@ TEST_F(RealTime, TheStreamOnceSeenMayNotFallSilent)
     // Heartbeats are still answered, but the stream has stopped.
     ASSERT_TRUE(Recorder::Instance().WaitFor(REALTIME_LINK_LOST, 1, 3000));
     (void)device;
+}
+
+TEST_F(RealTime, MoreThanTenCountedFailuresLoseTheLink)
+{
+    // Once the stream was seen every failed read counts; before, a failed
+    // read counts when the heartbeat sent after it cannot be written.
+    for (const bool streamSeen : {true, false}) {
+        Recorder::Instance().Reset();
+        SimSpirometer& device = Plug();
+        StartStreaming();
+        if (streamSeen) {
+            toy->sendSamples(1, 1);
+            ASSERT_TRUE(Recorder::Instance().WaitFor(REALTIME_SAMPLE));
+        }
+        device.unplug();
+        ASSERT_TRUE(Recorder::Instance().WaitFor(REALTIME_LINK_LOST)) << streamSeen;
+        const auto transport = static_cast<ToyFactory*>(FindFactory("MX35RPLS"))->Transport();
+        if (streamSeen) {
+            EXPECT_EQ(transport->failedReadsInARow, 11);
+        } else {
+            EXPECT_EQ(transport->failedWrites, 11);
+        }
+        CloseDevice();
+    }
 }
 
 TEST_F(RealTime, ARunThatCannotStartEndsWithCodeFour)

@@ -93,6 +93,36 @@ void ToyDevice::ClearStream()
     gap = false;
 }
 
+int CountingTransport::Write(const unsigned char* data, unsigned int length)
+{
+    const int written = hid.Write(data, length);
+    if (!written)
+        ++failedWrites;
+    return written;
+}
+
+int CountingTransport::Read(unsigned char* buffer, unsigned int length)
+{
+    const int read = hid.Read(buffer, length);
+    failedReadsInARow = read ? 0 : failedReadsInARow + 1;
+    return read;
+}
+
+std::shared_ptr<DeviceTransport> ToyFactory::CreateTransport()
+{
+    transport.reset();
+    counting = std::make_shared<CountingTransport>();
+    transport = counting;
+    return transport;
+}
+
+std::shared_ptr<DeviceProtocol> ToyFactory::CreateDevice()
+{
+    device.reset();
+    device = std::make_shared<ToyDevice>();
+    return device;
+}
+
 ToySimulator::ToySimulator(SimSpirometer& device) : sim(device)
 {
     sim.setHandler(0xA0, [](SimSpirometer& d, const Bytes& request) {

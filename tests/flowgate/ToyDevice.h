@@ -4,11 +4,15 @@
 // value and a short curve, a stream of numbered samples. Its simulator side
 // is ToySimulator.
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
 
+#include "DeviceFactory.h"
 #include "DeviceProtocol.h"
+#include "HidTransport.h"
 #include "SimSpirometer.h"
 
 class ToyDevice final : public DeviceProtocol {
@@ -29,6 +33,34 @@ public:
 private:
     int expected = 1;
     bool gap = false;
+};
+
+// The HID transport, counting the reads and writes that fail.
+class CountingTransport final : public DeviceTransport {
+public:
+    int IsConnected() const override { return hid.IsConnected(); }
+    int Connect() override { return hid.Connect(); }
+    void Close() override { hid.Close(); }
+    int Write(const unsigned char* data, unsigned int length) override;
+    int Read(unsigned char* buffer, unsigned int length) override;
+
+    std::atomic<int> failedReadsInARow{0};
+    std::atomic<int> failedWrites{0};
+
+private:
+    HidTransport hid;
+};
+
+// Makes ToyDevices on counting transports.
+class ToyFactory final : public DeviceFactory {
+public:
+    std::shared_ptr<DeviceTransport> CreateTransport() override;
+    std::shared_ptr<DeviceProtocol> CreateDevice() override;
+    // The transport made last.
+    std::shared_ptr<CountingTransport> Transport() const { return counting; }
+
+private:
+    std::shared_ptr<CountingTransport> counting;
 };
 
 // The device side of ToyDevice on a simulated spirometer.

@@ -125,11 +125,7 @@ TEST_F(Upload, ACloseDuringAnUploadEndsItFirst)
     Pause(100);
     EXPECT_EQ(Recorder::Instance().Codes(), codes);
 
-    // The device's late answer to the cut request is read by the first check.
-    bool connected = false;
-    for (int attempt = 0; attempt < 3 && !connected; ++attempt)
-        connected = CheckConnect() == 1;
-    ASSERT_TRUE(connected);
+    ASSERT_EQ(CheckConnect(), 1);
     EXPECT_EQ(StartUpLoadData(RecordUpload, 0), 1) << "the closed upload no longer counts as running";
     EXPECT_EQ(StopUpLoadData(), 1);
 }

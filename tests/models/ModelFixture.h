@@ -35,16 +35,12 @@ protected:
 
     static CallbackLog& Log() { return CallbackLog::Instance(); }
 
-    // Ends the run, then makes answered round trips until one is answered
-    // in turn (answers the run left unread come first): the device has then
+    // Ends the run, then makes an answered round trip: the device has then
     // taken in every request written before.
     void FinishRun()
     {
         CloseDevice();
-        bool answered = false;
-        for (int attempt = 0; attempt < 5 && !answered; ++attempt)
-            answered = CheckConnect() == 1;
-        EXPECT_TRUE(answered);
+        EXPECT_EQ(CheckConnect(), 1);
     }
 
     spirosim::FakeHidBus bus;

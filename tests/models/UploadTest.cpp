@@ -236,6 +236,45 @@ TEST_P(Upload, OneKindOnly)
 
 INSTANTIATE_TEST_SUITE_P(OnDeviceModels, Upload, ::testing::ValuesIn(kEveryModel), ModelName);
 
+// ---- Answers to a one-kind upload that are not a record of that kind --------
+
+using OneKindUpload = EachModel;
+
+TEST_P(OneKindUpload, ARecordOfAnotherKindEndsIt)
+{
+    const std::vector<SimRecord> stored = StoredRecords(Model());
+    device->store({stored[1], stored[1]}); // two VC records
+    device->device().answerRequestWith(0x91, 2, device->RecordAnswer(1, stored[0]));
+    // The answer to the end request comes late: the upload must still be
+    // there to read it, or the next check takes it for its own.
+    device->setRecordDelay(60);
+
+    ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, DEVICE_KIND_VC), 1);
+    ASSERT_TRUE(Log().WaitFor(UPLOAD_ENDED));
+    FinishRun();
+
+    EXPECT_EQ(Log().Codes(), (std::vector<int>{1, 7, 22, 6}));
+    EXPECT_EQ(RecordNumbers(Log().Records()), (std::vector<int>{1}));
+    EXPECT_EQ(RequestSelectors(device->device(), 0x91), (std::vector<int>{0, 1, 126}));
+}
+
+TEST_P(OneKindUpload, AnAnswerThatIsNoRecordIsAskedForAgainWhateverItsThirdByte)
+{
+    const std::vector<SimRecord> stored = StoredRecords(Model());
+    device->store({stored[1], stored[1]});
+    // A heartbeat answer: its third byte is not the kind asked for.
+    device->device().answerRequestWith(0x91, 2, MakePacket(0xF7, {}));
+
+    ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, DEVICE_KIND_VC), 1);
+    ASSERT_TRUE(Log().WaitFor(UPLOAD_ENDED));
+    FinishRun();
+
+    EXPECT_EQ(Log().Codes(), (std::vector<int>{1, 7, 22, 22, 6}));
+    EXPECT_EQ(RecordNumbers(Log().Records()), (std::vector<int>{1, 2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnDeviceModels, OneKindUpload, ::testing::ValuesIn(kStreamingModels), ModelName);
+
 // ---- Curves that fail ---------------------------------------------------------
 
 using CurveFault = EachModel;

@@ -252,6 +252,16 @@ TEST_F(StreamTest, TwoBytePacketsEndStopOrAnswerAHeartbeat)
     EXPECT_EQ(Feed({MakePacket(0xFC, {}), MakePacket(0xE3, {})}), -1);
 }
 
+TEST_F(StreamTest, TheAnswerToAStopSentDuringTheRunEndsTheStream)
+{
+    EXPECT_EQ(Feed({MakePacket(0xFC, {})}), 0);
+    ASSERT_EQ(device.RealGatherCmd(0, -1), 1);
+    EXPECT_EQ(Feed({MakePacket(0xFC, {})}), -2);
+    // A new run starts without it.
+    device.ClearStream();
+    EXPECT_EQ(Feed({MakePacket(0xFC, {})}), 0);
+}
+
 TEST_F(StreamTest, ForcedTestDeliversThirtyValuesOfTheBestBreathWithItsSamples)
 {
     host.run.gather = GATHER_PARAM{0, DEVICE_KIND_FVC, 0, 170};

@@ -13,10 +13,12 @@
 #include <fstream>
 #include <stdexcept>
 
-#include <fcntl.h>
+#include <csignal>
+
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <termios.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -27,6 +29,8 @@ namespace spirosim {
 namespace {
 
 constexpr int WriteTimeoutMs = 2000;
+// Opens waiting to be taken by the device.
+constexpr int OpenBacklog = 64;
 
 [[noreturn]] void fail(const std::string& what)
 {
@@ -109,6 +113,7 @@ FakeHidBus::FakeHidBus()
     saveEnvironment("CORDLET_DEV_DIR", savedDev_, hadDev_);
     ::setenv("CORDLET_SYSFS_DIR", sysfsDir_.c_str(), 1);
     ::setenv("CORDLET_DEV_DIR", devDir_.c_str(), 1);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 FakeHidBus::~FakeHidBus()
@@ -125,29 +130,23 @@ FakeHidNode::FakeHidNode(FakeHidBus& bus, const FakeHidConfig& config) : config_
     nodeName_ = "hidraw" + std::to_string(number);
     nodePath_ = bus.devDir() + "/" + nodeName_;
 
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (master_ < 0)
-        fail("posix_openpt");
-    char slaveName[128];
-    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0
-        || ::ptsname_r(master_, slaveName, sizeof slaveName) != 0)
-        fail("pseudo-terminal setup");
-    // Holding the slave open keeps the master from seeing a hang-up each
-    // time the host closes its side.
-    slaveKeeper_ = ::open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slaveKeeper_ < 0)
-        fail("open pseudo-terminal");
-    termios raw{};
-    if (::tcgetattr(slaveKeeper_, &raw) != 0)
-        fail("tcgetattr");
-    ::cfmakeraw(&raw);
-    if (::tcsetattr(slaveKeeper_, TCSANOW, &raw) != 0)
-        fail("tcsetattr");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (nodePath_.size() >= sizeof address.sun_path)
+        throw std::runtime_error("fake HID device: node path too long: " + nodePath_);
+    nodePath_.copy(address.sun_path, nodePath_.size());
+    const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (listener < 0)
+        fail("socket");
+    listener_ = std::make_shared<Socket>(listener);
+    if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::listen(listener, OpenBacklog) != 0)
+        fail("listen on " + nodePath_);
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd_ < 0)
+    opensChangedFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd_ < 0 || opensChangedFd_ < 0)
         fail("eventfd");
 
-    fs::create_symlink(slaveName, nodePath_);
     writeSysfsEntry(bus, number);
     plugged_ = true;
 }
@@ -157,6 +156,7 @@ FakeHidNode::~FakeHidNode()
     stopResponder();
     unplug();
     ::close(wakeFd_);
+    ::close(opensChangedFd_);
 }
 
 // Laid out as the kernel does: the class entry's "device" link leads to the
@@ -186,38 +186,70 @@ void FakeHidNode::writeSysfsEntry(const FakeHidBus& bus, int number)
     sysfsPaths_ = {classEntry.string(), usbDevice.string()};
 }
 
+FakeHidNode::Socket::~Socket()
+{
+    ::close(fd);
+}
+
+void FakeHidNode::acceptOpens()
+{
+    if (!listener_)
+        return;
+    for (;;) {
+        const int open = ::accept4(listener_->fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (open < 0)
+            return;
+        // A host that does not read holds a report up at most this long.
+        const timeval limit{WriteTimeoutMs / 1000, (WriteTimeoutMs % 1000) * 1000};
+        ::setsockopt(open, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        opens_.push_back(std::make_shared<Socket>(open));
+    }
+}
+
 bool FakeHidNode::readOutputReport(std::vector<std::uint8_t>& report, int timeoutMs)
 {
-    const std::size_t length = std::size_t(config_.outputReportLength);
     const Deadline deadline(timeoutMs);
-    std::vector<std::uint8_t> chunk(length);
-    while (pending_.size() < length) {
-        int master;
+    std::vector<std::uint8_t> buffer(std::size_t(config_.outputReportLength) + 1);
+    for (;;) {
+        Sockets watched;
         {
             std::lock_guard<std::mutex> lock(ioMutex_);
-            master = master_;
+            if (!plugged_)
+                return false;
+            acceptOpens();
+            watched = opens_;
+            watched.push_back(listener_);
         }
-        if (master < 0)
-            return false;
-        pollfd fds[2] = {{master, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, deadline.remainingMs());
+        std::vector<pollfd> fds = {{wakeFd_, POLLIN, 0}, {opensChangedFd_, POLLIN, 0}};
+        for (const auto& socket : watched)
+            fds.push_back({socket->fd, POLLIN, 0});
+        const int ready = ::poll(fds.data(), fds.size(), deadline.remainingMs());
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0 || (fds[1].revents & POLLIN))
+        if (ready <= 0 || (fds[0].revents & POLLIN) || !plugged_)
             return false;
-
-        std::lock_guard<std::mutex> lock(ioMutex_);
-        if (master_ < 0)
-            return false;
-        const ssize_t count = ::read(master_, chunk.data(), length - pending_.size());
-        if (count > 0)
-            pending_.insert(pending_.end(), chunk.begin(), chunk.begin() + count);
-        else if (count == 0 || (errno != EAGAIN && errno != EINTR))
-            return false;
+        if (fds[1].revents & POLLIN) {
+            std::uint64_t count;
+            [[maybe_unused]] const auto drained = ::read(opensChangedFd_, &count, sizeof count);
+        }
+        // The last one is the listener: a new open is taken at the top.
+        for (std::size_t i = 0; i + 1 < watched.size(); ++i) {
+            if (fds[i + 2].revents == 0)
+                continue;
+            const ssize_t count = ::recv(watched[i]->fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+            if (count > 0) {
+                report.assign(buffer.begin(), buffer.begin() + count);
+                return true;
+            }
+            // A host that closed with reports unread leaves a reset to be
+            // read before the requests it wrote last; they are still taken.
+            if (count < 0 && (errno == EAGAIN || errno == EINTR || errno == ECONNRESET))
+                continue;
+            // The host closed this open of the node.
+            std::lock_guard<std::mutex> lock(ioMutex_);
+            opens_.erase(std::remove(opens_.begin(), opens_.end(), watched[i]), opens_.end());
+        }
     }
-    report.assign(pending_.begin(), pending_.begin() + std::ptrdiff_t(length));
-    pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(length));
-    return true;
 }
 
 std::vector<std::uint8_t> FakeHidNode::frame(const std::vector<std::uint8_t>& payload) const
@@ -236,47 +268,34 @@ std::vector<std::uint8_t> FakeHidNode::frame(const std::vector<std::uint8_t>& pa
 bool FakeHidNode::sendInputReport(const std::vector<std::uint8_t>& payload)
 {
     const auto wire = frame(payload);
-    return !wire.empty() && writeRaw(wire);
+    return !wire.empty() && deliver(wire);
 }
 
-bool FakeHidNode::sendInputReportInPieces(const std::vector<std::uint8_t>& payload,
-                                          std::size_t pieceLength, int pauseMs)
+bool FakeHidNode::sendShortReport(const std::vector<std::uint8_t>& report)
 {
-    const auto wire = frame(payload);
-    if (wire.empty() || pieceLength == 0)
-        return false;
-    for (std::size_t start = 0; start < wire.size(); start += pieceLength) {
-        if (start > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-        const auto end = wire.begin() + std::ptrdiff_t(std::min(wire.size(), start + pieceLength));
-        if (!writeRaw(std::vector<std::uint8_t>(wire.begin() + std::ptrdiff_t(start), end)))
-            return false;
-    }
-    return true;
+    return deliver(report);
 }
 
-bool FakeHidNode::writeRaw(const std::vector<std::uint8_t>& bytes)
+// Every open of the node gets the report; one that does not read within the
+// write time-out misses it, as one that has been closed does.
+bool FakeHidNode::deliver(const std::vector<std::uint8_t>& report)
 {
-    const Deadline deadline(WriteTimeoutMs);
-    std::lock_guard<std::mutex> lock(ioMutex_);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        if (master_ < 0)
+    Sockets receivers;
+    {
+        std::lock_guard<std::mutex> lock(ioMutex_);
+        if (!plugged_)
             return false;
-        const ssize_t count = ::write(master_, bytes.data() + written, bytes.size() - written);
-        if (count > 0) {
-            written += std::size_t(count);
-            continue;
+        const std::size_t known = opens_.size();
+        acceptOpens();
+        if (opens_.size() > known) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const auto written = ::write(opensChangedFd_, &one, sizeof one);
         }
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 && errno == EAGAIN) {
-            pollfd entry{master_, POLLOUT, 0};
-            if (::poll(&entry, 1, deadline.remainingMs()) > 0)
-                continue;
-        }
-        return false;
+        receivers = opens_;
     }
+    for (const auto& open : receivers)
+        while (::send(open->fd, report.data(), report.size(), MSG_NOSIGNAL) < 0 && errno == EINTR) {
+        }
     return true;
 }
 
@@ -307,17 +326,20 @@ void FakeHidNode::unplug()
 {
     {
         std::lock_guard<std::mutex> lock(ioMutex_);
-        if (master_ < 0)
+        if (!plugged_)
             return;
+        plugged_ = false;
         std::error_code ignored;
         fs::remove(nodePath_, ignored);
         for (const auto& path : sysfsPaths_)
             fs::remove_all(path, ignored);
-        plugged_ = false;
-        ::close(master_);
-        master_ = -1;
-        ::close(slaveKeeper_);
-        slaveKeeper_ = -1;
+        // Shut down, as a reader's poll or a sender may still hold a socket:
+        // the host sees the hang-up at once.
+        acceptOpens();
+        listener_.reset();
+        for (const auto& open : opens_)
+            ::shutdown(open->fd, SHUT_RDWR);
+        opens_.clear();
     }
     wake();
 }

@@ -1,16 +1,21 @@
 #pragma once
 
-// A HID device without hardware: a fake sysfs entry and a pseudo-terminal as
-// its node, so CHID finds, opens and talks to it as to a hidraw device.
+// A HID device without hardware: a fake sysfs entry and, as its node, a Unix
+// packet socket that CHID opens in place of the character device, so it
+// finds, opens and talks to it as to a hidraw device.
 //
-// The node side behaves as hidraw does for a device without numbered
-// reports: the host writes each output report with its id byte 0 first and
-// the device receives it that way; the device sends input reports without the
-// id byte. A device with numbered reports sends and receives the id byte.
+// The node behaves as hidraw does: every open of the node is a connection of
+// its own, which receives the input reports sent while it is open and none
+// from before; one read gives one whole report, a short report stays short;
+// one write is one output report. For a device without numbered reports the
+// host writes each output report with its id byte 0 first and the device
+// receives it that way; the device sends input reports without the id byte.
+// A device with numbered reports sends and receives the id byte.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,7 +25,7 @@ namespace spirosim {
 
 // The folders of the fake devices. While it lives, CORDLET_SYSFS_DIR and
 // CORDLET_DEV_DIR point at them (restored afterwards), so one bus per process
-// at a time.
+// at a time. A host writing to an unplugged device gets an error, not SIGPIPE.
 class FakeHidBus {
 public:
     FakeHidBus();
@@ -75,21 +80,20 @@ public:
     const std::string& nodePath() const { return nodePath_; }
     const std::string& nodeName() const { return nodeName_; }
 
-    // Device side; callable from any one device thread.
+    // Device side; readOutputReport from one device thread at a time, the
+    // send functions from any thread.
 
-    // Waits up to timeoutMs for the next output report, as the host wrote it
-    // (outputReportLength bytes, id byte first). False on time-out, on
+    // Waits up to timeoutMs for the next output report from any open of the
+    // node, as the host wrote it (id byte first). False on time-out, on
     // stopResponder() and once unplugged.
     bool readOutputReport(std::vector<std::uint8_t>& report, int timeoutMs);
-    // Sends one input report: the payload zero-padded to the report length
-    // (id byte excluded). False when the payload is too long or the device is
-    // unplugged.
+    // Sends one input report to every open of the node: the payload
+    // zero-padded to the report length (id byte excluded). False when the
+    // payload is too long or the device is unplugged.
     bool sendInputReport(const std::vector<std::uint8_t>& payload);
-    // The same report written in pieces of pieceLength bytes, pauseMs apart.
-    bool sendInputReportInPieces(const std::vector<std::uint8_t>& payload, std::size_t pieceLength,
-                                 int pauseMs);
-    // Writes bytes to the node as they are (a partial or malformed report).
-    bool writeRaw(const std::vector<std::uint8_t>& bytes);
+    // Sends one input report exactly as given, as a device that sends a short
+    // report does.
+    bool sendShortReport(const std::vector<std::uint8_t>& report);
 
     // Runs responder on a device thread for every output report until
     // stopResponder(), unplug() or destruction. The responder may call the
@@ -97,13 +101,25 @@ public:
     void startResponder(Responder responder);
     void stopResponder();
 
-    // Removes the sysfs entry and the node and hangs up the pseudo-terminal:
-    // host reads and writes fail at once.
+    // Removes the sysfs entry and the node and drops every open of it: host
+    // reads and writes fail at once.
     void unplug();
     bool plugged() const { return plugged_; }
 
 private:
+    // A socket closed when the last thread using it lets go, so a poll or
+    // send in another thread never meets a reused descriptor.
+    struct Socket {
+        explicit Socket(int descriptor) : fd(descriptor) {}
+        ~Socket();
+        const int fd;
+    };
+    using Sockets = std::vector<std::shared_ptr<Socket>>;
+
     std::vector<std::uint8_t> frame(const std::vector<std::uint8_t>& payload) const;
+    bool deliver(const std::vector<std::uint8_t>& report);
+    // Takes the opens made since the last call; ioMutex_ held.
+    void acceptOpens();
     void writeSysfsEntry(const FakeHidBus& bus, int number);
     void wake();
     void drainWake();
@@ -113,12 +129,14 @@ private:
     std::string nodePath_;
     std::vector<std::string> sysfsPaths_;
 
+    // The node's socket and its connections, one per open.
     std::mutex ioMutex_;
-    int master_ = -1;
-    int slaveKeeper_ = -1;
+    std::shared_ptr<Socket> listener_;
+    Sockets opens_;
     int wakeFd_ = -1;
+    // Signalled when a sender took an open, so a waiting reader watches it too.
+    int opensChangedFd_ = -1;
     std::atomic<bool> plugged_{false};
-    std::vector<std::uint8_t> pending_;
 
     std::thread responderThread_;
     std::atomic<bool> stopRequested_{false};

@@ -186,13 +186,19 @@ SimMxkn::SimMxkn(SimSpirometer& device) : device_(device)
             s.calibrationLitres = request[1];
             states = s.calibrationStates;
         });
+        if (d.runsHoldTheDevice())
+            d.beginRun([](const Bytes& r) { return r[0] == 0x8A || r[0] == 0x8B; });
         for (int state : states)
             d.answer(MakePacket(0xFA, {std::uint8_t(state)}));
     });
-    device_.setHandler(0x8B, [](SimSpirometer& d, const Bytes&) { d.answer(MakePacket(0xFB, {})); });
+    device_.setHandler(0x8B, [](SimSpirometer& d, const Bytes&) {
+        d.endRun();
+        d.answer(MakePacket(0xFB, {}));
+    });
     device_.setHandler(0x8C, [this](SimSpirometer& d, const Bytes&) { OnStart(d); });
     device_.setHandler(0x8D, [this](SimSpirometer& d, const Bytes&) {
         stop_ = true;
+        d.endRun();
         d.answer(MakePacket(0xFC, {}));
     });
     device_.setHandler(0xA1, [](SimSpirometer&, const Bytes&) {});
@@ -230,6 +236,7 @@ bool SimMxkn::WaitPlayed(int timeoutMs)
 
 void SimMxkn::StopPlaying()
 {
+    std::lock_guard<std::mutex> lock(playerMutex_);
     stop_ = true;
     if (player_.joinable())
         player_.join();
@@ -240,6 +247,11 @@ void SimMxkn::OnStart(SimSpirometer& device)
     StopPlaying();
     ++starts_;
     device.answer(MakePacket(0xFC, {}));
+    if (device.runsHoldTheDevice()) {
+        device.beginRun([](const Bytes& r) { return r[0] == 0x8C || r[0] == 0x8D; },
+                        [](int number) { return MxknSamplePacket(number, 100 * number, true); });
+        return;
+    }
     std::vector<Bytes> packets;
     MxknPlayOptions options;
     {
@@ -247,6 +259,7 @@ void SimMxkn::OnStart(SimSpirometer& device)
         packets = packets_;
         options = options_;
     }
+    std::lock_guard<std::mutex> lock(playerMutex_);
     stop_ = false;
     player_ = std::thread([this, packets = std::move(packets), options]() mutable {
         Play(std::move(packets), options);

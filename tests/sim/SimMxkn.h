@@ -107,6 +107,8 @@ private:
     std::mutex mutex_;
     std::vector<Bytes> packets_;
     MxknPlayOptions options_;
+    // Started on the device's thread, stopped there or by the destructor.
+    std::mutex playerMutex_;
     std::thread player_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> played_{false};

@@ -1,6 +1,8 @@
 #include "SimOnDeviceModels.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace spirosim {
 
@@ -13,10 +15,13 @@ const SimOnDeviceModel kSimOnDeviceMx35rpls{kSimMx35rpls, SimRecordLayout::Compa
 
 namespace {
 
-constexpr std::size_t kReportPayload = 64;
 // The largest count a 14-bit pair carries.
 constexpr int kLargestCount = 0x3FFF;
+// The payload of one report.
+constexpr std::size_t kReportPayload = 64;
 constexpr int kForeignRecordOffset = 100;
+// Record requests on these channels end or abort the upload.
+constexpr int kAbortChannel = 125;
 
 void AppendLe(Bytes& out, std::uint32_t value, int bytes)
 {
@@ -80,19 +85,6 @@ Bytes ResultPacket(int kind, int start, int end, const std::vector<int>& values)
 Bytes EndOfTestPacket()
 {
     return MakePacket(0xD3, {0});
-}
-
-std::vector<Bytes> StreamReports(const std::vector<Bytes>& packets, std::size_t reportPayload)
-{
-    Bytes stream;
-    for (const Bytes& packet : packets)
-        stream.insert(stream.end(), packet.begin(), packet.end());
-    std::vector<Bytes> reports;
-    for (std::size_t at = 0; at < stream.size(); at += reportPayload) {
-        const auto end = stream.begin() + std::ptrdiff_t(std::min(stream.size(), at + reportPayload));
-        reports.emplace_back(stream.begin() + std::ptrdiff_t(at), end);
-    }
-    return reports;
 }
 
 SimOnDeviceSpirometer::SimOnDeviceSpirometer(FakeHidBus& bus, const SimOnDeviceModel& model)
@@ -196,13 +188,28 @@ void SimOnDeviceSpirometer::setRun(const std::vector<Bytes>& reports)
     run_ = reports;
 }
 
+void SimOnDeviceSpirometer::setRecordDelay(int ms)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    recordDelayMs_ = ms;
+}
+
 void SimOnDeviceSpirometer::onRecordRequest(const Bytes& request)
 {
     const int channel = request[1];
     const int kind = request[2];
+    // An upload holds a model that keeps curves until it is ended or aborted.
+    if (model_.curve != SimCurveEncoding::None && sim_.runsHoldTheDevice()) {
+        if (channel == 0)
+            sim_.beginRun([](const Bytes& r) { return r[0] == 0x91 || r[0] == 0x92; });
+        else if (channel >= kAbortChannel)
+            sim_.endRun();
+    }
     Bytes answer;
+    int delayMs;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        delayMs = recordDelayMs_;
         if (channel == 0) {
             selection_.clear();
             for (const SimRecord& record : records_)
@@ -220,8 +227,9 @@ void SimOnDeviceSpirometer::onRecordRequest(const Bytes& request)
         if (cursor_ < selection_.size())
             answer = RecordAnswer(channel, *selection_[cursor_]);
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     if (!answer.empty())
-        sendPacket(answer);
+        sim_.sendPacket(answer);
 }
 
 void SimOnDeviceSpirometer::onCurveRequest()
@@ -246,26 +254,29 @@ void SimOnDeviceSpirometer::onCurveRequest()
             packet = CurvePacket(record);
         }
     }
-    sendPacket(packet);
+    sim_.sendPacket(packet);
 }
 
 void SimOnDeviceSpirometer::onRealGather(const Bytes& request)
 {
-    if (request[1] != 0)
-        return; // the stop form is not answered
+    // The stop is answered in the stream: stopped.
+    if (request[1] != 0) {
+        sim_.endRun();
+        sim_.answer(MakePacket(0xD0, {0}));
+        return;
+    }
+    sim_.answer(MakePacket(0xD0, {0}));
+    if (sim_.runsHoldTheDevice()) {
+        sim_.beginRun([](const Bytes& r) { return r[0] == 0xA0; },
+                      [](int number) { return SamplePacket(number, SimSample{20 * number, 100, 50}); });
+        return;
+    }
     std::vector<Bytes> reports;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         reports = run_;
     }
-    sim_.answer(MakePacket(0xD0, {0}));
     for (const Bytes& report : reports)
-        sim_.send(report);
-}
-
-void SimOnDeviceSpirometer::sendPacket(const Bytes& packet)
-{
-    for (const Bytes& report : StreamReports({packet}, kReportPayload))
         sim_.send(report);
 }
 

@@ -61,8 +61,6 @@ Bytes SamplePacket(int sequence, const SimSample& sample);
 // The values padded with zero pairs to the kind's packet (28, 14, 2, 2 pairs).
 Bytes ResultPacket(int kind, int start, int end, const std::vector<int>& values);
 Bytes EndOfTestPacket();
-// Packets back to back, cut into reports of the given payload length.
-std::vector<Bytes> StreamReports(const std::vector<Bytes>& packets, std::size_t reportPayload = 64);
 
 // ---- The device --------------------------------------------------------------
 
@@ -93,15 +91,16 @@ public:
     // record before, which it sends again.
     void stallBefore(int position, int times);
     // What the device streams after it accepted the start command, one
-    // report each.
+    // report each. A device whose runs hold it streams numbered samples
+    // instead, until it is told to stop.
     void setRun(const std::vector<Bytes>& reports);
+    // Each record answer waits this long first.
+    void setRecordDelay(int ms);
 
 private:
     void onRecordRequest(const Bytes& request);
     void onCurveRequest();
     void onRealGather(const Bytes& request);
-    // A packet longer than a report goes out in consecutive reports.
-    void sendPacket(const Bytes& packet);
 
     const SimOnDeviceModel& model_;
     std::mutex mutex_;
@@ -112,6 +111,7 @@ private:
     std::map<int, int> overstatedCurves_;
     std::map<int, int> stalls_; // by position in the store, from 1
     std::vector<Bytes> run_;
+    int recordDelayMs_ = 0;
     // Last, so its responder stops before the state above goes away.
     SimSpirometer sim_;
 };

@@ -1,5 +1,6 @@
 #include "SimSpirometer.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace spirosim {
@@ -83,6 +84,19 @@ Bytes Join(std::initializer_list<Bytes> parts)
     return joined;
 }
 
+std::vector<Bytes> StreamReports(const std::vector<Bytes>& packets, std::size_t reportPayload)
+{
+    Bytes stream;
+    for (const Bytes& packet : packets)
+        stream.insert(stream.end(), packet.begin(), packet.end());
+    std::vector<Bytes> reports;
+    for (std::size_t at = 0; at < stream.size(); at += reportPayload) {
+        const auto end = stream.begin() + std::ptrdiff_t(std::min(stream.size(), at + reportPayload));
+        reports.emplace_back(stream.begin() + std::ptrdiff_t(at), end);
+    }
+    return reports;
+}
+
 SimSpirometer::SimSpirometer(FakeHidBus& bus, const SimModelIds& model, int reportLength)
     : SimSpirometer(bus, ConfigFor(model, reportLength))
 {
@@ -97,6 +111,7 @@ SimSpirometer::SimSpirometer(FakeHidBus& bus, const FakeHidConfig& config)
 SimSpirometer::~SimSpirometer()
 {
     node_.stopResponder();
+    endRun();
 }
 
 void SimSpirometer::configure(const std::function<void(SimDeviceState&)>& change)
@@ -139,6 +154,7 @@ void SimSpirometer::onReport(const Bytes& report)
     const Bytes request(report.begin() + 1, report.end());
     Handler handler;
     bool unplugNow = false;
+    Bytes replacement;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(request);
@@ -146,6 +162,12 @@ void SimSpirometer::onReport(const Bytes& report)
             ++badChecksums_;
         if (unplugNth_ > 0 && request[0] == unplugCode_ && --unplugNth_ == 0)
             unplugNow = true;
+        if (replacedNth_ > 0 && request[0] == replacedCode_ && --replacedNth_ == 0)
+            replacement = replacement_;
+        if (runOwns_ && !runOwns_(request)) {
+            requestArrived_.notify_all();
+            return;
+        }
         const auto found = handlers_.find(request[0]);
         if (found != handlers_.end())
             handler = found->second;
@@ -153,6 +175,8 @@ void SimSpirometer::onReport(const Bytes& report)
     requestArrived_.notify_all();
     if (unplugNow)
         node_.unplug();
+    else if (!replacement.empty())
+        sendPacket(replacement);
     else if (handler)
         handler(*this, request);
     else
@@ -243,14 +267,18 @@ void SimSpirometer::answerCommon(const Bytes& request)
         break;
     }
     case 0x8A: {
+        const bool holds = s.runsHoldTheDevice;
         if (request[1] == 0) {
             s.calibrationLitres = request[2];
             const std::vector<int> states = s.calibrationStates;
             lock.unlock();
+            if (holds)
+                beginRun([](const Bytes& r) { return r[0] == 0x8A; });
             for (int calibrationState : states)
                 answer(MakePacket(0xFA, {0, std::uint8_t(calibrationState)}));
         } else {
             lock.unlock();
+            endRun();
             answer(MakePacket(0xFA, {1, 0}));
         }
         break;
@@ -294,7 +322,7 @@ void SimSpirometer::answerCommon(const Bytes& request)
 bool SimSpirometer::answer(const Bytes& packet)
 {
     Bytes sent = packet;
-    int cut = 0;
+    int shortBytes = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (drops_ > 0) {
@@ -309,12 +337,12 @@ bool SimSpirometer::answer(const Bytes& packet)
             --wrongCodes_;
             sent[0] = 0xEE;
         }
-        cut = cutBytes_;
-        cutBytes_ = 0;
+        shortBytes = shortBytes_;
+        shortBytes_ = 0;
     }
-    if (cut > 0) {
-        sent.resize(std::size_t(cut));
-        return node_.writeRaw(sent);
+    if (shortBytes > 0) {
+        sent.resize(std::size_t(shortBytes));
+        return node_.sendShortReport(sent);
     }
     return send(sent);
 }
@@ -324,9 +352,53 @@ bool SimSpirometer::send(const Bytes& payload)
     return node_.sendInputReport(payload);
 }
 
+bool SimSpirometer::sendPacket(const Bytes& packet)
+{
+    bool sent = true;
+    for (const Bytes& report : StreamReports({packet}, std::size_t(node_.config().inputReportLength - 1)))
+        sent = send(report) && sent;
+    return sent;
+}
+
 bool SimSpirometer::sendChunk(std::initializer_list<Bytes> packets)
 {
     return send(Join(packets));
+}
+
+void SimSpirometer::beginRun(std::function<bool(const Bytes&)> owns, std::function<Bytes(int)> packet)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        runOwns_ = std::move(owns);
+    }
+    if (packet)
+        stream(std::move(packet));
+}
+
+void SimSpirometer::stream(std::function<Bytes(int)> packet)
+{
+    std::lock_guard<std::mutex> lock(streamerMutex_);
+    streaming_ = false;
+    if (streamer_.joinable())
+        streamer_.join();
+    streaming_ = true;
+    streamer_ = std::thread([this, packet = std::move(packet)] {
+        // About as fast as the device: a report per millisecond.
+        for (int number = 1; streaming_ && send(packet(number)); ++number)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+}
+
+void SimSpirometer::endRun()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        runOwns_ = nullptr;
+    }
+    std::lock_guard<std::mutex> lock(streamerMutex_);
+    streaming_ = false;
+    if (streamer_.joinable())
+        streamer_.join();
 }
 
 std::vector<Bytes> SimSpirometer::requests() const
@@ -391,10 +463,10 @@ void SimSpirometer::dropNextAnswers(int count)
     drops_ = count;
 }
 
-void SimSpirometer::cutNextAnswer(int bytes)
+void SimSpirometer::shortenNextAnswer(int bytes)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    cutBytes_ = bytes;
+    shortBytes_ = bytes;
 }
 
 void SimSpirometer::unplugOnRequest(std::uint8_t code, int nth)
@@ -402,6 +474,14 @@ void SimSpirometer::unplugOnRequest(std::uint8_t code, int nth)
     std::lock_guard<std::mutex> lock(mutex_);
     unplugCode_ = code;
     unplugNth_ = nth;
+}
+
+void SimSpirometer::answerRequestWith(std::uint8_t code, int nth, const Bytes& packet)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    replacedCode_ = code;
+    replacedNth_ = nth;
+    replacement_ = packet;
 }
 
 void SimSpirometer::unplug()

@@ -5,15 +5,18 @@
 // any request code, records every request, and misbehaves on demand.
 //
 // Packets travel one per report: an answer is the report's payload (code
-// byte, data, checksum) zero-padded to the report length.
+// byte, data, checksum) zero-padded to the report length, unless the device
+// is told to send it short.
 
 #include "FakeHidNode.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace spirosim {
@@ -43,6 +46,8 @@ Bytes Pair14(int value);
 Bytes HighBitsGroup(const Bytes& bytes);
 // Concatenation.
 Bytes Join(std::initializer_list<Bytes> parts);
+// Packets back to back, cut into reports of the given payload length.
+std::vector<Bytes> StreamReports(const std::vector<Bytes>& packets, std::size_t reportPayload = 64);
 
 // ---- The device state behind the common answers ----------------------------
 
@@ -69,6 +74,9 @@ struct SimDeviceState {
     // Status bytes of the answers: 0 is success.
     int setTimeStatus = 0, setPatientStatus = 0, clearStatus = 0, scalerWriteStatus = 0;
     bool answerHeartbeats = true;
+    // A started run holds the device until its stop or end: a real-time run
+    // streams until told to stop, and nothing else is answered meanwhile.
+    bool runsHoldTheDevice = false;
     // 0x8A start: the calibration states sent one per report, in order.
     std::vector<int> calibrationStates;
     int calibrationLitres = 0;
@@ -101,8 +109,20 @@ public:
     bool answer(const Bytes& packet);
     // A packet as one report, exactly as given.
     bool send(const Bytes& payload);
+    // A packet longer than a report goes out in consecutive reports.
+    bool sendPacket(const Bytes& packet);
     // Several packets in one report (a stream chunk), exactly as given.
     bool sendChunk(std::initializer_list<Bytes> packets);
+
+    // ---- A run that holds the device ----
+    // Until endRun(), only the requests `owns` takes (the run's own, its stop
+    // among them) are handled; the others, heartbeats included, go
+    // unanswered. With a packet source the device also streams packet(1),
+    // packet(2), ... one report each, until then.
+    void beginRun(std::function<bool(const Bytes& request)> owns,
+                  std::function<Bytes(int number)> packet = {});
+    void endRun();
+    bool runsHoldTheDevice() const { return state().runsHoldTheDevice; }
 
     // ---- Requests received ----
     std::vector<Bytes> requests() const;
@@ -120,10 +140,12 @@ public:
     void wrongCodeOfNextAnswers(int count);
     // Nothing is sent: the host's read times out.
     void dropNextAnswers(int count);
-    // Only the first bytes of the next report arrive: the host's read times out.
-    void cutNextAnswer(int bytes);
+    // The next answer goes out as a short report of its first bytes.
+    void shortenNextAnswer(int bytes);
     // Instead of answering the nth request with code, the device is unplugged.
     void unplugOnRequest(std::uint8_t code, int nth = 1);
+    // The nth request with code from now on is answered with packet alone.
+    void answerRequestWith(std::uint8_t code, int nth, const Bytes& packet);
     void unplug();
 
 private:
@@ -131,8 +153,14 @@ private:
     void answerCommon(const Bytes& request);
     bool checksumMatches(const Bytes& request) const;
 
+    void stream(std::function<Bytes(int)> packet);
+
     FakeHidNode node_;
     mutable std::mutex mutex_;
+    std::function<bool(const Bytes&)> runOwns_;
+    std::mutex streamerMutex_;
+    std::thread streamer_;
+    std::atomic<bool> streaming_{false};
     std::condition_variable requestArrived_;
     SimDeviceState state_;
     std::map<std::uint8_t, Handler> handlers_;
@@ -142,9 +170,12 @@ private:
     int corruptChecksums_ = 0;
     int wrongCodes_ = 0;
     int drops_ = 0;
-    int cutBytes_ = 0;
+    int shortBytes_ = 0;
     std::uint8_t unplugCode_ = 0;
     int unplugNth_ = 0;
+    std::uint8_t replacedCode_ = 0;
+    int replacedNth_ = 0;
+    Bytes replacement_;
 };
 
 } // namespace spirosim
