@@ -12,10 +12,7 @@
 
 namespace {
 
-constexpr int TitlePointSize = 19;
 constexpr int TitleWeight = QFont::DemiBold;
-constexpr int SubtitlePointSize = 17;
-constexpr int FooterPointSize = 8;
 
 constexpr int PatientRows = 5;
 constexpr int PatientColumns = 3;
@@ -54,10 +51,10 @@ void DrawReportTitle(const QString& title, const QString& subtitle, const QStrin
     if (!logo.isNull())
         painter.drawImage(logoBox.topLeft(), logo.scaled(logoBox.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
-    painter.setFont(QFont(QLatin1String(ReportFontFamily), TitlePointSize, TitleWeight));
+    painter.setFont(QFont(QLatin1String(ReportFontFamily), ReportTitlePointSize, TitleWeight));
     painter.drawText(rect, Qt::AlignCenter, title);
 
-    painter.setFont(QFont(QLatin1String(ReportFontFamily), SubtitlePointSize, QFont::Normal));
+    painter.setFont(QFont(QLatin1String(ReportFontFamily), ReportSubtitlePointSize, QFont::Normal));
     painter.drawText(rect, Qt::AlignHCenter | Qt::AlignBottom,
                      subtitle.isEmpty() ? QObject::tr("Analysis Report") : subtitle);
 }
@@ -126,7 +123,7 @@ void DrawPatientInfo(QPainter& painter, const QRectF& rect, int pointSize, const
 
 void DrawPageFooter(QPainter& painter, int page, int /*pageCount*/, const QRect& rect, const QString& footer)
 {
-    painter.setFont(QFont(QLatin1String(ReportFontFamily), FooterPointSize));
+    painter.setFont(QFont(QLatin1String(ReportFontFamily), ReportFooterPointSize));
     const int middle = rect.top() + (rect.bottom() - rect.top() + 1) / 2;
     painter.drawLine(rect.left(), middle, rect.right(), middle);
     const QRect textRect(QPoint(rect.left(), middle), rect.bottomRight());

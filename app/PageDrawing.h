@@ -13,6 +13,11 @@ class QPainter;
 // The blocks every printed report page shares, drawn in ReportFontFamily.
 // Every text is cut off at the edges of its rectangle.
 
+// Point sizes of the texts the settings dialog lets the user write.
+constexpr int ReportTitlePointSize = 19;
+constexpr int ReportSubtitlePointSize = 17;
+constexpr int ReportFooterPointSize = 8;
+
 // The title block: the logo in the upper left, the title centred in 19-point
 // demi-bold, the subtitle (or "Analysis Report" when empty) centred at the
 // bottom in 17 points.

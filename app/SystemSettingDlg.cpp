@@ -23,6 +23,7 @@
 #include "app/CaseInfo.h"
 #include "app/FlowLayout.h"
 #include "app/InterfaceLanguage.h"
+#include "app/PageDrawing.h"
 #include "app/UserPrompts.h"
 
 namespace {
@@ -32,9 +33,6 @@ constexpr int PrintColumnLimit = 8;
 
 // Width checks: at most this many "A" widths at the point size the text prints in.
 constexpr int WidthInLetters = 30;
-constexpr int TitlePointSize = 19;
-constexpr int SubtitlePointSize = 17;
-constexpr int FooterPointSize = 8;
 
 constexpr int PathFieldMaxLength = 200;
 constexpr int FieldMinWidth = 200;
@@ -309,17 +307,17 @@ void SystemSettingDlg::CheckWidth(QLineEdit* field, QString& accepted, const QSt
 
 void SystemSettingDlg::CheckMainTitle(const QString& text)
 {
-    CheckWidth(mainTitleEdit, acceptedMainTitle, text, TitlePointSize);
+    CheckWidth(mainTitleEdit, acceptedMainTitle, text, ReportTitlePointSize);
 }
 
 void SystemSettingDlg::CheckSubTitle(const QString& text)
 {
-    CheckWidth(subTitleEdit, acceptedSubTitle, text, SubtitlePointSize);
+    CheckWidth(subTitleEdit, acceptedSubTitle, text, ReportSubtitlePointSize);
 }
 
 void SystemSettingDlg::CheckFoot(const QString& text)
 {
-    CheckWidth(footerEdit, acceptedFoot, text, FooterPointSize);
+    CheckWidth(footerEdit, acceptedFoot, text, ReportFooterPointSize);
 }
 
 QString SystemSettingDlg::ChooseImageFile()

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -19,32 +18,27 @@
 #include "app/DialogRunner.h"
 #include "app/MainWindow.h"
 #include "app/PatientDatabase.h"
+#include "app/PendingDialog.h"
 #include "app/SystemSettingDlg.h"
 #include "app/UserPrompts.h"
 #include "patients/CaseManagerWidget.h"
+#include "tests/support/DatabaseRows.h"
+#include "tests/support/Screens.h"
 
 namespace {
 
 const QString PatientId = QStringLiteral("000000005");
 const QString Today = QStringLiteral("2024-05-20");
 
-void Run(const QString& statement, const QVariantList& values)
-{
-    PatientDbConnection connection;
-    ASSERT_TRUE(connection.isOpen());
-    QSqlQuery query(connection.database());
-    ASSERT_TRUE(ExecStatement(query, statement, values)) << statement.toStdString();
-}
-
 void AddPatient(const QString& id)
 {
-    Run("INSERT INTO BASE_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+    RunStatement("INSERT INTO BASE_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
         {id, "Li Lei", "1980-01-01", 0, 1, 1, QString(), QString()});
 }
 
 void AddVisit(const QString& id, const QString& date)
 {
-    Run("INSERT INTO VISIT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    RunStatement("INSERT INTO VISIT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {id, "V1", date, 170, 65, 0, 0, QString(), QString(), QString(), QString(), QString(), QString(), QString(),
          QString()});
 }
@@ -247,6 +241,7 @@ TEST_F(CommandsTest, SettingsThenARefreshAndTheLanguageChangeOnOk)
         return int(QDialog::Rejected);
     });
     Action(*window, "&System setting")->trigger();
+    EXPECT_EQ(cancel.ran(), QStringList({"SystemSettingDlg"}));
     EXPECT_EQ(window->windowTitle(), "Diruvidari(Zel)");
     EXPECT_EQ(pagesRetranslated, 0);
     ASSERT_EQ(refreshes.size(), 1);
@@ -376,6 +371,17 @@ TEST_F(CommandsTest, ConclusionWithoutAVisitDateSaysThereIsNoTestData)
         EXPECT_FALSE(QFile::exists(PrintValues())) << date;
     }
     EXPECT_TRUE(refreshes.isEmpty());
+}
+
+// What a user sees of a command whose window is not built yet.
+TEST(PendingDialogTest, PictureOfTheNote)
+{
+    PendingDialog dialog("TendDlg", {{"baseId", PatientId}});
+    EXPECT_EQ(dialog.objectName(), "TendDlg");
+    EXPECT_EQ(dialog.property("baseId").toString(), PatientId);
+    EXPECT_EQ(dialog.windowTitle(), "Diruvidari");
+    dialog.show();
+    EXPECT_FALSE(SaveScreen(&dialog, "pending-window").isEmpty());
 }
 
 // ---- Help ----------------------------------------------------------------------

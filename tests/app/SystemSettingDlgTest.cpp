@@ -494,13 +494,20 @@ TEST_F(SystemSettingDlgTest, ChineseThenEnglishInOneRunShowsEnglish)
     EXPECT_EQ(ColumnButton(dialog, 1)->text(), "Best");
 }
 
-TEST_F(SystemSettingDlgTest, ALanguageWithoutItsFileKeepsTheOneInForce)
+TEST_F(SystemSettingDlgTest, ALanguageWithoutAReadableFileKeepsTheOneInForce)
 {
     ASSERT_TRUE(InstallShippedFile("Chinese.qm"));
     ChooseLanguage(1);
     ChooseLanguage(0);  // no English.qm
     EXPECT_EQ(QCoreApplication::translate("SystemSettingDlg", "Setting"), QString::fromUtf8("设置"));
     EXPECT_EQ(IniFile(SettingsPath()).readText("interface/language"), "0");
+
+    QFile garbled(TestProgramDir() + "/English.qm");
+    ASSERT_TRUE(garbled.open(QIODevice::WriteOnly));
+    garbled.write("not a translation");
+    garbled.close();
+    ChooseLanguage(0);
+    EXPECT_EQ(QCoreApplication::translate("SystemSettingDlg", "Setting"), QString::fromUtf8("设置"));
 }
 
 // The three pages as a user sees them, in English and in Chinese.

@@ -3,6 +3,7 @@
 #include "app/PageDrawing.h"
 #include "app/PatientDatabase.h"
 #include "tests/core/TestSupport.h"
+#include "tests/support/DatabaseRows.h"
 #include "tests/support/Screens.h"
 
 #include <QColor>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,26 +20,18 @@ namespace {
 
 const QString PatientId = QStringLiteral("000000042");
 
-void Run(const QString& statement, const QVariantList& values)
-{
-    PatientDbConnection connection;
-    ASSERT_TRUE(connection.isOpen());
-    QSqlQuery query(connection.database());
-    ASSERT_TRUE(ExecStatement(query, statement, values)) << statement.toStdString();
-}
-
 void AddPatient(const QString& id, const QString& name, const QString& birthday, int gender)
 {
-    Run(QStringLiteral("INSERT INTO BASE_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+    RunStatement(QStringLiteral("INSERT INTO BASE_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
         {id, name, birthday, gender, 1, 1, QStringLiteral("110101197803150021"), QStringLiteral("MC-9")});
-    Run(QStringLiteral("INSERT INTO DETAIL_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    RunStatement(QStringLiteral("INSERT INTO DETAIL_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {id, QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("0571-5550123"),
          QString()});
 }
 
 void AddVisit(const QString& id, const QString& date, int height, int smoking, const QString& department)
 {
-    Run(QStringLiteral("INSERT INTO VISIT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    RunStatement(QStringLiteral("INSERT INTO VISIT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {id, QStringLiteral("V-") + date, date, height, 58, 0, smoking, QString(), QString(), QString(), QString(),
          QString(), QString(), department, QStringLiteral("12")});
 }
