@@ -315,13 +315,28 @@ void LimitTextEditLength(QTextEdit* edit, int maxLength)
     edit->setTextCursor(cursor);
 }
 
-bool TextExceedsWidth(const QString& text, int pointSize, int count)
+namespace {
+
+QFontMetrics DefaultFontMetrics(int pointSize)
 {
     QFont font;
     if (pointSize > 0)
         font.setPointSize(pointSize);
-    const QFontMetrics metrics(font);
+    return QFontMetrics(font);
+}
+
+}  // namespace
+
+bool TextExceedsWidth(const QString& text, int pointSize, int count)
+{
+    const QFontMetrics metrics = DefaultFontMetrics(pointSize);
     return metrics.horizontalAdvance(text) > count * metrics.horizontalAdvance(QLatin1Char('A'));
+}
+
+bool EditExceedsWidth(const QString& before, const QString& after, int pointSize, int count)
+{
+    const QFontMetrics metrics = DefaultFontMetrics(pointSize);
+    return TextExceedsWidth(after, pointSize, count) && metrics.horizontalAdvance(after) > metrics.horizontalAdvance(before);
 }
 
 void SetButtonIcon(QPushButton* button, const QString& iconPath, const QSize& iconSize)

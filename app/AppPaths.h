@@ -90,6 +90,11 @@ void LimitTextEditLength(QTextEdit* edit, int maxLength);
 // times the width of "A".
 bool TextExceedsWidth(const QString& text, int pointSize, int count);
 
+// True when an edit from before to after leaves the text too wide in the
+// sense of TextExceedsWidth and wider than it was: a text that is already too
+// wide may still shrink.
+bool EditExceedsWidth(const QString& before, const QString& after, int pointSize, int count);
+
 // Sets the icon and icon size and makes the button flat.
 void SetButtonIcon(QPushButton* button, const QString& iconPath, const QSize& iconSize);
 

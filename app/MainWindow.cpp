@@ -4,21 +4,27 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QTranslator>
-#include <QUrl>
 
 #include "app/About.h"
 #include "app/AppPaths.h"
 #include "app/AppSettings.h"
+#include "app/AutoDiagnosis.h"
 #include "app/CaseInfo.h"
 #include "app/Clock.h"
+#include "app/DesktopOpener.h"
+#include "app/DialogRunner.h"
+#include "app/IniFile.h"
+#include "app/InterfaceLanguage.h"
+#include "app/PendingDialog.h"
+#include "app/SystemSettingDlg.h"
+#include "app/UserPrompts.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
 
@@ -27,30 +33,8 @@ namespace {
 // Typed in the window and confirmed with Return, it opens the About box in company mode.
 const QString HiddenWord = QStringLiteral("varnok");
 
-const QString ChineseContextMenus = QStringLiteral(":/qm/widgets_zh.qm");
-const QString EnglishContextMenus = QStringLiteral(":/qm/widgets_cn.qm");
-
-// Installs a translator on top of those installed before; it lives as long as the application.
-void InstallTranslator(const QString& file)
-{
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    translator->load(file);
-    QCoreApplication::installTranslator(translator);
-}
-
-// Installs the line and text edit context-menu translation of the language;
-// returns the resource installed, empty for a language without one.
-QString InstallContextMenuTranslation(const QString& languageName)
-{
-    QString resource;
-    if (languageName.compare("chinese", Qt::CaseInsensitive) == 0)
-        resource = ChineseContextMenus;
-    else if (languageName.compare("english", Qt::CaseInsensitive) == 0)
-        resource = EnglishContextMenus;
-    if (!resource.isEmpty())
-        InstallTranslator(resource);
-    return resource;
-}
+// Medication code of the tests the main window starts: before medication.
+constexpr int TestMedication = 16;
 
 QAction* NewAction(QObject* parent, const QString& iconPath, const QString& text, const QString& statusTip)
 {
@@ -66,7 +50,20 @@ bool IsHiddenWordLetter(int key)
     return key >= Qt::Key_A && key <= Qt::Key_Z && HiddenWord.contains(QChar(key), Qt::CaseInsensitive);
 }
 
+// Deletes the visit's report values so that the next refresh writes them anew.
+void RemovePrintValues(const CASE_INFO& visit)
+{
+    if (!visit.baseId.isEmpty() && !visit.visitDate.isEmpty())
+        QFile::remove(PrintValuesFilePath(visit.baseId, visit.visitDate));
+}
+
 }  // namespace
+
+QString HelpPagePath(int language)
+{
+    return QStringLiteral("%1/help/%2.html").arg(ShippedFilesDir(), language == 0 ? QStringLiteral("English")
+                                                                                    : QStringLiteral("Chinese"));
+}
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -107,13 +104,8 @@ void MainWindow::LoadLanguage()
 {
     SETTINGS_INFO settings;
     LoadAppSettings(settings);
-    const QString languageName = LanguageName(settings.language);
-
-    const QString interfaceFile = QString("%1/%2.qm").arg(ShippedFilesDir(), languageName);
-    if (QFile::exists(interfaceFile))
-        InstallTranslator(interfaceFile);
-
-    InstallContextMenuTranslation(languageName);
+    InstallInterfaceTranslation(settings.language);
+    InstallContextMenuTranslation(LanguageName(settings.language));
 }
 
 void MainWindow::LoadSkin()
@@ -224,7 +216,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         if (typedKeys.right(HiddenWord.size()).compare(HiddenWord, Qt::CaseInsensitive) == 0) {
             qDebug() << "__出现公司信息窗口";
             About about(true, nullptr);
-            about.exec();
+            RunDialog(about);
         }
     } else if (IsHiddenWordLetter(event->key())) {
         typedKeys += event->text();
@@ -249,10 +241,11 @@ void MainWindow::LanguageChanged()
     const QString languageName = LanguageName(settings.language);
     qDebug() << languageName;
 
-    const QString installed = InstallContextMenuTranslation(languageName);
-    if (installed == ChineseContextMenus)
+    const bool chinese = languageName.compare(QLatin1String("chinese"), Qt::CaseInsensitive) == 0;
+    if (chinese)
         qDebug() << "加载中文的";
-    else if (installed == EnglishContextMenus)
+    const bool installed = !InstallContextMenuTranslation(languageName).isEmpty();
+    if (installed && !chinese)
         qDebug() << "加载英文的";
 }
 
@@ -260,25 +253,43 @@ void MainWindow::helpEvent()
 {
     SETTINGS_INFO settings;
     LoadAppSettings(settings);
-    const QString helpFile = QString(settings.language == 0 ? "%1/help/English.chm" : "%1/help/Chinese.chm")
-                                 .arg(ShippedFilesDir());
-    // Opened with the desktop's viewer for the file; neither waited for nor checked.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+    const QString page = HelpPagePath(settings.language);
+    if (!QFile::exists(page)) {
+        ShowMessage(tr("The help page %1 is missing.").arg(QDir::toNativeSeparators(page)));
+        return;
+    }
+    const QString cannotOpen = tr("The help page %1 cannot be opened.").arg(QDir::toNativeSeparators(page));
+    OpenWithDesktop(page, [cannotOpen] { ShowMessage(cannotOpen); });
 }
 
 void MainWindow::settingEvent()
 {
-    qDebug() << "System setting: the settings dialog is not available yet";
+    SystemSettingDlg dialog(nullptr);
+    connect(&dialog, &SystemSettingDlg::SendLanguageChanged, this, &MainWindow::LanguageChanged);
+    connect(&dialog, &SystemSettingDlg::SendLanguageChanged, caseManager, &CaseManagerWidget::LanguageChanged);
+    RunDialog(dialog);
+    CaseDataChanged = true;
+    caseManager->Update(false);
 }
 
 void MainWindow::uploadEvent()
 {
-    qDebug() << "Set device: the device settings dialog is not available yet";
+    // Stands in for SetDeviceDlg(nullptr).
+    PendingDialog dialog(QStringLiteral("SetDeviceDlg"), {});
+    RunDialog(dialog);
 }
 
 void MainWindow::Download()
 {
-    qDebug() << "Get device data: the download dialog is not available yet";
+    const CASE_INFO saved = CurrentCase;
+    {
+        // Stands in for GetDataDlg(nullptr), which may change CurrentCase while it assigns tests.
+        PendingDialog dialog(QStringLiteral("GetDataDlg"), {});
+        RunDialog(dialog);
+    }
+    CurrentCase = saved;
+    CaseDataChanged = true;
+    caseManager->Update(false);
 }
 
 void MainWindow::fvcTest()
@@ -301,27 +312,97 @@ void MainWindow::mvTest()
     RunTest(4);
 }
 
+bool MainWindow::HasSelectedPatient()
+{
+    if (!selectedPatientId.isEmpty())
+        return true;
+    ShowMessage(tr("Please choose item in list"));
+    return false;
+}
+
 void MainWindow::RunTest(int kind)
 {
-    qDebug() << "Test of kind" << kind << ": the real-time test dialog is not available yet";
+    if (!HasSelectedPatient())
+        return;
+    if (!HasVisitToday(selectedPatientId)) {
+        // Stands in for VisitDlg(selectedPatientId, "", nullptr): the visit card records today's visit.
+        PendingDialog visitCard(QStringLiteral("VisitDlg"), {{QStringLiteral("baseId"), selectedPatientId}});
+        RunDialog(visitCard);
+    }
+    if (!HasVisitToday(selectedPatientId))
+        return;
+    const QString dayFolder = QStringLiteral("%1/%2/%3").arg(CaseRootPath(), selectedPatientId,
+                                                             Today().toString(QStringLiteral("yyyy-MM-dd")));
+    {
+        // Stands in for RealTimeDlg(dayFolder, kind, this, TestMedication).
+        PendingDialog test(QStringLiteral("RealTimeDlg"),
+                           {{QStringLiteral("dayFolder"), dayFolder},
+                            {QStringLiteral("kind"), kind},
+                            {QStringLiteral("medication"), TestMedication}},
+                           this);
+        RunDialog(test);
+    }
+    caseManager->Update(false);
 }
 
 void MainWindow::newEvent()
 {
-    qDebug() << "New: the patient dialog is not available yet";
+    const int before = GetMaxPatientId();
+    {
+        // Stands in for PatientInfoDlg(true, nullptr), which saves a new patient with the next id.
+        PendingDialog dialog(QStringLiteral("PatientInfoDlg"), {{QStringLiteral("newPatient"), true}});
+        RunDialog(dialog);
+    }
+    const int after = GetMaxPatientId();
+    if (after <= before)
+        return;
+    emit SendAddNewCase(QStringLiteral("%1").arg(after));
+    qDebug() << "有新纪录插入了";
 }
 
 void MainWindow::Tend()
 {
-    qDebug() << "Trend chart: the trend dialog is not available yet";
+    if (!HasSelectedPatient())
+        return;
+    // Stands in for TendDlg(selectedPatient, nullptr).
+    PendingDialog dialog(QStringLiteral("TendDlg"), {{QStringLiteral("baseId"), selectedPatient.BASE_ID}});
+    RunDialog(dialog);
 }
 
 void MainWindow::Conclusion()
 {
-    qDebug() << "Conclusion: the conclusion editor is not available yet";
+    CASE_INFO visit;
+    GetCurrentCase(visit);
+    RemovePrintValues(visit);
+    if (!QDate::fromString(visit.visitDate, QStringLiteral("yyyy-MM-dd")).isValid()) {
+        ShowMessage(tr("No test data"));
+        return;
+    }
+    caseManager->Update(true);
+    // Stands in for MainReportConclusionDlg(nullptr), the conclusion editor of CurrentCase's visit.
+    PendingDialog dialog(QStringLiteral("MainReportConclusionDlg"), {});
+    RunDialog(dialog);
 }
 
 void MainWindow::Print()
 {
-    qDebug() << "Print: the print preview is not available yet";
+    CASE_INFO visit;
+    GetCurrentCase(visit);
+    RemovePrintValues(visit);
+    caseManager->Update(true);
+
+    const IniFile settings(SettingsFilePath());
+    report.kind = 1;
+    report.title = settings.readText(QStringLiteral("print/title"));
+    report.logoPath = settings.readText(QStringLiteral("print/logo"));
+    report.doctorSignPath = settings.readText(QStringLiteral("print/doctorsign"));
+    report.patient = selectedPatient;
+    // Stands in for PrintTendChartDlg(report, nullptr), the print preview of the main test report.
+    PendingDialog dialog(QStringLiteral("PrintTendChartDlg"),
+                         {{QStringLiteral("kind"), report.kind},
+                          {QStringLiteral("title"), report.title},
+                          {QStringLiteral("logoPath"), report.logoPath},
+                          {QStringLiteral("doctorSignPath"), report.doctorSignPath},
+                          {QStringLiteral("baseId"), report.patient.BASE_ID}});
+    RunDialog(dialog);
 }

@@ -14,6 +14,10 @@ class CaseManagerWidget;
 class ManageWidget;
 
 // The program's one top-level window: the case page with the command tool bar.
+// The help page of the interface language, beside the program:
+// help/English.html for language 0, help/Chinese.html otherwise.
+QString HelpPagePath(int language);
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -54,8 +58,11 @@ private:
     void createStatusBar();
     void readSettings();
     void writeSettings();
-    // The real-time test of kind 1 FVC, 2 VC, 3 MVV or 4 MV.
+    // The real-time test of kind 1 FVC, 2 VC, 3 MVV or 4 MV of the chosen
+    // patient, after the visit card when the patient has no visit today.
     void RunTest(int kind);
+    // True when a patient is chosen; otherwise asks the user to choose one.
+    bool HasSelectedPatient();
 
     QToolBar* mainToolBar = nullptr;
     QAction* newAct = nullptr;

@@ -14,6 +14,7 @@ void CaseManagerWidget::LanguageChanged()
     emit SendLanguageChanged();
 }
 
-void CaseManagerWidget::Update(bool /*writePrintValues*/)
+void CaseManagerWidget::Update(bool writePrintValues)
 {
+    emit Updating(writePrintValues);
 }

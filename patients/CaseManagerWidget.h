@@ -16,12 +16,15 @@ signals:
     void SendSelectCase(PATIENT_INFO patient);
     // Tells the review panes to re-translate.
     void SendLanguageChanged();
+    // As each refresh by Update starts.
+    void Updating(bool writePrintValues);
 
 public slots:
     // A patient was added with this id: the list reloads for it.
     void AddNewCase(QString baseId);
     void LanguageChanged();
-    // Reloads the case views; writePrintValues makes the parameter table
-    // rewrite the visit's report values.
+    // Reloads the case views (the date list too while CaseDataChanged is set,
+    // which it clears); writePrintValues makes the parameter table rewrite
+    // the visit's report values.
     void Update(bool writePrintValues);
 };

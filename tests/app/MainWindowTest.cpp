@@ -1,6 +1,5 @@
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -8,7 +7,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -45,27 +43,19 @@ void WriteSkin(const QString& folder, const QByteArray& content)
     file.write(content);
 }
 
-void RemoveShippedFiles(const QString& folder)
-{
-    QFile::remove(folder + "/skin/skin1.qss");
-    QFile::remove(folder + "/Chinese.qm");
-}
-
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         WriteLanguageSetting(0);
-        RemoveShippedFiles(TestProgramDir());
-        RemoveShippedFiles(TestAppDir());
+        RemoveShippedFiles();
         ClearWindowGeometryStore();
         qApp->setStyleSheet(QString());
     }
     void TearDown() override
     {
         RemoveInstalledTranslators();
-        RemoveShippedFiles(TestProgramDir());
-        RemoveShippedFiles(TestAppDir());
+        RemoveShippedFiles();
     }
 };
 
@@ -245,7 +235,7 @@ TEST_F(MainWindowTest, ContextMenuTranslationFollowsTheLanguageSetting)
 
 TEST_F(MainWindowTest, InterfaceTranslationFromTheProgramFolder)
 {
-    ASSERT_TRUE(QFile::copy(TEST_CHINESE_QM, TestProgramDir() + "/Chinese.qm"));
+    ASSERT_TRUE(InstallShippedFile("Chinese.qm"));
     WriteLanguageSetting(1);
     MainWindow window;
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("肺功能(专业版)"));
@@ -267,39 +257,11 @@ TEST_F(MainWindowTest, LanguageChangeRetitlesAndReinstallsContextMenus)
     EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Paste"), "&Paste");
 }
 
-// Stands in for the desktop's file viewer.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
-TEST_F(MainWindowTest, HelpOpensTheHelpFileOfTheLanguage)
-{
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("file", &recorder, "open");
-    const struct {
-        int language;
-        const char* file;
-    } cases[] = {{0, "/help/English.chm"}, {1, "/help/Chinese.chm"}};
-    for (const auto& c : cases) {
-        WriteLanguageSetting(0);
-        MainWindow window;
-        WriteLanguageSetting(c.language);
-        ActionWithText(window, "&Help")->trigger();
-        ASSERT_EQ(recorder.opened.size(), 1);
-        EXPECT_EQ(recorder.opened.takeFirst().toLocalFile(), TestProgramDir() + c.file);
-    }
-    QDesktopServices::unsetUrlHandler("file");
-}
-
 // What the program ships is never taken from the data folder.
 TEST_F(MainWindowTest, ShippedFilesInTheDataFolderAreIgnored)
 {
     WriteSkin(TestAppDir(), "QWidget { color: red; }");
-    ASSERT_TRUE(QFile::copy(TEST_CHINESE_QM, TestAppDir() + "/Chinese.qm"));
+    ASSERT_TRUE(QFile::copy(QString(BUILT_PROGRAM_DIR) + "/Chinese.qm", TestAppDir() + "/Chinese.qm"));
     WriteLanguageSetting(1);
     MainWindow window;
     EXPECT_EQ(qApp->styleSheet(), QString());
@@ -382,4 +344,3 @@ TEST(CaseManagerWidgetTest, LanguageChangeIsPassedOnToTheReviewPanes)
 
 }  // namespace
 
-#include "MainWindowTest.moc"

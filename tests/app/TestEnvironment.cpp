@@ -38,3 +38,19 @@ void RemoveInstalledTranslators()
         delete translator;
     }
 }
+
+bool InstallShippedFile(const QString& name)
+{
+    const QString target = TestProgramDir() + "/" + name;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    return QFile::copy(QString(BUILT_PROGRAM_DIR) + "/" + name, target);
+}
+
+void RemoveShippedFiles()
+{
+    for (const QString& folder : {TestProgramDir(), TestAppDir()}) {
+        for (const char* name : {"skin/skin1.qss", "Chinese.qm", "English.qm", "help/English.html", "help/Chinese.html"})
+            QFile::remove(folder + "/" + name);
+    }
+}

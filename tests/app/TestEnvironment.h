@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <ostream>
+
 // The temporary data folder of the test run (DIRUVIDARI_APP_DIR).
 QString TestAppDir();
 
@@ -17,3 +19,16 @@ void ClearWindowGeometryStore();
 
 // Removes every translator the tests made the program install.
 void RemoveInstalledTranslators();
+
+// Copies a file the build puts beside the program ("Chinese.qm",
+// "help/English.html") into the test's program folder; true when it is there.
+bool InstallShippedFile(const QString& name);
+
+// Removes the translations, help pages and style sheet from the test's program
+// folder and from the data folder.
+void RemoveShippedFiles();
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

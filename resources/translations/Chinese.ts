@@ -1,0 +1,411 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>About</name>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Diruvidari spirometry workstation team</source>
+        <translation>肺功能工作站开发团队</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Create new patient</source>
+        <translation>新建患者</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Exit the application</source>
+        <translation>退出程序</translation>
+    </message>
+    <message>
+        <source>System setting</source>
+        <translation>系统设置</translation>
+    </message>
+    <message>
+        <source>Set device</source>
+        <translation>设备设置</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Get device data</source>
+        <translation>获取设备数据</translation>
+    </message>
+    <message>
+        <source>Trend chart</source>
+        <translation>趋势图</translation>
+    </message>
+    <message>
+        <source>Conclusion</source>
+        <translation>结论</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>主菜单</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <source>The help page %1 is missing.</source>
+        <translation>帮助页面 %1 不存在。</translation>
+    </message>
+    <message>
+        <source>The help page %1 cannot be opened.</source>
+        <translation>无法打开帮助页面 %1。</translation>
+    </message>
+    <message>
+        <source>Please choose item in list</source>
+        <translation>请在列表中选择一项</translation>
+    </message>
+    <message>
+        <source>No test data</source>
+        <translation>没有测试数据</translation>
+    </message>
+</context>
+<context>
+    <name>PendingDialog</name>
+    <message>
+        <source>This window is not available in this version of the program.</source>
+        <translation>本版本程序尚未提供此窗口。</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Diruvidari</source>
+        <translation>肺功能</translation>
+    </message>
+    <message>
+        <source>Pre</source>
+        <translation>用药前</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>用药后</translation>
+    </message>
+    <message>
+        <source>Slight</source>
+        <translation>轻度</translation>
+    </message>
+    <message>
+        <source>Moderate</source>
+        <translation>中度</translation>
+    </message>
+    <message>
+        <source>Moderately serious</source>
+        <translation>中重度</translation>
+    </message>
+    <message>
+        <source>Serious</source>
+        <translation>重度</translation>
+    </message>
+    <message>
+        <source>Very serious</source>
+        <translation>极重度</translation>
+    </message>
+    <message>
+        <source>Normal lung volume test</source>
+        <translation>肺容量检查正常</translation>
+    </message>
+    <message>
+        <source>May be physiological</source>
+        <translation>可能为生理性</translation>
+    </message>
+    <message>
+        <source>Obstructive abnormality</source>
+        <translation>阻塞性通气功能障碍</translation>
+    </message>
+    <message>
+        <source>Restrictive anomaly</source>
+        <translation>限制性通气功能障碍</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英文</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>Zel</source>
+        <translation>专业版</translation>
+    </message>
+    <message>
+        <source>Male</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>No smoker</source>
+        <translation>不吸烟</translation>
+    </message>
+    <message>
+        <source>Smoker</source>
+        <translation>吸烟</translation>
+    </message>
+    <message>
+        <source>Ex-smoker</source>
+        <translation>已戒烟</translation>
+    </message>
+    <message>
+        <source>Analysis Report</source>
+        <translation>分析报告</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <translation>性别</translation>
+    </message>
+    <message>
+        <source>Age</source>
+        <translation>年龄</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>身高</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>体重</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>Department</source>
+        <translation>科室</translation>
+    </message>
+    <message>
+        <source>Bed No.</source>
+        <translation>床号</translation>
+    </message>
+    <message>
+        <source>IDCard</source>
+        <translation>身份证</translation>
+    </message>
+    <message>
+        <source>Tel</source>
+        <translation>电话</translation>
+    </message>
+    <message>
+        <source>Smoke state</source>
+        <translation>吸烟状况</translation>
+    </message>
+    <message>
+        <source>Print time</source>
+        <translation>打印时间</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Pred.</source>
+        <translation>预计值</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>最佳值</translation>
+    </message>
+    <message>
+        <source>%Pred.</source>
+        <translation>%预计值</translation>
+    </message>
+    <message>
+        <source>Best1</source>
+        <translation>最佳1</translation>
+    </message>
+    <message>
+        <source>Best2</source>
+        <translation>最佳2</translation>
+    </message>
+    <message>
+        <source>Best3</source>
+        <translation>最佳3</translation>
+    </message>
+    <message>
+        <source>Best*</source>
+        <translation>最佳值*</translation>
+    </message>
+    <message>
+        <source>%Pred.*</source>
+        <translation>%预计值*</translation>
+    </message>
+    <message>
+        <source>Best1*</source>
+        <translation>最佳1*</translation>
+    </message>
+    <message>
+        <source>Best2*</source>
+        <translation>最佳2*</translation>
+    </message>
+    <message>
+        <source>Best3*</source>
+        <translation>最佳3*</translation>
+    </message>
+    <message>
+        <source>%Change</source>
+        <translation>%变化</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSettingDlg</name>
+    <message>
+        <source>Predict</source>
+        <translation>预计值</translation>
+    </message>
+    <message>
+        <source>Best param value in all</source>
+        <translation>所有测试中的最佳参数值</translation>
+    </message>
+    <message>
+        <source>Best/Predict</source>
+        <translation>最佳值/预计值</translation>
+    </message>
+    <message>
+        <source>First 1 curve in all</source>
+        <translation>所有测试中排名第1的曲线</translation>
+    </message>
+    <message>
+        <source>First 2 curve in all</source>
+        <translation>所有测试中排名第2的曲线</translation>
+    </message>
+    <message>
+        <source>First 3 curve in all</source>
+        <translation>所有测试中排名第3的曲线</translation>
+    </message>
+    <message>
+        <source>(Best after-Best pre)/Best pre</source>
+        <translation>(用药后最佳值-用药前最佳值)/用药前最佳值</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>Interface</source>
+        <translation>界面</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>点</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <translation>区域</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Predict value</source>
+        <translation>预计值显示</translation>
+    </message>
+    <message>
+        <source>First 1 curve</source>
+        <translation>前1条曲线</translation>
+    </message>
+    <message>
+        <source>First 3 curves</source>
+        <translation>前3条曲线</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Main title</source>
+        <translation>主标题</translation>
+    </message>
+    <message>
+        <source>Sub title</source>
+        <translation>副标题</translation>
+    </message>
+    <message>
+        <source>Report logo</source>
+        <translation>报告标志</translation>
+    </message>
+    <message>
+        <source>Doctor signature</source>
+        <translation>医生签名</translation>
+    </message>
+    <message>
+        <source>Page size</source>
+        <translation>纸张大小</translation>
+    </message>
+    <message>
+        <source>Print curves</source>
+        <translation>打印曲线</translation>
+    </message>
+    <message>
+        <source>Print param columns</source>
+        <translation>打印参数列</translation>
+    </message>
+    <message>
+        <source>Footer information</source>
+        <translation>页脚信息</translation>
+    </message>
+    <message>
+        <source>Print setting</source>
+        <translation>打印设置</translation>
+    </message>
+    <message>
+        <source>After taking medicine</source>
+        <translation>用药后</translation>
+    </message>
+    <message>
+        <source>Print column max number</source>
+        <translation>打印列数最多为</translation>
+    </message>
+</context>
+</TS>

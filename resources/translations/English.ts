@@ -1,0 +1,411 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>About</name>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Diruvidari spirometry workstation team</source>
+        <translation>Diruvidari spirometry workstation team</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>New</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Create new patient</source>
+        <translation>Create new patient</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Exit the application</source>
+        <translation>Exit the application</translation>
+    </message>
+    <message>
+        <source>System setting</source>
+        <translation>System setting</translation>
+    </message>
+    <message>
+        <source>Set device</source>
+        <translation>Set device</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Get device data</source>
+        <translation>Get device data</translation>
+    </message>
+    <message>
+        <source>Trend chart</source>
+        <translation>Trend chart</translation>
+    </message>
+    <message>
+        <source>Conclusion</source>
+        <translation>Conclusion</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>Main menu</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>The help page %1 is missing.</source>
+        <translation>The help page %1 is missing.</translation>
+    </message>
+    <message>
+        <source>The help page %1 cannot be opened.</source>
+        <translation>The help page %1 cannot be opened.</translation>
+    </message>
+    <message>
+        <source>Please choose item in list</source>
+        <translation>Please choose item in list</translation>
+    </message>
+    <message>
+        <source>No test data</source>
+        <translation>No test data</translation>
+    </message>
+</context>
+<context>
+    <name>PendingDialog</name>
+    <message>
+        <source>This window is not available in this version of the program.</source>
+        <translation>This window is not available in this version of the program.</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Diruvidari</source>
+        <translation>Diruvidari</translation>
+    </message>
+    <message>
+        <source>Pre</source>
+        <translation>Pre</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>After</translation>
+    </message>
+    <message>
+        <source>Slight</source>
+        <translation>Slight</translation>
+    </message>
+    <message>
+        <source>Moderate</source>
+        <translation>Moderate</translation>
+    </message>
+    <message>
+        <source>Moderately serious</source>
+        <translation>Moderately serious</translation>
+    </message>
+    <message>
+        <source>Serious</source>
+        <translation>Serious</translation>
+    </message>
+    <message>
+        <source>Very serious</source>
+        <translation>Very serious</translation>
+    </message>
+    <message>
+        <source>Normal lung volume test</source>
+        <translation>Normal lung volume test</translation>
+    </message>
+    <message>
+        <source>May be physiological</source>
+        <translation>May be physiological</translation>
+    </message>
+    <message>
+        <source>Obstructive abnormality</source>
+        <translation>Obstructive abnormality</translation>
+    </message>
+    <message>
+        <source>Restrictive anomaly</source>
+        <translation>Restrictive anomaly</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>Zel</source>
+        <translation>Zel</translation>
+    </message>
+    <message>
+        <source>Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>No smoker</source>
+        <translation>No smoker</translation>
+    </message>
+    <message>
+        <source>Smoker</source>
+        <translation>Smoker</translation>
+    </message>
+    <message>
+        <source>Ex-smoker</source>
+        <translation>Ex-smoker</translation>
+    </message>
+    <message>
+        <source>Analysis Report</source>
+        <translation>Analysis Report</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>Age</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Department</source>
+        <translation>Department</translation>
+    </message>
+    <message>
+        <source>Bed No.</source>
+        <translation>Bed No.</translation>
+    </message>
+    <message>
+        <source>IDCard</source>
+        <translation>IDCard</translation>
+    </message>
+    <message>
+        <source>Tel</source>
+        <translation>Tel</translation>
+    </message>
+    <message>
+        <source>Smoke state</source>
+        <translation>Smoke state</translation>
+    </message>
+    <message>
+        <source>Print time</source>
+        <translation>Print time</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Pred.</source>
+        <translation>Pred.</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>%Pred.</source>
+        <translation>%Pred.</translation>
+    </message>
+    <message>
+        <source>Best1</source>
+        <translation>Best1</translation>
+    </message>
+    <message>
+        <source>Best2</source>
+        <translation>Best2</translation>
+    </message>
+    <message>
+        <source>Best3</source>
+        <translation>Best3</translation>
+    </message>
+    <message>
+        <source>Best*</source>
+        <translation>Best*</translation>
+    </message>
+    <message>
+        <source>%Pred.*</source>
+        <translation>%Pred.*</translation>
+    </message>
+    <message>
+        <source>Best1*</source>
+        <translation>Best1*</translation>
+    </message>
+    <message>
+        <source>Best2*</source>
+        <translation>Best2*</translation>
+    </message>
+    <message>
+        <source>Best3*</source>
+        <translation>Best3*</translation>
+    </message>
+    <message>
+        <source>%Change</source>
+        <translation>%Change</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSettingDlg</name>
+    <message>
+        <source>Predict</source>
+        <translation>Predict</translation>
+    </message>
+    <message>
+        <source>Best param value in all</source>
+        <translation>Best param value in all</translation>
+    </message>
+    <message>
+        <source>Best/Predict</source>
+        <translation>Best/Predict</translation>
+    </message>
+    <message>
+        <source>First 1 curve in all</source>
+        <translation>First 1 curve in all</translation>
+    </message>
+    <message>
+        <source>First 2 curve in all</source>
+        <translation>First 2 curve in all</translation>
+    </message>
+    <message>
+        <source>First 3 curve in all</source>
+        <translation>First 3 curve in all</translation>
+    </message>
+    <message>
+        <source>(Best after-Best pre)/Best pre</source>
+        <translation>(Best after-Best pre)/Best pre</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Interface</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Predict value</source>
+        <translation>Predict value</translation>
+    </message>
+    <message>
+        <source>First 1 curve</source>
+        <translation>First 1 curve</translation>
+    </message>
+    <message>
+        <source>First 3 curves</source>
+        <translation>First 3 curves</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Main title</source>
+        <translation>Main title</translation>
+    </message>
+    <message>
+        <source>Sub title</source>
+        <translation>Sub title</translation>
+    </message>
+    <message>
+        <source>Report logo</source>
+        <translation>Report logo</translation>
+    </message>
+    <message>
+        <source>Doctor signature</source>
+        <translation>Doctor signature</translation>
+    </message>
+    <message>
+        <source>Page size</source>
+        <translation>Page size</translation>
+    </message>
+    <message>
+        <source>Print curves</source>
+        <translation>Print curves</translation>
+    </message>
+    <message>
+        <source>Print param columns</source>
+        <translation>Print param columns</translation>
+    </message>
+    <message>
+        <source>Footer information</source>
+        <translation>Footer information</translation>
+    </message>
+    <message>
+        <source>Print setting</source>
+        <translation>Print setting</translation>
+    </message>
+    <message>
+        <source>After taking medicine</source>
+        <translation>After taking medicine</translation>
+    </message>
+    <message>
+        <source>Print column max number</source>
+        <translation>Print column max number</translation>
+    </message>
+</context>
+</TS>

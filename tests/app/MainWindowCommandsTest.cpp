@@ -1,0 +1,496 @@
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "TestEnvironment.h"
+#include "app/AutoDiagnosis.h"
+#include "app/CaseInfo.h"
+#include "app/Clock.h"
+#include "app/DesktopOpener.h"
+#include "app/DialogRunner.h"
+#include "app/MainWindow.h"
+#include "app/PatientDatabase.h"
+#include "app/PendingDialog.h"
+#include "app/SystemSettingDlg.h"
+#include "app/UserPrompts.h"
+#include "patients/CaseManagerWidget.h"
+#include "tests/support/DatabaseRows.h"
+#include "tests/support/Screens.h"
+
+namespace {
+
+const QString PatientId = QStringLiteral("000000005");
+const QString Today = QStringLiteral("2024-05-20");
+
+void AddPatient(const QString& id)
+{
+    RunStatement("INSERT INTO BASE_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, "Li Lei", "1980-01-01", 0, 1, 1, QString(), QString()});
+}
+
+void AddVisit(const QString& id, const QString& date)
+{
+    RunStatement("INSERT INTO VISIT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, "V1", date, 170, 65, 0, 0, QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+         QString()});
+}
+
+PATIENT_INFO Patient(const QString& id)
+{
+    PATIENT_INFO patient;
+    patient.BASE_ID = id;
+    patient.NAME = "Li Lei";
+    return patient;
+}
+
+QAction* Action(const MainWindow& window, const QString& text)
+{
+    for (QAction* action : window.findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (action->text() == text)
+            return action;
+    }
+    ADD_FAILURE() << "no action " << text.toStdString();
+    return nullptr;
+}
+
+// What happened on the case page: each refresh with its flag, and whether the
+// report values and the refresh flag were there as it started.
+struct Refresh {
+    bool writePrintValues;
+    bool caseDataChanged;
+    bool printValuesPresent;
+};
+
+class CommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetFixedNow(QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
+        QFile::remove(TestAppDir() + "/Data.db");
+        QFile::remove(TestAppDir() + "/settings.ini");
+        QDir(TestAppDir() + "/case").removeRecursively();
+        RemoveShippedFiles();
+        CurrentCase = CASE_INFO();
+        CaseDataChanged = false;
+        window = std::make_unique<MainWindow>();
+        page = qobject_cast<CaseManagerWidget*>(window->centralWidget());
+        ASSERT_NE(page, nullptr);
+        QObject::connect(page, &CaseManagerWidget::Updating, [this](bool writePrintValues) {
+            refreshes.append({writePrintValues, CaseDataChanged, QFile::exists(PrintValues())});
+        });
+        QObject::connect(window.get(), &MainWindow::SendAddNewCase, [this](const QString& id) { announced << id; });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        RemoveInstalledTranslators();
+        RemoveShippedFiles();
+        SetFixedNow(QDateTime());
+        CurrentCase = CASE_INFO();
+    }
+
+    void ChoosePatient(const QString& id) { emit page->SendSelectCase(Patient(id)); }
+
+    void SetCurrentVisit(const QString& id, const QString& date)
+    {
+        CurrentCase.baseId = id;
+        CurrentCase.visitDate = date;
+    }
+
+    QString PrintValues() const { return PrintValuesFilePath(CurrentCase.baseId, CurrentCase.visitDate); }
+
+    void WritePrintValues()
+    {
+        QDir().mkpath(QFileInfo(PrintValues()).absolutePath());
+        QFile file(PrintValues());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Best]\nFVC=3.50\n");
+    }
+
+    std::unique_ptr<MainWindow> window;
+    CaseManagerWidget* page = nullptr;
+    QList<Refresh> refreshes;
+    QStringList announced;
+};
+
+TEST_F(CommandsTest, TestsAndTrendAskForAPatientFirst)
+{
+    for (const char* text : {"&FVC", "&VC", "&MVV", "&MV", "&Trend chart"}) {
+        ScopedPromptResponder prompts;
+        ScopedDialogResponder dialogs;
+        Action(*window, text)->trigger();
+        EXPECT_EQ(prompts.askedTexts(), QStringList({"Please choose item in list"})) << text;
+        EXPECT_EQ(prompts.asked().value(0).title, "Diruvidari");
+        EXPECT_TRUE(dialogs.ran().isEmpty()) << text;
+    }
+    EXPECT_TRUE(refreshes.isEmpty());
+}
+
+TEST_F(CommandsTest, ATestStartsFromTheVisitCardOnlyWhenTodayHasNoVisit)
+{
+    AddPatient(PatientId);
+    ChoosePatient(PatientId);
+    QList<QVariantMap> tests;
+    ScopedDialogResponder dialogs([&tests, this](QDialog& dialog) {
+        if (DialogName(dialog) == "VisitDlg") {
+            EXPECT_EQ(dialog.property("baseId").toString(), PatientId);
+            AddVisit(PatientId, Today);
+        } else if (DialogName(dialog) == "RealTimeDlg") {
+            tests.append({{"dayFolder", dialog.property("dayFolder")},
+                          {"kind", dialog.property("kind")},
+                          {"medication", dialog.property("medication")},
+                          {"parentIsWindow", dialog.parentWidget() == window.get()}});
+        }
+        return int(QDialog::Accepted);
+    });
+    Action(*window, "&FVC")->trigger();
+    Action(*window, "&MVV")->trigger();
+    EXPECT_EQ(dialogs.ran(), QStringList({"VisitDlg", "RealTimeDlg", "RealTimeDlg"}));
+    ASSERT_EQ(tests.size(), 2);
+    EXPECT_EQ(tests[0]["dayFolder"].toString(), TestAppDir() + "/case/" + PatientId + "/" + Today);
+    EXPECT_EQ(tests[0]["kind"].toInt(), 1);
+    EXPECT_EQ(tests[1]["kind"].toInt(), 3);
+    EXPECT_EQ(tests[0]["medication"].toInt(), 16);
+    EXPECT_TRUE(tests[0]["parentIsWindow"].toBool());
+    ASSERT_EQ(refreshes.size(), 2);
+    EXPECT_FALSE(refreshes[0].writePrintValues);
+}
+
+TEST_F(CommandsTest, EachTestActionPassesItsKindBeforeMedication)
+{
+    AddPatient(PatientId);
+    AddVisit(PatientId, Today);
+    ChoosePatient(PatientId);
+    QList<int> kinds;
+    ScopedDialogResponder dialogs([&kinds](QDialog& dialog) {
+        kinds << dialog.property("kind").toInt();
+        EXPECT_EQ(dialog.property("medication").toInt(), 16);
+        return 0;
+    });
+    for (const char* text : {"&FVC", "&VC", "&MVV", "&MV"})
+        Action(*window, text)->trigger();
+    EXPECT_EQ(kinds, QList<int>({1, 2, 3, 4}));
+    EXPECT_EQ(dialogs.ran(), QStringList({"RealTimeDlg", "RealTimeDlg", "RealTimeDlg", "RealTimeDlg"}));
+}
+
+TEST_F(CommandsTest, AVisitCardClosedWithoutAVisitEndsTheTestSilently)
+{
+    AddPatient(PatientId);
+    AddVisit(PatientId, "2024-05-19");
+    ChoosePatient(PatientId);
+    ScopedPromptResponder prompts;
+    ScopedDialogResponder dialogs;
+    Action(*window, "&VC")->trigger();
+    EXPECT_EQ(dialogs.ran(), QStringList({"VisitDlg"}));
+    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_TRUE(refreshes.isEmpty());
+}
+
+TEST_F(CommandsTest, TrendOpensForTheChosenPatient)
+{
+    ChoosePatient(PatientId);
+    QString baseId;
+    ScopedDialogResponder dialogs([&baseId](QDialog& dialog) {
+        baseId = dialog.property("baseId").toString();
+        return 0;
+    });
+    Action(*window, "&Trend chart")->trigger();
+    EXPECT_EQ(dialogs.ran(), QStringList({"TendDlg"}));
+    EXPECT_EQ(baseId, PatientId);
+    EXPECT_TRUE(refreshes.isEmpty());
+}
+
+TEST_F(CommandsTest, ANewPatientIsAnnouncedOnlyWhenTheLargestIdGrew)
+{
+    AddPatient("000000009");
+    const struct {
+        const char* added;  // by the dialog; empty: cancelled
+        QStringList announced;
+    } cases[] = {{"", {}}, {"000000003", {}}, {"000000012", {"12"}}};
+    for (const auto& c : cases) {
+        announced.clear();
+        ScopedDialogResponder dialogs([&c](QDialog& dialog) {
+            EXPECT_TRUE(dialog.property("newPatient").toBool());
+            if (*c.added)
+                AddPatient(c.added);
+            return 0;
+        });
+        Action(*window, "&New")->trigger();
+        EXPECT_EQ(dialogs.ran(), QStringList({"PatientInfoDlg"}));
+        EXPECT_EQ(announced, c.announced) << c.added;
+    }
+}
+
+TEST_F(CommandsTest, SettingsThenARefreshAndTheLanguageChangeOnOk)
+{
+    ASSERT_TRUE(InstallShippedFile("Chinese.qm"));
+    int pagesRetranslated = 0;
+    QObject::connect(page, &CaseManagerWidget::SendLanguageChanged, [&pagesRetranslated] { ++pagesRetranslated; });
+
+    ScopedDialogResponder cancel([](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<SystemSettingDlg*>(&dialog), nullptr);
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    Action(*window, "&System setting")->trigger();
+    EXPECT_EQ(cancel.ran(), QStringList({"SystemSettingDlg"}));
+    EXPECT_EQ(window->windowTitle(), "Diruvidari(Zel)");
+    EXPECT_EQ(pagesRetranslated, 0);
+    ASSERT_EQ(refreshes.size(), 1);
+    EXPECT_TRUE(refreshes[0].caseDataChanged);
+    EXPECT_FALSE(refreshes[0].writePrintValues);
+
+    ScopedDialogResponder chinese([](QDialog& dialog) {
+        dialog.findChild<QComboBox*>("language")->setCurrentIndex(1);
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            if (button->text() == "OK")
+                button->click();
+        }
+        return int(QDialog::Accepted);
+    });
+    Action(*window, "&System setting")->trigger();
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("肺功能"));
+    EXPECT_EQ(pagesRetranslated, 1);
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Paste"), QString::fromUtf8("粘贴"));
+    EXPECT_EQ(refreshes.size(), 2);
+}
+
+TEST_F(CommandsTest, SetDeviceOpensItsDialogAndNothingElse)
+{
+    ScopedDialogResponder dialogs;
+    Action(*window, "&Set device")->trigger();
+    EXPECT_EQ(dialogs.ran(), QStringList({"SetDeviceDlg"}));
+    EXPECT_TRUE(refreshes.isEmpty());
+}
+
+TEST_F(CommandsTest, DownloadRestoresTheCurrentCaseAndRefreshes)
+{
+    CurrentCase.baseId = PatientId;
+    CurrentCase.visitDate = "2024-05-01";
+    CurrentCase.medication = 32;
+    CurrentCase.height = 171;
+    CurrentCase.weight = 66;
+    CurrentCase.name = "Li Lei";
+    CurrentCase.sex = 1;
+    CurrentCase.standard = 3;
+    CurrentCase.age = 44;
+    const CASE_INFO before = CurrentCase;
+    ScopedDialogResponder dialogs([](QDialog&) {
+        CurrentCase = CASE_INFO();
+        CurrentCase.baseId = "77";
+        CurrentCase.visitDate = "2023-01-01";
+        CurrentCase.medication = 16;
+        return 0;
+    });
+    Action(*window, "&Get device data")->trigger();
+    EXPECT_EQ(dialogs.ran(), QStringList({"GetDataDlg"}));
+    EXPECT_EQ(CurrentCase.baseId, before.baseId);
+    EXPECT_EQ(CurrentCase.visitDate, before.visitDate);
+    EXPECT_EQ(CurrentCase.medication, before.medication);
+    EXPECT_EQ(CurrentCase.height, before.height);
+    EXPECT_EQ(CurrentCase.weight, before.weight);
+    EXPECT_EQ(CurrentCase.name, before.name);
+    EXPECT_EQ(CurrentCase.sex, before.sex);
+    EXPECT_EQ(CurrentCase.standard, before.standard);
+    EXPECT_EQ(CurrentCase.age, before.age);
+    ASSERT_EQ(refreshes.size(), 1);
+    EXPECT_TRUE(refreshes[0].caseDataChanged);
+    EXPECT_FALSE(refreshes[0].writePrintValues);
+}
+
+TEST_F(CommandsTest, PrintRewritesTheReportValuesThenOpensThePreview)
+{
+    ChoosePatient(PatientId);
+    SetCurrentVisit(PatientId, "2024-05-01");
+    WritePrintValues();
+    QFile settings(TestAppDir() + "/settings.ini");
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[PRINT]\nTitle=\\x57ce\\x4e1c\nlogo=/srv/logo.jpg\ndoctorsign=/srv/sign.bmp\n");
+    settings.close();
+
+    QVariantMap preview;
+    ScopedDialogResponder dialogs([&preview](QDialog& dialog) {
+        for (const char* name : {"kind", "title", "logoPath", "doctorSignPath", "baseId"})
+            preview[name] = dialog.property(name);
+        return 0;
+    });
+    Action(*window, "&Print")->trigger();
+    EXPECT_EQ(dialogs.ran(), QStringList({"PrintTendChartDlg"}));
+    ASSERT_EQ(refreshes.size(), 1);
+    EXPECT_TRUE(refreshes[0].writePrintValues);
+    EXPECT_FALSE(refreshes[0].printValuesPresent);
+    EXPECT_EQ(preview["kind"].toInt(), 1);
+    EXPECT_EQ(preview["title"].toString(), QString::fromUtf8("城东"));
+    EXPECT_EQ(preview["logoPath"].toString(), "/srv/logo.jpg");
+    EXPECT_EQ(preview["doctorSignPath"].toString(), "/srv/sign.bmp");
+    EXPECT_EQ(preview["baseId"].toString(), PatientId);
+}
+
+TEST_F(CommandsTest, PrintWithoutACaseOpensThePreviewAllTheSame)
+{
+    ScopedDialogResponder dialogs;
+    Action(*window, "&Print")->trigger();
+    EXPECT_EQ(dialogs.ran(), QStringList({"PrintTendChartDlg"}));
+    ASSERT_EQ(refreshes.size(), 1);
+    EXPECT_TRUE(refreshes[0].writePrintValues);
+}
+
+TEST_F(CommandsTest, ConclusionOfAVisitRewritesTheReportValuesFirst)
+{
+    SetCurrentVisit(PatientId, "2024-05-01");
+    WritePrintValues();
+    ScopedPromptResponder prompts;
+    ScopedDialogResponder dialogs;
+    Action(*window, "&Conclusion")->trigger();
+    EXPECT_EQ(dialogs.ran(), QStringList({"MainReportConclusionDlg"}));
+    EXPECT_TRUE(prompts.asked().isEmpty());
+    ASSERT_EQ(refreshes.size(), 1);
+    EXPECT_TRUE(refreshes[0].writePrintValues);
+    EXPECT_FALSE(refreshes[0].printValuesPresent);
+}
+
+TEST_F(CommandsTest, ConclusionWithoutAVisitDateSaysThereIsNoTestData)
+{
+    for (const char* date : {"", "--", "2024-02-30"}) {
+        SetCurrentVisit(PatientId, date);
+        if (*date)
+            WritePrintValues();
+        ScopedPromptResponder prompts;
+        ScopedDialogResponder dialogs;
+        Action(*window, "&Conclusion")->trigger();
+        EXPECT_EQ(prompts.askedTexts(), QStringList({"No test data"})) << date;
+        EXPECT_TRUE(dialogs.ran().isEmpty());
+        EXPECT_FALSE(QFile::exists(PrintValues())) << date;
+    }
+    EXPECT_TRUE(refreshes.isEmpty());
+}
+
+// What a user sees of a command whose window is not built yet.
+TEST(PendingDialogTest, PictureOfTheNote)
+{
+    PendingDialog dialog("TendDlg", {{"baseId", PatientId}});
+    EXPECT_EQ(dialog.objectName(), "TendDlg");
+    EXPECT_EQ(dialog.property("baseId").toString(), PatientId);
+    EXPECT_EQ(dialog.windowTitle(), "Diruvidari");
+    dialog.show();
+    EXPECT_FALSE(SaveScreen(&dialog, "pending-window").isEmpty());
+}
+
+// ---- Help ----------------------------------------------------------------------
+
+class HelpTest : public CommandsTest {
+protected:
+    void TearDown() override
+    {
+        SetFileOpener(FileOpener());
+        CommandsTest::TearDown();
+    }
+    void WriteLanguage(int language)
+    {
+        QFile file(TestAppDir() + "/settings.ini");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("[interface]\nlanguage=") + QByteArray::number(language) + "\n");
+    }
+};
+
+TEST_F(HelpTest, HelpOpensThePageOfTheLanguageBesideTheProgram)
+{
+    ASSERT_TRUE(InstallShippedFile("help/English.html"));
+    ASSERT_TRUE(InstallShippedFile("help/Chinese.html"));
+    QStringList opened;
+    SetFileOpener([&opened](const QString& path, const std::function<void()>&) { opened << path; });
+    ScopedPromptResponder prompts;
+    for (const int language : {0, 1, 7}) {
+        WriteLanguage(language);
+        Action(*window, "&Help")->trigger();
+    }
+    EXPECT_EQ(opened, QStringList({TestProgramDir() + "/help/English.html", TestProgramDir() + "/help/Chinese.html",
+                                   TestProgramDir() + "/help/English.html"}));
+    EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+TEST_F(HelpTest, AMissingPageOrOneTheDesktopCannotOpenIsReported)
+{
+    ASSERT_TRUE(InstallShippedFile("help/English.html"));
+    WriteLanguage(1);
+    bool openerCalled = false;
+    SetFileOpener([&openerCalled](const QString&, const std::function<void()>& failed) {
+        openerCalled = true;
+        failed();
+    });
+    ScopedPromptResponder prompts;
+    Action(*window, "&Help")->trigger();
+    EXPECT_FALSE(openerCalled);
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"The help page " + TestProgramDir() + "/help/Chinese.html is missing."}));
+
+    WriteLanguage(0);
+    Action(*window, "&Help")->trigger();
+    EXPECT_TRUE(openerCalled);
+    EXPECT_EQ(prompts.askedTexts().value(1), "The help page " + TestProgramDir() + "/help/English.html cannot be opened.");
+}
+
+TEST(HelpPageTest, ShippedPagesSayWhereTheDataLives)
+{
+    for (const char* page : {"English.html", "Chinese.html"}) {
+        QFile file(QString(BUILT_PROGRAM_DIR) + "/help/" + page);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page;
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(text.contains("<meta charset=\"utf-8\">")) << page;
+        EXPECT_TRUE(text.contains("~/.local/share/Diruvidari")) << page;
+        EXPECT_TRUE(text.contains("DIRUVIDARI_APP_DIR")) << page;
+    }
+}
+
+// The desktop's opener, stood in for by a script of the same name on PATH.
+class DesktopOpenerTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        path = qgetenv("PATH");
+        const QString script = bin.filePath("xdg-open");
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray opened = QFile::encodeName(bin.filePath("opened"));
+        file.write("#!/bin/sh\nprintf '%s\\n%s\\n' \"$1\" $$ > \"" + opened + ".part\"\nmv \"" + opened + ".part\" \""
+                   + opened + "\"\nexit " + QByteArray::number(GetParam()) + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+    }
+    void TearDown() override { qputenv("PATH", path); }
+
+    QTemporaryDir bin;
+    QByteArray path;
+};
+
+TEST_P(DesktopOpenerTest, ReportsAFailureOfTheOpenerOnly)
+{
+    bool failed = false;
+    OpenWithDesktop("/srv/help page.html", [&failed] { failed = true; });
+    // The opener runs on its own: wait until it has written what it was given,
+    // then until it is reaped, which is when its end is reported.
+    QFile opened(bin.filePath("opened"));
+    for (int i = 0; i < 500 && !(opened.exists() && opened.size() > 0); ++i)
+        QTest::qWait(20);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = opened.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "/srv/help page.html");
+    const QString process = "/proc/" + QString::fromLatin1(lines[1]);
+    for (int i = 0; i < 500 && QFile::exists(process); ++i)
+        QTest::qWait(20);
+    QTest::qWait(20);
+    EXPECT_EQ(failed, GetParam() != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitCodes, DesktopOpenerTest, ::testing::Values(0, 3));
+
+}  // namespace
