@@ -404,7 +404,7 @@ void DrawWidget::IgnoreLine()
 {
     const int matches = SetIgnored(fileInfos, selectedName, true);
     for (int i = 0; i < matches; ++i)
-        qDebug() << "__执行忽略" << selectedName;
+        qDebug().noquote() << "__执行忽略" << selectedName;
     if (matches > 0)
         SaveResultIni(chartType, fileInfos, ResultIniPath(folder));
     draw->SetThickLine(selectedName);
