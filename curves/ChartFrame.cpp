@@ -82,8 +82,11 @@ FrameRule PatternRule(const QColor& tint)
     return rule;
 }
 
-void UseVolumeTimeTitles(FrameRule& rule)
+// Volume over time: the curves are drawn with volume growing downward, so
+// the labels below the origin are the positive ones.
+void UseVolumeTimeAxes(FrameRule& rule)
 {
+    rule.upwardSign = -1;
     rule.yWord = QT_TRANSLATE_NOOP("Draw", "Volume");
     rule.yUnit = "L";
     rule.xWord = QT_TRANSLATE_NOOP("Draw", "Time");
@@ -97,8 +100,7 @@ FrameRule VolumeTimeReviewRule()
     rule.width = WidthRule::AreaLess4Fp;
     rule.origin = OriginAt::TopLeft;
     rule.xPerY = 2.0f;
-    UseVolumeTimeTitles(rule);
-    rule.upwardSign = -1;
+    UseVolumeTimeAxes(rule);
     rule.yLabelLeft = {2, 1};
     rule.yLabelRight = {3, 5};
     rule.yLabelHalfHeight = {1, 2};
@@ -136,7 +138,7 @@ FrameRule VolumeTimeLiveRule()
     rule.vMargin = {9, 2};
     rule.origin = OriginAt::LeftMiddle;
     rule.xPerY = 0.5f;
-    UseVolumeTimeTitles(rule);
+    UseVolumeTimeAxes(rule);
     rule.yStep = Always(2);
     rule.yLabelLeft = {2, 1};
     rule.yLabelRight = {3, 5};
@@ -157,7 +159,7 @@ FrameRule VcRule(const QColor& tint)
     rule.wholeFp = false;
     rule.origin = OriginAt::LeftMiddle;
     rule.xPerY = 0.5f;
-    UseVolumeTimeTitles(rule);
+    UseVolumeTimeAxes(rule);
     rule.yLabelRight = {1, 1};
     rule.yGrid = GridRange::PassEdge;
     rule.xStep = {10, 5, 5, 10, 50};

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,9 +18,72 @@ bool FinitePoint(const QPointF& point)
     return std::isfinite(point.x()) && std::isfinite(point.y());
 }
 
-bool FarEnough(const QPointF& a, const QPointF& b)
+// Each of the two simplifications moves a point by at most this much.
+constexpr double Tolerance = 0.25;
+
+// Whether the segment lies wholly beyond one side of the rectangle.
+bool Beyond(const QPointF& a, const QPointF& b, const QRectF& rect)
 {
-    return std::fabs(a.x() - b.x()) >= 0.5 || std::fabs(a.y() - b.y()) >= 0.5;
+    return (a.x() < rect.left() && b.x() < rect.left()) || (a.x() > rect.right() && b.x() > rect.right())
+           || (a.y() < rect.top() && b.y() < rect.top()) || (a.y() > rect.bottom() && b.y() > rect.bottom());
+}
+
+double SquaredDistanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF ab = b - a;
+    const double length2 = QPointF::dotProduct(ab, ab);
+    const double t = length2 > 0 ? qBound(0.0, QPointF::dotProduct(p - a, ab) / length2, 1.0) : 0.0;
+    const QPointF d = p - (a + t * ab);
+    return QPointF::dotProduct(d, d);
+}
+
+// Points first..last with every step shorter than the tolerance in both
+// directions merged into the point before it; the last point stays.
+QPolygonF MergedSteps(const QPolygonF& pixels, int first, int last)
+{
+    QPolygonF merged;
+    merged.reserve(last - first + 1);
+    merged.append(pixels.at(first));
+    for (int i = first + 1; i < last; ++i) {
+        const QPointF& p = pixels.at(i);
+        if (std::fabs(p.x() - merged.last().x()) >= Tolerance || std::fabs(p.y() - merged.last().y()) >= Tolerance)
+            merged.append(p);
+    }
+    merged.append(pixels.at(last));
+    return merged;
+}
+
+// Points first..last less those within the tolerance of the line that
+// replaces them (Douglas-Peucker, distances to segments).
+QPolygonF Simplified(const QPolygonF& pixels, int first, int last)
+{
+    const QPolygonF points = MergedSteps(pixels, first, last);
+    std::vector<bool> keep(points.size(), false);
+    keep.front() = keep.back() = true;
+    std::vector<std::pair<int, int>> spans = {{0, points.size() - 1}};
+    while (!spans.empty()) {
+        const auto [a, b] = spans.back();
+        spans.pop_back();
+        double farthest = Tolerance * Tolerance;
+        int at = -1;
+        for (int i = a + 1; i < b; ++i) {
+            const double d = SquaredDistanceToSegment(points.at(i), points.at(a), points.at(b));
+            if (d > farthest) {
+                farthest = d;
+                at = i;
+            }
+        }
+        if (at >= 0) {
+            keep[at] = true;
+            spans.push_back({a, at});
+            spans.push_back({at, b});
+        }
+    }
+    QPolygonF kept;
+    for (int i = 0; i < points.size(); ++i)
+        if (keep[i])
+            kept.append(points.at(i));
+    return kept;
 }
 
 } // namespace
@@ -42,42 +107,59 @@ QPointF CurvePoint(CurveForm form, float time, float volume, float flow, const P
     return QPointF(plot.originX + time * plot.xScale, plot.originY + volume * plot.yScale);
 }
 
-QPolygonF CurvePolyline(CurveForm form, const QVector<CURVE_POINT>& samples, const PLOT_INFO& plot)
+QPolygonF CurvePixels(CurveForm form, const QVector<CURVE_POINT>& samples, const PLOT_INFO& plot)
 {
-    QPolygonF polyline;
-    polyline.reserve(samples.size() + 1);
-    polyline.append(QPointF(plot.originX, plot.originY));
-    bool first = true;
-    bool pending = false;
-    QPointF merged;
+    QPolygonF pixels;
+    pixels.reserve(samples.size() + 1);
+    pixels.append(QPointF(plot.originX, plot.originY));
     for (const CURVE_POINT& sample : samples) {
         if (form == CurveForm::VolumeTimeExpiration && !(sample.flow > 0))
             continue;
         const QPointF point = CurvePoint(form, sample.time, sample.volume, sample.flow, plot);
-        if (!FinitePoint(point))
-            continue;
-        if (first || FarEnough(point, polyline.last())) {
-            polyline.append(point);
-            pending = false;
-            first = false;
-        } else {
-            merged = point;
-            pending = true;
-        }
+        if (FinitePoint(point))
+            pixels.append(point);
     }
-    if (pending)
-        polyline.append(merged);
-    return polyline;
+    return pixels;
 }
 
-QPainterPath CurvePath(const QPolygonF& polyline)
+QVector<CurveRun> VisibleCurve(const QPolygonF& pixels, const QRectF& plot, double margin)
+{
+    const QRectF reach = plot.adjusted(-margin, -margin, margin, margin);
+    QVector<CurveRun> runs;
+    int first = -1;  // first point of the open run
+    auto close = [&](int last) {
+        if (first >= 0 && last > first)
+            runs.append(CurveRun{Simplified(pixels, first, last), first == 0});
+        first = -1;
+    };
+    for (int i = 0; i + 1 < pixels.size(); ++i) {
+        if (Beyond(pixels.at(i), pixels.at(i + 1), reach)) {
+            close(i);
+        } else if (first < 0) {
+            first = i;
+        }
+    }
+    close(pixels.size() - 1);
+    return runs;
+}
+
+void PaintCurve(QPainter* painter, const QVector<CurveRun>& runs)
+{
+    for (const CurveRun& run : runs)
+        painter->drawPolyline(run.points);
+}
+
+QPainterPath CurvePath(const QVector<CurveRun>& runs)
 {
     QPainterPath path;
-    for (int i = 1; i < polyline.size(); ++i) {
-        if (i == 1)
-            path.moveTo(polyline.at(i));
-        else
-            path.lineTo(polyline.at(i));
+    for (const CurveRun& run : runs) {
+        const int start = run.fromOrigin ? 1 : 0;
+        for (int i = start; i < run.points.size(); ++i) {
+            if (i == start)
+                path.moveTo(run.points.at(i));
+            else
+                path.lineTo(run.points.at(i));
+        }
     }
     return path;
 }
@@ -94,12 +176,6 @@ void PrepareCurvePainter(QPainter* painter, const PLOT_INFO& plot)
     painter->setBrush(QBrush(Qt::transparent));
     painter->setClipRect(plot.plotRect, Qt::ReplaceClip);
     painter->setRenderHint(QPainter::Antialiasing, true);
-}
-
-void PaintPolyline(QPainter* painter, const QPolygonF& polyline)
-{
-    if (polyline.size() >= 2)
-        painter->drawPolyline(polyline);
 }
 
 MY_PREDIENTPARAM PredictedForCurrentCase()

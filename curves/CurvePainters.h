@@ -33,13 +33,28 @@ bool CurveFormOfChart(int chartType, CurveForm& form);
 // The pixel point of a sample.
 QPointF CurvePoint(CurveForm form, float time, float volume, float flow, const PLOT_INFO& plot);
 
-// The curve as painted: from the origin through the pixel point of every
-// sample the form keeps. Steps below half a pixel are merged into the point
-// before them; the first and last kept samples always stay.
-QPolygonF CurvePolyline(CurveForm form, const QVector<CURVE_POINT>& samples, const PLOT_INFO& plot);
+// The pixel points of a curve: the origin, then every sample the form keeps
+// whose point is finite.
+QPolygonF CurvePixels(CurveForm form, const QVector<CURVE_POINT>& samples, const PLOT_INFO& plot);
 
-// The polyline without its leading origin, as a path.
-QPainterPath CurvePath(const QPolygonF& polyline);
+// A stretch of a curve that can show in the plot.
+struct CurveRun {
+    QPolygonF points;
+    bool fromOrigin = false;  // starts with the curve's leading origin point
+};
+
+// The curve as painted: its pixel points cut into the runs that can reach the
+// plot rectangle widened by margin (segments wholly beyond one of its sides
+// show nothing and are left out), each run simplified so that no point is
+// moved by more than half a pixel.
+QVector<CurveRun> VisibleCurve(const QPolygonF& pixels, const QRectF& plot, double margin);
+
+// The runs as one polyline each.
+void PaintCurve(QPainter* painter, const QVector<CurveRun>& runs);
+
+// The runs as a path, without the leading origin: a move to the first sample
+// of each run and lines to the next.
+QPainterPath CurvePath(const QVector<CurveRun>& runs);
 
 // The path stroked 3 pixels wide.
 QPainterPath StrokePath(const QPainterPath& path);
@@ -47,9 +62,6 @@ QPainterPath StrokePath(const QPainterPath& path);
 // Sets up the painter for curves: transparent brush, clipped to the plot
 // rectangle (replacing any clip), antialiased.
 void PrepareCurvePainter(QPainter* painter, const PLOT_INFO& plot);
-
-// Paints the polyline (nothing for fewer than two points).
-void PaintPolyline(QPainter* painter, const QPolygonF& polyline);
 
 // The predicted values of the case in focus (a patient record with record
 // number 1 and the case's sex, standard, age, height and weight); all zero

@@ -116,9 +116,9 @@ void Draw::DrawLines(QPainter* painter, const PLOT_INFO& plot)
         if (painted) {
             painter->setPen(QPen(QBrush(color), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             PrepareCurvePainter(painter, plot);
-            const QPolygonF polyline = CurvePolyline(form, curve.samples, plot);
-            PaintPolyline(painter, polyline);
-            path = CurvePath(polyline);
+            const QVector<CurveRun> runs = VisibleCurve(CurvePixels(form, curve.samples, plot), plot.plotRect, width + 2);
+            PaintCurve(painter, runs);
+            path = CurvePath(runs);
         }
         lines.append(LINE_INFO{curve.fileName, color, qint8(width), StrokePath(path)});
     }

@@ -114,9 +114,11 @@ void DrawWidget::SetFilePath(const QString& newFolder)
 
 void DrawWidget::Redraw()
 {
-    picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    picture.setDotsPerMeterX(PictureDotsPerMeter);
-    picture.setDotsPerMeterY(PictureDotsPerMeter);
+    if (picture.size() != size()) {
+        picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        picture.setDotsPerMeterX(PictureDotsPerMeter);
+        picture.setDotsPerMeterY(PictureDotsPerMeter);
+    }
     picture.fill(Qt::white);
     widgetRect = QRect(0, 0, width(), height());
     QPainter painter(&picture);
@@ -208,7 +210,7 @@ void DrawWidget::RepaintLive(bool flowVolume)
     const CurveForm form = flowVolume ? CurveForm::FlowVolume : CurveForm::VolumeTime;
     painter.setPen(LivePen());
     PrepareCurvePainter(&painter, plotInfo);
-    PaintPolyline(&painter, CurvePolyline(form, livePoints, plotInfo));
+    PaintCurve(&painter, VisibleCurve(CurvePixels(form, livePoints, plotInfo), plotInfo.plotRect, 2));
     const CURVE_POINT& last = livePoints.last();
     penPos = CurvePoint(form, last.time, last.volume, last.flow, plotInfo);
 }

@@ -550,3 +550,31 @@ INSTANTIATE_TEST_SUITE_P(ChartTypes, AxisLayout, ::testing::ValuesIn(AxisCases),
                          });
 
 } // namespace
+
+namespace {
+
+TEST(Frame, VolumeTimeFramesLabelVolumePositiveBelowTheOrigin)
+{
+    for (int type : {2, 4, 5, 6, 7, 9, 10, 8, 1, 3}) {
+        PLOT_INFO plot = Plot(10);
+        plot.yOffset = type == 8 ? 120 : 0;
+        PaintRecorder recorder(QSize(400, 310));
+        Paint(type, QRect(0, 0, 400, 310), plot, recorder);
+        const bool volumeDown = type != 1 && type != 3;
+        int below = 0;
+        int above = 0;
+        for (const Label& label : YLabels(recorder, plot.plotRect.left())) {
+            const int value = label.text.toInt();
+            if (label.centre.y() > plot.originY + 5) {
+                EXPECT_EQ(value > 0, volumeDown) << "type " << type << " label " << value;
+                ++below;
+            } else if (label.centre.y() < plot.originY - 5) {
+                EXPECT_EQ(value < 0, volumeDown) << "type " << type << " label " << value;
+                ++above;
+            }
+        }
+        EXPECT_GT(above + below, 0) << "type " << type;
+    }
+}
+
+} // namespace

@@ -13,11 +13,11 @@
 
 namespace {
 
-// Samples whose pixel points lie far apart on every chart.
+// Samples whose pixel points lie far apart and zigzag on every chart.
 QVector<CURVE_POINT> Coarse(float scale = 1)
 {
-    return {{0.2f, 0.3f * scale, 1.5f * scale}, {0.5f, 0.8f * scale, 6.0f * scale}, {1.0f, 2.0f * scale, 4.0f * scale},
-            {2.0f, 3.0f * scale, 2.0f * scale}, {3.0f, 3.5f * scale, 0.5f * scale}};
+    return {{0.2f, 0.5f * scale, 1.5f * scale}, {0.5f, 0.3f * scale, 6.0f * scale}, {1.0f, 1.5f * scale, 2.0f * scale},
+            {2.0f, 0.8f * scale, 4.0f * scale}, {3.0f, 2.5f * scale, 0.5f * scale}};
 }
 
 class CurvePaint : public ::testing::Test {
@@ -293,31 +293,59 @@ TEST_F(CurvePaint, DenseSamplesStayWithinHalfAPixelOfThePaintedLine)
     PaintRecorder recorder(QSize(400, 310));
     paint(recorder);
     const QPolygonF traced = recorder.tracedPoints(CurveColors[0]);
-    EXPECT_LT(traced.size(), dense.size() / 4);
+    EXPECT_LT(traced.size(), dense.size() / 10);
     EXPECT_LT(QLineF(traced[1], FlowVolumePixel(plot, dense.first())).length(), 1e-3);
     EXPECT_LT(QLineF(traced.last(), FlowVolumePixel(plot, dense.last())).length(), 1e-3);
-    // Every sample lies within half a pixel of a painted point.
-    int next = 1;
+    // Every sample lies within half a pixel of the painted line.
     for (const CURVE_POINT& sample : dense) {
         const QPointF pixel = FlowVolumePixel(plot, sample);
-        while (next + 1 < traced.size() && QLineF(traced[next + 1], pixel).length() < QLineF(traced[next], pixel).length())
-            ++next;
-        const QPointF nearest = traced[next];
-        EXPECT_LE(std::fabs(nearest.x() - pixel.x()), 0.5 + 1e-6);
-        EXPECT_LE(std::fabs(nearest.y() - pixel.y()), 0.5 + 1e-6);
+        double nearest = 1e9;
+        for (int i = 1; i + 1 < traced.size(); ++i) {
+            const QLineF segment(traced[i], traced[i + 1]);
+            const QPointF along = segment.p2() - segment.p1();
+            const double length2 = QPointF::dotProduct(along, along);
+            const double t = length2 > 0 ? qBound(0.0, QPointF::dotProduct(pixel - segment.p1(), along) / length2, 1.0) : 0;
+            nearest = std::min(nearest, QLineF(pixel, segment.pointAt(t)).length());
+        }
+        ASSERT_LE(nearest, 0.5) << sample.time;
     }
+}
+
+TEST_F(CurvePaint, CurvesBeyondThePlotAreLeftOutButTheirVisiblePartStays)
+{
+    // From inside the plot far out to the right and back in.
+    QVector<CURVE_POINT> samples;
+    for (int i = 0; i <= 200; ++i) {
+        const float x = i <= 100 ? 0.05f * i : 0.05f * (200 - i);
+        samples.append({0.01f * i, x * 4, 2.0f + (i % 2) * 0.5f});
+    }
+    folder.addCurve("a", samples);
+    draw.SetChartType(3);
+    draw.LoadTestFolder(folder.path());
+    PaintRecorder recorder(QSize(400, 310));
+    paint(recorder);
+    const QPolygonF traced = recorder.tracedPoints(CurveColors[0]);
+    // Nothing beyond the pen's reach (width 3 + 2) but the ends of the
+    // segments that cross it (one sample step of 0.2 L).
+    for (const QPointF& p : traced)
+        EXPECT_LE(p.x(), plot.plotRect.right() + 5 + 0.2 * plot.xScale + 1e-3);
+    EXPECT_TRUE(std::any_of(traced.begin(), traced.end(), [&](const QPointF& p) { return p.x() > plot.plotRect.right(); }));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].outline.contains(FlowVolumePixel(plot, samples[10])));
+    EXPECT_TRUE(lines[0].outline.contains(FlowVolumePixel(plot, samples[190])));
 }
 
 TEST_F(CurvePaint, OutlineIsTheCurveStrokedThreePixelsWide)
 {
-    folder.addCurve("a", Coarse());
+    const QVector<CURVE_POINT> samples = {
+        {0.1f, 0.5f, 1.0f}, {0.2f, 1.5f, 5.0f}, {0.3f, 2.5f, 1.0f}, {0.4f, 3.5f, 5.0f}};
+    folder.addCurve("a", samples);
     draw.SetChartType(3);
     draw.LoadTestFolder(folder.path());
     PaintRecorder recorder(QSize(400, 310));
     paint(recorder);
     ASSERT_EQ(lines.size(), 1);
     const QPainterPath& outline = lines[0].outline;
-    const QVector<CURVE_POINT> samples = Coarse();
     for (int i = 0; i + 1 < samples.size(); ++i) {
         const QLineF segment(FlowVolumePixel(plot, samples[i]), FlowVolumePixel(plot, samples[i + 1]));
         const QPointF middle = segment.pointAt(0.5);
