@@ -109,23 +109,30 @@ FrameRule VolumeTimeReviewRule()
     return rule;
 }
 
+// The live charts label every second y tick, grid every tick, draw ticks
+// beyond the plot and always the zero line.
+void UseLiveYAxis(FrameRule& rule)
+{
+    rule.yStep = Always(2);
+    rule.yGridEveryTick = true;
+    rule.yGrid = GridRange::PassEdge;
+    rule.yTicksOutside = true;
+    rule.zeroLine = ZeroLine::Always;
+}
+
 FrameRule FlowVolumeLiveRule()
 {
     FrameRule rule = PatternRule(FvcFrameTint());
     rule.wholeFp = false;
     rule.origin = OriginAt::Centre;
-    rule.yStep = Always(2);
+    UseLiveYAxis(rule);
     rule.yLabelRight = {1, 1};
     rule.yLabelHalfHeight = {1, 2};
     rule.yLabelAlign = Qt::AlignRight | Qt::AlignVCenter;
     rule.yMajorFrom = {1, 2};
     rule.yMinorFrom = {1, 3};
     rule.yTickTo = {1, 6};
-    rule.yGridEveryTick = true;
-    rule.yGrid = GridRange::PassEdge;
-    rule.yTicksOutside = true;
     rule.xStep = Always(1);
-    rule.zeroLine = ZeroLine::Always;
     return rule;
 }
 
@@ -139,17 +146,13 @@ FrameRule VolumeTimeLiveRule()
     rule.origin = OriginAt::LeftMiddle;
     rule.xPerY = 0.5f;
     UseVolumeTimeAxes(rule);
-    rule.yStep = Always(2);
+    UseLiveYAxis(rule);
     rule.yLabelLeft = {2, 1};
     rule.yLabelRight = {3, 5};
     rule.yLabelHalfHeight = {1, 2};
     rule.yMajorFrom = {2, 5};
-    rule.yGridEveryTick = true;
-    rule.yGrid = GridRange::PassEdge;
-    rule.yTicksOutside = true;
     rule.xStep = Always(5);
     rule.xTicksOutside = true;
-    rule.zeroLine = ZeroLine::Always;
     return rule;
 }
 
@@ -328,28 +331,33 @@ private:
         }
     }
 
+    // One pass of ticks from the origin toward low (direction -1) or high
+    // (+1), k counting from 0: it runs only when the origin is not beyond its
+    // far edge, ends past that edge, and visits the ticks from low - 1 to
+    // high + 1, or every tick when outside is set.
+    template <typename Visit>
+    static void TickPass(double origin, double scale, int direction, double low, double high, bool outside,
+                         Visit visit)
+    {
+        const double first = low - 1;
+        const double last = high + 1;
+        if (direction < 0 ? origin < first : origin > last)
+            return;
+        for (int k = 0;; ++k) {
+            const double at = origin + direction * k * scale;
+            if (direction < 0 ? at < first : at > last)
+                break;
+            if (outside || (direction < 0 ? at <= last : at >= first))
+                visit(k, at);
+        }
+    }
+
     void paintYTicks()
     {
         const int step = rule.yStep.of(plot.yScale);
-        const double origin = plot.originY;
-        if (origin >= T - 1) {
-            for (int k = 0;; ++k) {
-                const double y = origin - k * double(plot.yScale);
-                if (y < T - 1)
-                    break;
-                if (rule.yTicksOutside || y <= B + 1)
-                    yTick(k, y, true, step);
-            }
-        }
-        if (origin <= B + 1) {
-            for (int k = 0;; ++k) {
-                const double y = origin + k * double(plot.yScale);
-                if (y > B + 1)
-                    break;
-                if (rule.yTicksOutside || y >= T - 1)
-                    yTick(k, y, false, step);
-            }
-        }
+        const bool outside = rule.yTicksOutside;
+        TickPass(plot.originY, plot.yScale, -1, T, B, outside, [&](int k, double y) { yTick(k, y, true, step); });
+        TickPass(plot.originY, plot.yScale, 1, T, B, outside, [&](int k, double y) { yTick(k, y, false, step); });
     }
 
     void xTick(int k, int label, double x, int step)
@@ -370,25 +378,9 @@ private:
     void paintXTicks()
     {
         const int step = rule.xStep.of(plot.xScale);
-        const double origin = plot.originX;
-        if (origin <= R + 1) {
-            for (int k = 0;; ++k) {
-                const double x = origin + k * double(plot.xScale);
-                if (x > R + 1)
-                    break;
-                if (rule.xTicksOutside || x >= L - 1)
-                    xTick(k, k, x, step);
-            }
-        }
-        if (origin >= L - 1) {
-            for (int k = 0;; ++k) {
-                const double x = origin - k * double(plot.xScale);
-                if (x < L - 1)
-                    break;
-                if (rule.xTicksOutside || x <= R + 1)
-                    xTick(k, -k, x, step);
-            }
-        }
+        const bool outside = rule.xTicksOutside;
+        TickPass(plot.originX, plot.xScale, 1, L, R, outside, [&](int k, double x) { xTick(k, k, x, step); });
+        TickPass(plot.originX, plot.xScale, -1, L, R, outside, [&](int k, double x) { xTick(k, -k, x, step); });
     }
 
     void paintZeroLine()

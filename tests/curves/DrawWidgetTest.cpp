@@ -313,6 +313,7 @@ TEST_F(CurveView, WheelZoomsWithinItsLimits)
     Wheel(&view, 120);
     EXPECT_FLOAT_EQ(view.PlotInfo().zoom, 1.05f);
     EXPECT_NEAR(view.PlotInfo().yScale, 1.05 * view.PlotInfo().plotRect.height() / 12, 0.01);
+    view.resize(100, 100);  // a cheap repaint for the many steps below
     for (int i = 0; i < 500; ++i)
         Wheel(&view, 120);
     const float top = view.PlotInfo().zoom;
