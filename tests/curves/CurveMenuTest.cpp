@@ -250,14 +250,17 @@ TEST_F(CurveMenus, ANameThatIsNotAPlainFileNameNeverDeletes)
     outside.addCurve("victim", Flat(1));
     const QString escape = QDir(folder.path()).relativeFilePath(outside.file("victim"));
     ASSERT_TRUE(escape.startsWith(".."));
-    folder.writeRanking(RankingKind::Fvc, {Entry("a"), Entry(escape), Entry(".."), Entry("")});
+    folder.addCurve("x\\y", Flat(1));
+    folder.writeRanking(RankingKind::Fvc, {Entry("a"), Entry(escape), Entry(".."), Entry(""), Entry("x\\y")});
     view.SetFilePath(folder.path());
     view.DeleteLine(escape);
     view.DeleteLine("..");
     view.DeleteLine("");
+    view.DeleteLine("x\\y");
     EXPECT_TRUE(QFile::exists(outside.file("victim.dt")));
+    EXPECT_TRUE(QFile::exists(folder.file("x\\y.dt")));
     EXPECT_EQ(Names(saved()), QStringList({"a"}));
-    EXPECT_EQ(emitted, QStringList({"Delete:" + escape, "Delete:..", "Delete:"}));
+    EXPECT_EQ(emitted, QStringList({"Delete:" + escape, "Delete:..", "Delete:", "Delete:x\\y"}));
 
     TestFolder cwd;
     cwd.addCurve("x", Flat(1));

@@ -165,6 +165,50 @@ TEST_F(CurveView, FolderLoadReportsRankingOutlinesAndTheBestCurvesLabel)
     ASSERT_TRUE(view.HitTest(on(2, 5), hit));
     EXPECT_EQ(hit, "c");
     EXPECT_FALSE(view.HitTest(on(2, 4), hit));
+
+    TestFolder empty;
+    view.SetFilePath(empty.path());
+    EXPECT_TRUE(view.CurveLabel().isEmpty());
+    EXPECT_TRUE(view.LinesInfo().isEmpty());
+}
+
+TEST(DrawWidgetTypes, PredictedMarkersOnTheFlowVolumeAndVolumeTimeChartsOnly)
+{
+    CaseScope scope(0);
+    for (int type = 1; type <= 10; ++type) {
+        DrawWidget view;
+        view.resize(400, 310);
+        view.SetDrawType(type, 0, 0);
+        view.SetFilePath(QString());
+        int green = 0;
+        for (int y = 0; y < view.Picture().height(); ++y)
+            for (int x = 0; x < view.Picture().width(); ++x)
+                green += view.Picture().pixelColor(x, y) == QColor(Qt::green) ? 1 : 0;
+        EXPECT_EQ(green > 0, type == 1 || type == 3 || type == 8) << "type " << type;
+        if (type == 1) {
+            view.ResetRealTime();
+            EXPECT_EQ(view.Picture().pixelColor(view.BlowStart()), QColor(Qt::green));
+        }
+    }
+}
+
+TEST(DrawWidgetTypes, CurvesStayInsideThePlot)
+{
+    TestFolder folder;
+    folder.addCurve("a", Line(0.5f, 2, 20, 30));
+    DrawWidget view;
+    view.resize(400, 310);
+    view.SetDrawType(3, 1, 0);
+    view.SetFilePath(folder.path());
+    const QRectF plot = view.PlotInfo().plotRect.adjusted(-1, -1, 1, 1);
+    int inside = 0;
+    for (int y = 0; y < view.Picture().height(); ++y)
+        for (int x = 0; x < view.Picture().width(); ++x)
+            if (view.Picture().pixelColor(x, y) == CurveColors[0]) {
+                EXPECT_TRUE(plot.contains(QPointF(x, y))) << x << "," << y;
+                ++inside;
+            }
+    EXPECT_GT(inside, 50);
 }
 
 TEST_F(CurveView, LeftClickOnACurveSelectsIt)
@@ -463,6 +507,13 @@ TEST_F(LiveView, AxisStepsMoveTheOriginAndTheBlowStartWithIt)
     view.AddFlowVolumePoint({0.05f, (float(plot.plotRect.left()) - plot.originX) / xScale - 0.5f, 1.0f});
     view.AddFlowVolumePoint({0.06f, 0, 1.0f});
     EXPECT_FLOAT_EQ(plot.xOffset, 0);
+    EXPECT_EQ(view.BlowStart().x(), blow.x());
+
+    // Above the plot: the origin moves down a division; the blow start keeps its x.
+    const float top = (plot.originY - float(plot.plotRect.top())) / plot.yScale;
+    view.AddFlowVolumePoint({0.07f, 0.5f, top + 0.5f});
+    view.AddFlowVolumePoint({0.08f, 0.5f, 1.0f});
+    EXPECT_FLOAT_EQ(plot.yOffset, plot.yScale);
     EXPECT_EQ(view.BlowStart().x(), blow.x());
 }
 
