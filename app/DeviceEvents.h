@@ -97,9 +97,10 @@ private:
 };
 
 // Posts the event to the target's dialog and returns true; with no dialog the
-// event is deleted and false returned. Safe from any thread: the target cannot
-// go away while the event is handed over. Never call into the device library
-// while holding anything this function waits for.
+// event is deleted and false returned. Safe from any thread: one lock guards
+// the three targets, so a dialog cannot go away while an event is handed to
+// it; the lock is held only for that, never across a call into the device
+// library (whose Stop and Close wait for workers that may be posting).
 bool PostToTarget(PostTarget target, QEvent* event);
 
 // What the callbacks post, copied from the library's buffers.

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 bool InPersonRange(int value)
@@ -170,6 +172,8 @@ QPointF Draw::DrawSegment(CurveForm form, int index, QPointF previous, const CUR
 {
     const QPointF start = index == 0 ? QPointF(plot.originX, plot.originY) : previous;
     const QPointF point = CurvePoint(form, sample.time, sample.volume, sample.flow, plot);
+    if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
+        return start;
     PrepareCurvePainter(painter, plot);
     painter->drawLine(start, point);
     return point;

@@ -62,7 +62,8 @@ public:
     void DrawPredictedFlowVolume(double startX, double startY, const PLOT_INFO& plot, QPainter* painter);
 
     // One segment of a live curve, from the previous point (the origin at
-    // index 0) to the sample's pixel point, which is returned.
+    // index 0) to the sample's pixel point, which is returned; a sample
+    // without a finite point draws nothing and returns the start point.
     static QPointF DrawSegmentFlowVolume(int index, QPointF previous, const CURVE_POINT& sample,
                                          const PLOT_INFO& plot, QPainter* painter);
     static QPointF DrawSegmentVolumeTime(int index, QPointF previous, const CURVE_POINT& sample,

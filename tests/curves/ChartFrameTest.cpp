@@ -194,8 +194,9 @@ TEST_F(ReviewFrame, TitlesAndFont)
         EXPECT_EQ(op.font.family(), QLatin1String(ReportFontFamily));
         EXPECT_EQ(op.font.pointSize(), 11);
         EXPECT_EQ(op.font.weight(), QFont::Normal);
-        if (op.text == "F-V")
+        if (op.text == "F-V") {
             EXPECT_NEAR(op.rect.center().x(), 200, 1);
+        }
         if (op.text == "Flow speed(L/s)") {
             // Rotated: reads upward from the area's middle, baseline at x = fp.
             EXPECT_NEAR(op.textOrigin.x(), 14, 0.5);

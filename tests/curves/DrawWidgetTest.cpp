@@ -449,7 +449,13 @@ TEST_F(LiveView, SamplesAreDrawnOneSegmentEach)
     EXPECT_TRUE(marked());
     EXPECT_TRUE(blueAt(first + QPointF(plot.xScale / 2, 0)));
     EXPECT_EQ(view.LivePoints().size(), 2);
-    EXPECT_EQ(view.PenPos(), QPointF(plot.originX + 2 * plot.xScale, plot.originY - 2 * plot.yScale));
+    const QPointF second(plot.originX + 2 * plot.xScale, plot.originY - 2 * plot.yScale);
+    EXPECT_EQ(view.PenPos(), second);
+    // A sample without a number draws nothing; the pen waits where it was.
+    view.AddFlowVolumePoint({0.03f, std::nanf(""), 1.0f});
+    EXPECT_EQ(view.PenPos(), second);
+    view.AddFlowVolumePoint({0.04f, 2.0f, 3.0f});
+    EXPECT_TRUE(blueAt(second + QPointF(0, -plot.yScale / 2)));
 }
 
 TEST_F(LiveView, BlowStartRepaintsAndMovesTheMarkers)
