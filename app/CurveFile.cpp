@@ -362,6 +362,11 @@ bool ParseCurveFile(const QByteArray& bytes, CURVE_FILE& out, QString* error)
     return ReadCurve(buffer, out, error);
 }
 
+bool ReadCurveFile(QIODevice& device, CURVE_FILE& out, QString* error)
+{
+    return ReadCurve(device, out, error);
+}
+
 bool ReadCurveFile(const QString& path, CURVE_FILE& out, QString* error)
 {
     QFile file(path);

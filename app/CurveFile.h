@@ -2,6 +2,7 @@
 #define CURVEFILE_H
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QVector>
 
@@ -82,6 +83,9 @@ struct CURVE_FILE
 // short, or text rows not numbered consecutively give false, out left
 // default and, when error is given, the reason.
 bool ReadCurveFile(const QString& path, CURVE_FILE& out, QString* error = nullptr);
+
+// The same from the start of an open device.
+bool ReadCurveFile(QIODevice& device, CURVE_FILE& out, QString* error = nullptr);
 
 // The same on the bytes of a file.
 bool ParseCurveFile(const QByteArray& bytes, CURVE_FILE& out, QString* error = nullptr);

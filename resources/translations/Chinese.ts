@@ -13,6 +13,103 @@
     </message>
 </context>
 <context>
+    <name>ColorWidget</name>
+    <message>
+        <source>Best</source>
+        <translation>最佳</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>最差</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>忽略</translation>
+    </message>
+</context>
+<context>
+    <name>Draw</name>
+    <message>
+        <source>Flow speed</source>
+        <translation>流速</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>容积</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Open dt file error</source>
+        <translation>打开dt文件错误</translation>
+    </message>
+</context>
+<context>
+    <name>DrawWidget</name>
+    <message>
+        <source>Overspeed</source>
+        <translation>超速</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>容积</translation>
+    </message>
+    <message>
+        <source>Flow</source>
+        <translation>流量</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>忽略</translation>
+    </message>
+    <message>
+        <source>Partake in test</source>
+        <translation>参与测试</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Set best</source>
+        <translation>设为最佳</translation>
+    </message>
+    <message>
+        <source>Hide other</source>
+        <translation>隐藏其他</translation>
+    </message>
+    <message>
+        <source>First 1 curve</source>
+        <translation>前1条曲线</translation>
+    </message>
+    <message>
+        <source>First 3 curve</source>
+        <translation>前3条曲线</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message>
+        <source>pre</source>
+        <translation>用药前</translation>
+    </message>
+    <message>
+        <source>after</source>
+        <translation>用药后</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>New</source>

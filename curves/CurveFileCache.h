@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Flowgate.h"
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+// Appends the breath samples of a curve file as the charts show them (times
+// and volumes taken from the sample before the breath when it starts later).
+// A file that is missing or that the reader refuses adds nothing; a current
+// form file whose version was read but that then cannot be opened is reported
+// with "Open dt file error".
+void ReadDtFile(const QString& path, QVector<CURVE_POINT>& samples);
+
+// The breath samples of curve files, read again only when a file was replaced
+// or changed (its inode, size or nanosecond times differ), so a folder can be
+// loaded again on every mouse move.
+class CurveFileCache
+{
+public:
+    QVector<CURVE_POINT> samples(const QString& path);
+
+    // Forgets the files not asked for since the last call.
+    void dropUnused();
+
+private:
+    // What tells one version of a file from another.
+    struct Identity {
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const Identity& other) const;
+    };
+    struct Entry {
+        Identity identity;  // size -1: not read yet
+        QVector<CURVE_POINT> samples;
+        bool used = false;
+    };
+    static bool FileIdentity(const QString& path, Identity& identity);
+    QHash<QString, Entry> entries;
+};

@@ -1,0 +1,192 @@
+#include "curves/Draw.h"
+
+#include "app/AppPaths.h"
+#include "app/AppSettings.h"
+#include "app/CaseInfo.h"
+#include "curves/ChartFrame.h"
+#include "curves/RankingEdits.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+bool InPersonRange(int value)
+{
+    return value >= 1 && value <= 300;
+}
+
+} // namespace
+
+Draw::Draw(QObject* parent) : QObject(parent) {}
+
+void Draw::SetChartType(const int& type)
+{
+    chartType = type;
+}
+
+void Draw::LoadTestFolder(const QString& newFolder)
+{
+    if (newFolder.compare(folder, Qt::CaseInsensitive) != 0)
+        selectedOnly = false;
+    folder = newFolder;
+    curves.clear();
+    QList<DATAORDERINFO> ranking;
+    ReadResultIni(chartType, ResultIniPath(folder), ranking);
+    if (ranking.isEmpty())
+        ListFilesBySuffix(folder, ranking, QStringLiteral("dt"));
+    const bool skipIgnored = showCount == 1 || showCount == 3;
+    for (const DATAORDERINFO& entry : ranking) {
+        if (showCount > 0 && curves.size() >= showCount)
+            break;
+        if (skipIgnored && entry.ignore)
+            continue;
+        LOADED_CURVE curve;
+        static_cast<DATAORDERINFO&>(curve) = entry;
+        curve.samples = files.samples(TestFilePath(folder, entry.fileName, QStringLiteral("dt")));
+        curves.append(curve);
+    }
+    files.dropUnused();
+    emit SendFileInfo(ranking);
+}
+
+void Draw::SetShowCount(const int& count)
+{
+    selectedOnly = false;
+    showCount = count;
+    LoadTestFolder(folder);
+}
+
+void Draw::SetThickLine(const QString& fileName)
+{
+    thickFileName = fileName;
+    LoadTestFolder(folder);
+}
+
+void Draw::ShowSelectedOnly()
+{
+    selectedOnly = true;
+}
+
+void Draw::SetPatient(const MY_PATINFO& header)
+{
+    patient = header;
+}
+
+void Draw::ListFilesBySuffix(const QString& folder, QList<DATAORDERINFO>& entries, const QString& suffix)
+{
+    if (folder.isEmpty())
+        return;
+    QStringList files;
+    ::ListFilesBySuffix(folder, files, suffix);
+    for (const QString& file : files) {
+        DATAORDERINFO entry;
+        entry.fileName = QFileInfo(file).baseName();
+        entries.append(entry);
+    }
+}
+
+void Draw::DrawFrame(QPainter* painter, const QRect& area, PLOT_INFO& plot)
+{
+    DrawChartFrame(chartType, painter, area, plot);
+}
+
+void Draw::DrawLines(QPainter* painter, const PLOT_INFO& plot)
+{
+    QList<LINE_INFO> lines;
+    const int fp = FontPixelSize(plot);
+    CurveForm form = CurveForm::FlowVolume;
+    const bool painted = CurveFormOfChart(chartType, form);
+    int accepted = 0;
+    for (const LOADED_CURVE& curve : curves) {
+        const QColor color = CurveColors.at(curve.ignore ? 8 : accepted);
+        int width = fp / 7;
+        if (!plot.onScreen) {
+            width = fp / 9;
+        } else if (curve.fileName == thickFileName || (thickFileName.isEmpty() && accepted == 0)) {
+            width = int(fp * 0.25);
+            emit SendThickLineColor(color);
+            emit SendThickLineFileName(curve.fileName);
+        }
+        if (!curve.ignore)
+            accepted = qMin(accepted + 1, 8);
+        if (selectedOnly && curve.fileName != thickFileName)
+            continue;
+        QPainterPath path;
+        if (painted) {
+            painter->setPen(QPen(QBrush(color), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            PrepareCurvePainter(painter, plot);
+            const QVector<CurveRun> runs = VisibleCurve(CurvePixels(form, curve.samples, plot), plot.plotRect, width + 2);
+            PaintCurve(painter, runs);
+            path = CurvePath(runs);
+        }
+        lines.append(LINE_INFO{curve.fileName, color, qint8(width), StrokePath(path)});
+    }
+    painter->setPen(QPen(Qt::black));
+    QFont font;
+    font.setWeight(QFont::Normal);
+    painter->setFont(font);
+    emit SendLinesInfo(lines);
+}
+
+void Draw::DrawPredictedFlowVolume(double startX, double, const PLOT_INFO& plot, QPainter* painter)
+{
+    const QRectF rect = plot.plotRect;
+    painter->setClipRect(QRectF(rect.left(), rect.top() + 1, rect.width(), rect.height() - 1), Qt::ReplaceClip);
+    if (!InPersonRange(patient.height) || !InPersonRange(patient.weight))
+        return;
+    const MY_PREDIENTPARAM predicted = PredictedForCurrentCase();
+    if (!(predicted.pef > 0 && predicted.vc > 0 && predicted.fef25 > 0 && predicted.fef50 > 0
+          && predicted.fef75 > 0))
+        return;
+    const double x = startX;
+    const double y = plot.originY;
+    const double vc = predicted.vc * plot.xScale;
+    const QPolygonF shape(QVector<QPointF>{
+        QPointF(x, y),
+        QPointF(x + 0.3 * plot.xScale, y - predicted.pef * plot.yScale),
+        QPointF(x + 0.25 * vc, y - predicted.fef25 * plot.yScale),
+        QPointF(x + 0.5 * vc, y - predicted.fef50 * plot.yScale),
+        QPointF(x + 0.75 * vc, y - predicted.fef75 * plot.yScale),
+        QPointF(x + vc, y),
+    });
+    SETTINGS_INFO settings;
+    LoadAppSettings(settings);
+    if (settings.predictValue == 1) {
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QPen(QBrush(Qt::gray), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter->setBrush(QColor(220, 220, 220, 150));
+        painter->drawPolygon(shape, Qt::WindingFill);
+    } else {
+        UsePredictedDotStyle(painter, plot);
+        for (const QPointF& point : shape)
+            DrawPredictedDot(painter, point, plot);
+    }
+    painter->setBrush(QBrush(Qt::transparent));
+}
+
+QPointF Draw::DrawSegment(CurveForm form, int index, QPointF previous, const CURVE_POINT& sample,
+                          const PLOT_INFO& plot, QPainter* painter)
+{
+    const QPointF start = index == 0 ? QPointF(plot.originX, plot.originY) : previous;
+    const QPointF point = CurvePoint(form, sample.time, sample.volume, sample.flow, plot);
+    if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
+        return start;
+    PrepareCurvePainter(painter, plot);
+    painter->drawLine(start, point);
+    return point;
+}
+
+QPointF Draw::DrawSegmentFlowVolume(int index, QPointF previous, const CURVE_POINT& sample, const PLOT_INFO& plot,
+                                    QPainter* painter)
+{
+    return DrawSegment(CurveForm::FlowVolume, index, previous, sample, plot, painter);
+}
+
+QPointF Draw::DrawSegmentVolumeTime(int index, QPointF previous, const CURVE_POINT& sample, const PLOT_INFO& plot,
+                                    QPainter* painter)
+{
+    return DrawSegment(CurveForm::VolumeTime, index, previous, sample, plot, painter);
+}

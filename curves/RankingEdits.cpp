@@ -1,0 +1,63 @@
+#include "curves/RankingEdits.h"
+
+#include <QFile>
+
+QString TestFilePath(const QString& folder, const QString& name, const QString& suffix)
+{
+    if (folder.isEmpty())
+        return QString();
+    return QStringLiteral("%1/%2.%3").arg(folder, name, suffix);
+}
+
+bool IsPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+void SaveResultIni(int chartType, const QList<DATAORDERINFO>& list, const QString& path)
+{
+    WriteRanking(RankingKindOfChart(chartType), list, path);
+}
+
+void SortOrderList(int chartType, QList<DATAORDERINFO>& list)
+{
+    SortRanking(RankingKindOfChart(chartType), list);
+}
+
+int SetIgnored(QList<DATAORDERINFO>& list, const QString& name, bool ignore)
+{
+    int count = 0;
+    for (DATAORDERINFO& entry : list) {
+        if (entry.fileName == name) {
+            entry.ignore = ignore;
+            ++count;
+        }
+    }
+    return count;
+}
+
+int MoveToFront(QList<DATAORDERINFO>& list, const QString& name)
+{
+    int count = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).fileName == name) {
+            DATAORDERINFO entry = list.takeAt(i);
+            entry.ignore = false;
+            list.prepend(entry);
+            ++count;
+        }
+    }
+    return count;
+}
+
+void DeleteTestFiles(const QString& folder, const QString& name)
+{
+    if (!IsPlainFileName(name))
+        return;
+    for (const char* suffix : {"dt", "xml"}) {
+        const QString path = TestFilePath(folder, name, QLatin1String(suffix));
+        if (!path.isEmpty() && QFile::exists(path))
+            QFile::remove(path);
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/RankingFile.h"
+
+#include <QList>
+#include <QString>
+
+// The edits the curve views make to a test folder's ranking, and the paths of
+// its test files.
+
+// "<folder>/<name>.<suffix>"; empty for an empty folder, so nothing is ever
+// read or deleted relative to the working directory or the root.
+QString TestFilePath(const QString& folder, const QString& name, const QString& suffix);
+
+// A name that may be joined to a folder: not empty, no separator, not "." or "..".
+bool IsPlainFileName(const QString& name);
+
+// Writes the list as the chart type's array of the ranking file at path; a
+// type without a list, or an empty path, writes nothing.
+void SaveResultIni(int chartType, const QList<DATAORDERINFO>& list, const QString& path);
+
+// Sorts the list in place, largest ranking value of the chart type first;
+// a type without a list leaves it as it is.
+void SortOrderList(int chartType, QList<DATAORDERINFO>& list);
+
+// Sets the ignore flag of every entry named name (compared exactly); returns
+// how many there were.
+int SetIgnored(QList<DATAORDERINFO>& list, const QString& name, bool ignore);
+
+// Moves every entry named name to the front, admitted again; returns how many
+// there were.
+int MoveToFront(QList<DATAORDERINFO>& list, const QString& name);
+
+// Deletes the test's .dt and .xml files where they exist. Nothing is deleted
+// for an empty folder or a name that is not a plain file name.
+void DeleteTestFiles(const QString& folder, const QString& name);
