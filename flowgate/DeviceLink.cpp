@@ -429,11 +429,14 @@ void DeviceLink::UploadRun(Link link, int kind)
         return;
     }
 
-    // A failed request asks for the same record again; it never skips one.
-    int expected = 2;
+    // The tests of one device patient may share a record number, so the run
+    // counts arrivals: every new record moves it on, whatever its number. A
+    // failed answer is asked for again; the record before once more means the
+    // device did not move on, so it is asked for its next one again. Both
+    // count as failures.
+    int channel = 1;
     int failures = 0;
-    bool again = false;
-    while (expected <= total) {
+    while (lastUploaded.Delivered() < total) {
         if (upload.Interrupted()) {
             notify(UPLOAD_FAILED);
             break;
@@ -443,22 +446,15 @@ void DeviceLink::UploadRun(Link link, int kind)
             upload.Quiesce();
             break;
         }
-        int result = upload.Cancelled() ? 0 : device.UploadCmd(again ? 2 : 1, kind, &patient, &test);
+        const int delivered = lastUploaded.Delivered();
+        const int result = upload.Cancelled() ? 0 : device.UploadCmd(channel, kind, &patient, &test);
         if (result == -1)
             break;
-        bool otherRecord = result > 0 && patient.recordNumber != expected;
-        if (otherRecord) {
-            result = device.UploadCmd(2, kind, &patient, &test);
-            otherRecord = result > 0 && patient.recordNumber != expected;
-        }
-        if (result > 0 && !otherRecord) {
-            ++expected;
-            again = false;
+        if (result > 0 && lastUploaded.Delivered() > delivered) {
+            channel = 1;
             continue;
         }
-        // A failed answer is asked for again; after another record the device
-        // is asked for its next one.
-        again = !otherRecord;
+        channel = result > 0 ? 1 : 2;
         if (++failures > kUploadFailureLimit || upload.Cancelled()) {
             notify(UPLOAD_FAILED);
             break;

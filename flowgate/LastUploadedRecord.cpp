@@ -1,6 +1,5 @@
 #include "LastUploadedRecord.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -10,23 +9,18 @@ std::string TestTime(const DEVICE_PATIENT& patient)
     return std::string(patient.testTime, strnlen(patient.testTime, sizeof patient.testTime));
 }
 
-std::vector<int> Values(const DEVICE_TEST& test)
-{
-    const int count = std::clamp(test.count, 0, DEVICE_TEST_MAX_VALUES);
-    return std::vector<int>(test.values, test.values + count);
-}
-
 } // namespace
 
 void LastUploadedRecord::Clear()
 {
     remembered = false;
+    delivered = 0;
 }
 
 bool LastUploadedRecord::Repeats(const DEVICE_PATIENT& patient, const DEVICE_TEST& test) const
 {
     return remembered && patient.recordNumber == recordNumber && test.kind == kind
-        && TestTime(patient) == testTime && Values(test) == values;
+        && TestTime(patient) == testTime;
 }
 
 void LastUploadedRecord::Remember(const DEVICE_PATIENT& patient, const DEVICE_TEST& test)
@@ -35,5 +29,5 @@ void LastUploadedRecord::Remember(const DEVICE_PATIENT& patient, const DEVICE_TE
     recordNumber = patient.recordNumber;
     testTime = TestTime(patient);
     kind = test.kind;
-    values = Values(test);
+    ++delivered;
 }

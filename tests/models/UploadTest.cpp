@@ -335,6 +335,7 @@ using Numbering = SimOnDeviceSpirometer::Numbering;
 struct RecordNumberCase {
     const char* name;
     std::vector<int> numbers; // of the three stored records
+    bool allForced;           // three forced tests, a second apart, instead of three kinds
     int stallBefore;          // position of the record the device is slow to move on to; 0 none
     int stalls;
     std::vector<int> codes;
@@ -342,24 +343,28 @@ struct RecordNumberCase {
     std::vector<int> selectors;
 };
 
-// Tail of requests of an upload that gives up: the next record and a repeat, five more times.
+// Tail of requests of an upload that gives up: the next record, six times.
 std::vector<int> GivingUp(std::vector<int> start)
 {
-    for (int i = 0; i < 5; ++i)
-        start.insert(start.end(), {1, 2});
+    start.insert(start.end(), 6, 1);
     start.push_back(126);
     return start;
 }
 
 const RecordNumberCase kRecordNumberCases[] = {
-    // The repeat asked for after the other record does not deliver it again.
-    {"device sends the previous record once more", {1, 2, 3}, 2, 1,
-     {1, 7, 22, 22, 22, 6}, {1, 2, 3}, {0, 1, 2, 1, 1, 126}},
-    {"device never moves on", {1, 2, 3}, 2, 100,
-     {1, 7, 22, 0, 6}, {1}, GivingUp({0, 1, 2})},
-    // The tests of one device patient share its number: each arrives once.
-    {"tests of one patient share a number", {4, 4, 9}, 0, 0,
-     {1, 7, 22, 22, 22, 0, 6}, {4, 4, 9}, GivingUp({0, 1, 2})},
+    // The record before once more is no arrival: the device is asked for its next one again.
+    {"device sends the previous record once more", {1, 2, 3}, false, 2, 1,
+     {1, 7, 22, 22, 22, 6}, {1, 2, 3}, {0, 1, 1, 1, 126}},
+    {"device never moves on", {1, 2, 3}, false, 2, 100,
+     {1, 7, 22, 0, 6}, {1}, GivingUp({0})},
+    // The tests of one device patient share its number: each arrives once,
+    // and the upload ends when all have arrived.
+    {"tests of one patient share a number", {4, 4, 9}, false, 0, 0,
+     {1, 7, 22, 22, 22, 6}, {4, 4, 9}, {0, 1, 1, 126}},
+    {"forced tests of one patient share a number", {4, 4, 4}, true, 0, 0,
+     {1, 7, 22, 22, 22, 6}, {4, 4, 4}, {0, 1, 1, 126}},
+    {"numbers out of order", {9, 2, 5}, false, 0, 0,
+     {1, 7, 22, 22, 22, 6}, {9, 2, 5}, {0, 1, 1, 126}},
 };
 
 } // namespace
@@ -373,8 +378,13 @@ TEST_P(RecordNumberFault, NoRecordArrivesTwice)
         Log().Reset();
         Plug(Model());
         std::vector<SimRecord> stored = StoredRecords(Model());
-        for (std::size_t i = 0; i < stored.size(); ++i)
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            if (test.allForced) {
+                stored[i] = stored[0];
+                stored[i].second += int(i);
+            }
             stored[i].recordNumber = test.numbers[i];
+        }
         device->store(stored, Numbering::AsGiven);
         if (test.stallBefore)
             device->stallBefore(test.stallBefore, test.stalls);
