@@ -1,0 +1,28 @@
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "ShortTimeouts.h"
+#include "app/AppPaths.h"
+#include "app/DeviceEvents.h"
+
+// Runs without a display, with the data folder in a temporary folder and the
+// built Flowgate as the device library.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseShortTimeouts();
+    QTemporaryDir root;
+    const QString appDir = root.filePath("app");
+    QDir().mkpath(appDir);
+    qputenv("DIRUVIDARI_APP_DIR", appDir.toUtf8());
+    qputenv("XDG_CONFIG_HOME", root.filePath("config").toUtf8());
+    SetShippedFilesDir(QStringLiteral(FLOWGATE_DIR));
+
+    QApplication app(argc, argv);
+    RegisterCustomEventTypes();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
