@@ -1,0 +1,35 @@
+#pragma once
+
+// What the device dialogs show for the status codes of the device link. The
+// texts are untranslated: the real-time texts in the context "RealTimeDlg",
+// the calibration texts in "SetDeviceDlg" unless `sharedText` says "QObject".
+
+// A real-time status code on the real-time dialog. Codes it does not use
+// change nothing.
+struct RealTimeStatusView {
+    bool showRestart = false;
+    const char* prompt = nullptr;  // null: unchanged
+    const char* picture = nullptr; // resource path; null: unchanged
+};
+
+// 2 busy, 4 start failed, 5 link lost and 6 ended (a run that ended without
+// a result) show the Restart button; 10 to 14 the outcomes of the analysis.
+RealTimeStatusView RealTimeStatus(int code);
+
+// A calibration code on the device settings dialog.
+struct CalibrationStatusView {
+    enum class Run { Unchanged, Running, Ended };
+    enum class Text { Unchanged, Fixed, WithValue, CancelOrVolume };
+
+    bool known = false;
+    Run run = Run::Unchanged; // Running disables the start button, Ended enables it
+    Text textForm = Text::Unchanged;
+    const char* text = nullptr;
+    bool sharedText = false;  // translated in the context "QObject"
+    bool stopFirst = false;   // the dialog sends the stop before it shows the text
+    bool volumeWarning = false;
+};
+
+// Codes 0 to 40 as the calibration runs; 31, 39 and codes outside that range
+// change no text. 39 ends a raw-stream model's calibration.
+CalibrationStatusView CalibrationStatus(int code);

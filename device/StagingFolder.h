@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+struct MY_PATINFO;
+
+// The staging folder of downloaded tests, case/devicedata: one folder per
+// device record number, below it the case tree's date, kind and medication
+// folders.
+QString StagingRootPath();
+// StagingRootPath()/<record number>.
+QString StagingRecordPath(const QString& recordNumber);
+// StagingRootPath()/<record number>/<date>: the visit folder of a device patient.
+QString StagingVisitPath(const QString& recordNumber, const QString& date);
+
+// Where one downloaded test is written.
+struct StagedTest {
+    QString folder; // <record>/<date>/<kind>/<pre|after> below the staging root
+    QString stem;   // file name without suffix
+
+    bool isEmpty() const { return folder.isEmpty(); }
+    QString dtPath() const;
+    QString xmlPath() const;
+};
+
+// The place of a downloaded test of the kind (1 FVC, 2 VC, 3 MVV, 4 MV):
+// - date: the first ten characters of the test time when they are a valid
+//   yyyy-MM-dd date, else the date of downloadTime;
+// - kind folder "fvc", "vc", "mvv" or "mv"; forced tests after medication
+//   (a non-zero medication) in "after", everything else in "pre";
+// - stem: the test time read as "yyyy-MM-dd hh:mm:ss" written as
+//   yyyyMMddhhmmss, else downloadTime written so followed by "_<sequence>";
+//   a stem whose .dt or .xml file is already in the folder gets "_2", "_3", ...
+//   so no test overwrites another.
+// Empty for another kind. Makes no folder.
+StagedTest StagingPlace(const MY_PATINFO& header, int kind, int sequence, const QDateTime& downloadTime);

@@ -1,0 +1,247 @@
+// The plain pieces behind the device dialogs: sample forms, staging names,
+// the device settings checks and the moving of test files.
+#include <QDir>
+#include <QFile>
+#include <QRegularExpressionValidator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/AppPaths.h"
+#include "app/ResultFile.h"
+#include "device/DeviceSamples.h"
+#include "device/DeviceSettingsInput.h"
+#include "device/StagingFolder.h"
+#include "device/TestFileMove.h"
+
+namespace {
+
+void ExpectPoint(const CURVE_POINT& got, float time, float volume, float flow)
+{
+    EXPECT_FLOAT_EQ(got.time, time);
+    EXPECT_FLOAT_EQ(got.volume, volume);
+    EXPECT_FLOAT_EQ(got.flow, flow);
+}
+
+TEST(DeviceSamples, StepsAddUpAndTheFlowIsKept)
+{
+    const QVector<CURVE_POINT> steps{{0.002f, 0.1f, 0.5f}, {0.002f, 0.2f, 0.7f}, {-0.004f, 0.05f, 0.0f}};
+    const QVector<CURVE_POINT> curve = AbsoluteCurve(steps, SampleForm::Steps);
+    ASSERT_EQ(curve.size(), 3);
+    ExpectPoint(curve[0], 0.002f, 0.1f, 0.5f);
+    ExpectPoint(curve[1], 0.004f, 0.3f, 0.7f);
+    ExpectPoint(curve[2], 0.008f, 0.35f, 0.0f);
+
+    const QVector<CURVE_POINT> absolute = AbsoluteCurve(steps, SampleForm::Absolute);
+    ExpectPoint(absolute[1], 0.002f, 0.2f, 0.7f);
+
+    SampleAccumulator accumulator(SampleForm::Steps);
+    accumulator.Next({1, 1, 1});
+    accumulator.Reset();
+    ExpectPoint(accumulator.Next({0.002f, 0.1f, 2}), 0.002f, 0.1f, 2);
+}
+
+TEST(DeviceSamples, FormByModel)
+{
+    const struct {
+        const char* model;
+        SampleForm realTime;
+        SampleForm stored;
+    } cases[] = {{"MX35R", SampleForm::Steps, SampleForm::Steps},
+                 {"MX35RPLS", SampleForm::Steps, SampleForm::Absolute},
+                 {"MXKN", SampleForm::Absolute, SampleForm::Absolute},
+                 {"MX35T", SampleForm::Absolute, SampleForm::Absolute},
+                 {"", SampleForm::Absolute, SampleForm::Absolute}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(RealTimeSampleForm(c.model), c.realTime) << c.model;
+        EXPECT_EQ(StoredCurveForm(c.model), c.stored) << c.model;
+    }
+}
+
+class Staging : public ::testing::Test {
+protected:
+    void SetUp() override { QDir(StagingRootPath()).removeRecursively(); }
+    void TearDown() override { QDir(StagingRootPath()).removeRecursively(); }
+
+    static MY_PATINFO Header(const QString& time, int medication = 0)
+    {
+        MY_PATINFO header;
+        header.recordNoText = QStringLiteral("7");
+        header.recordNo = 7;
+        header.testTime = time;
+        header.medication = medication;
+        return header;
+    }
+
+    static QString Relative(const StagedTest& place)
+    {
+        return QDir(StagingRootPath()).relativeFilePath(place.dtPath());
+    }
+
+    const QDateTime downloaded{QDate(2024, 6, 1), QTime(10, 20, 30)};
+};
+
+TEST_F(Staging, FolderAndStemFromTheTestTime)
+{
+    const struct {
+        const char* time;
+        int kind;
+        int medication;
+        const char* expected;
+    } cases[] = {
+        {"2024-03-05 09:41:07", 1, 0, "7/2024-03-05/fvc/pre/20240305094107.dt"},
+        {"2024-03-05 09:41:07", 1, 1, "7/2024-03-05/fvc/after/20240305094107.dt"},
+        {"2024-03-05 09:41:07", 2, 1, "7/2024-03-05/vc/pre/20240305094107.dt"},
+        {"2024-03-05 09:41:07", 3, 0, "7/2024-03-05/mvv/pre/20240305094107.dt"},
+        {"2024-03-05 09:41:07", 4, 0, "7/2024-03-05/mv/pre/20240305094107.dt"},
+        // A time that does not parse: the download's time and the sequence.
+        {"2024-03-05 25:41:07", 1, 0, "7/2024-03-05/fvc/pre/20240601102030_4.dt"},
+        // A date that is none: the download's date as well.
+        {"2024-13-45 09:41:07", 2, 0, "7/2024-06-01/vc/pre/20240601102030_4.dt"},
+        {"", 4, 0, "7/2024-06-01/mv/pre/20240601102030_4.dt"},
+        {"../../x", 1, 0, "7/2024-06-01/fvc/pre/20240601102030_4.dt"},
+    };
+    for (const auto& c : cases) {
+        const StagedTest place = StagingPlace(Header(c.time, c.medication), c.kind, 4, downloaded);
+        EXPECT_EQ(Relative(place), c.expected) << c.time << " kind " << c.kind;
+        EXPECT_EQ(place.xmlPath().chopped(4), place.dtPath().chopped(3)) << c.time;
+    }
+    EXPECT_TRUE(StagingPlace(Header("2024-03-05 09:41:07"), 5, 1, downloaded).isEmpty());
+    EXPECT_TRUE(StagingPlace(Header("2024-03-05 09:41:07"), 0, 1, downloaded).isEmpty());
+}
+
+TEST_F(Staging, ATakenStemGetsANumber)
+{
+    const MY_PATINFO header = Header("2024-03-05 09:41:07");
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        const StagedTest place = StagingPlace(header, 1, i + 1, downloaded);
+        ASSERT_TRUE(MakeDir(place.folder));
+        // Either file of a test takes its stem.
+        QFile file(i == 1 ? place.xmlPath() : place.dtPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        names << place.stem;
+    }
+    EXPECT_EQ(names, QStringList({"20240305094107", "20240305094107_2", "20240305094107_3"}));
+}
+
+TEST(DevicePatientEntry, RangesOfTheFields)
+{
+    const struct {
+        const char* age;
+        const char* height;
+        const char* weight;
+        const char* message; // null: sent
+    } cases[] = {
+        {"6", "80", "15", nullptr},     {"100", "240", "250", nullptr},
+        {"5", "170", "60", "Age between 6~100"},   {"101", "170", "60", "Age between 6~100"},
+        {"", "170", "60", "Age between 6~100"},    {"4x", "170", "60", "Age between 6~100"},
+        {"40", "79", "60", "Height between 80~240"}, {"40", "241", "60", "Height between 80~240"},
+        {"40", "170", "14", "Weight between 15~250"}, {"40", "170", "251", "Weight between 15~250"},
+    };
+    for (const auto& c : cases) {
+        DevicePatientEntry entry;
+        entry.sex = 1;
+        entry.age = c.age;
+        entry.height = c.height;
+        entry.weight = c.weight;
+        entry.standard = 3;
+        DEVICE_PATIENT record;
+        const char* message = DevicePatientRecord(entry, record);
+        EXPECT_STREQ(message, c.message) << c.age << " " << c.height << " " << c.weight;
+        if (!c.message) {
+            EXPECT_EQ(record.sex, 1);
+            EXPECT_EQ(record.age, QString(c.age).toInt());
+            EXPECT_EQ(record.height, QString(c.height).toInt());
+            EXPECT_EQ(record.weight, QString(c.weight).toInt());
+            EXPECT_EQ(record.standard, 3);
+            EXPECT_EQ(record.recordNumber, 1);
+            EXPECT_EQ(record.medication, 0);
+            EXPECT_EQ(record.extra, 0);
+        }
+    }
+}
+
+TEST(DevicePatientEntry, EveryWeightFrom15To250CanBeTyped)
+{
+    QRegularExpressionValidator validator{QRegularExpression(WeightPattern)};
+    for (int weight = 0; weight <= 300; ++weight) {
+        QString text = QString::number(weight);
+        int position = text.size();
+        const bool acceptable = validator.validate(text, position) == QValidator::Acceptable;
+        EXPECT_EQ(acceptable, weight >= 15 && weight <= 250) << weight;
+    }
+    // Typed digit by digit, every weight gets there.
+    for (const char* typed : {"1", "16", "2", "25", "250", "9", "99"}) {
+        QString text = typed;
+        int position = text.size();
+        EXPECT_NE(validator.validate(text, position), QValidator::Invalid) << typed;
+    }
+}
+
+TEST(ExpirationFactor, From105To150)
+{
+    EXPECT_FALSE(NewExpirationFactor("104"));
+    EXPECT_EQ(NewExpirationFactor("105"), 105);
+    EXPECT_EQ(NewExpirationFactor("150"), 150);
+    EXPECT_FALSE(NewExpirationFactor("151"));
+    EXPECT_FALSE(NewExpirationFactor(""));
+    EXPECT_FALSE(IsInspirationFactor(std::nullopt));
+    EXPECT_FALSE(IsInspirationFactor(99));
+    EXPECT_TRUE(IsInspirationFactor(100));
+    EXPECT_TRUE(IsInspirationFactor(150));
+    EXPECT_FALSE(IsInspirationFactor(151));
+}
+
+class FileMove : public ::testing::Test {
+protected:
+    QString Write(const QString& folder, const QString& name, const QByteArray& content)
+    {
+        QDir().mkpath(folder);
+        const QString path = folder + "/" + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+    static QByteArray Content(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir root;
+    QString from = root.filePath("from");
+    QString to = root.filePath("to");
+};
+
+TEST_F(FileMove, EachTestMovesWithItsPairAndReplacesTheOldOne)
+{
+    const QStringList files{Write(from, "a.dt", "a curve"), Write(from, "b.xml", "b result"),
+                            Write(from, "a.xml", "a result"), Write(from, "b.dt", "b curve")};
+    Write(to, "a.xml", "old a result");
+    QStringList failed;
+    EXPECT_TRUE(MoveTestFiles(files, to, failed));
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(QDir(from).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(to).entryList(QDir::Files), QStringList({"a.dt", "a.xml", "b.dt", "b.xml"}));
+    EXPECT_EQ(Content(to + "/a.xml"), "a result");
+}
+
+TEST_F(FileMove, ATestThatCannotMoveWholeStaysWhereItWas)
+{
+    const QStringList files{Write(from, "a.dt", "a curve"), Write(from, "a.xml", "a result"),
+                            Write(from, "b.dt", "b curve"), Write(from, "b.xml", "b result")};
+    Write(to, "a.dt", "old a curve");
+    // The result file of the first test is gone when its turn comes.
+    QFile::remove(files[1]);
+    QStringList failed;
+    EXPECT_FALSE(MoveTestFiles(files, to, failed));
+    EXPECT_EQ(failed, QStringList({files[1]}));
+    // Its curve is back, the file it replaced restored; the other test moved.
+    EXPECT_EQ(Content(from + "/a.dt"), "a curve");
+    EXPECT_EQ(Content(to + "/a.dt"), "old a curve");
+    EXPECT_EQ(QDir(to).entryList(QDir::Files), QStringList({"a.dt", "b.dt", "b.xml"}));
+}
+
+} // namespace
