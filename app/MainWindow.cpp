@@ -25,6 +25,7 @@
 #include "app/PendingDialog.h"
 #include "app/SystemSettingDlg.h"
 #include "app/UserPrompts.h"
+#include "device/SetDeviceDlg.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
 
@@ -274,8 +275,7 @@ void MainWindow::settingEvent()
 
 void MainWindow::uploadEvent()
 {
-    // Stands in for SetDeviceDlg(nullptr).
-    PendingDialog dialog(QStringLiteral("SetDeviceDlg"), {});
+    SetDeviceDlg dialog(nullptr);
     RunDialog(dialog);
 }
 

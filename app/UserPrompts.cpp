@@ -24,8 +24,8 @@ QMessageBox::Icon BoxIcon(PromptIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// Runs a modal box with "OK" (and "Cancel" as the escape button for a
-// confirmation); true when "OK" ended it.
+// Runs a modal box with "OK" (and "Cancel" as the default and escape button
+// for a confirmation); true when "OK" ended it.
 bool RunBox(const Prompt& prompt, QWidget* parent)
 {
     if (Responder())
@@ -35,8 +35,11 @@ bool RunBox(const Prompt& prompt, QWidget* parent)
     box.setWindowTitle(prompt.title);
     box.setText(prompt.text);
     QPushButton* ok = box.addButton(QObject::tr("OK"), QMessageBox::ActionRole);
-    if (prompt.kind == Prompt::Kind::Confirmation)
-        box.setEscapeButton(box.addButton(QObject::tr("Cancel"), QMessageBox::ActionRole));
+    if (prompt.kind == Prompt::Kind::Confirmation) {
+        QPushButton* cancel = box.addButton(QObject::tr("Cancel"), QMessageBox::ActionRole);
+        box.setEscapeButton(cancel);
+        box.setDefaultButton(cancel);
+    }
     box.exec();
     return box.clickedButton() == ok;
 }

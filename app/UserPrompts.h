@@ -32,7 +32,7 @@ struct PromptAnswer {
 void ShowMessage(const QString& text, PromptIcon icon = PromptIcon::None, QWidget* parent = nullptr);
 // The same without a title.
 void ShowUntitledMessage(const QString& text, QWidget* parent = nullptr);
-// "OK" and "Cancel" (the escape button); true for "OK".
+// "OK" and "Cancel" (the default and escape button); true for "OK".
 bool AskConfirmation(const QString& text, PromptIcon icon = PromptIcon::None, QWidget* parent = nullptr);
 
 // Empty text when cancelled.

@@ -47,7 +47,8 @@ CalibrationStatusView CalibrationStatus(int code)
     case 32: set(Run::Running, Text::Fixed, QT_TRANSLATE_NOOP("SetDeviceDlg", "Again push pull barrel")); break;
     case 33: set(Run::Running, Text::Fixed, QT_TRANSLATE_NOOP("SetDeviceDlg", "Again calibration")); break;
     case 34:
-        set(Run::Ended, Text::Fixed, QT_TRANSLATE_NOOP("SetDeviceDlg", "Check barrel volume"));
+        // The device goes on; the dialog stops it.
+        set(Run::Unchanged, Text::Fixed, QT_TRANSLATE_NOOP("SetDeviceDlg", "Check barrel volume"));
         view.volumeWarning = true;
         break;
     case 35: set(Run::Ended, Text::Fixed, QT_TRANSLATE_NOOP("SetDeviceDlg", "Calibration failed")); break;

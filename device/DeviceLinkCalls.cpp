@@ -1,0 +1,37 @@
+#include "device/DeviceLinkCalls.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPalette>
+
+#include <cstring>
+
+namespace {
+
+constexpr int TextBufferSize = 100;
+
+} // namespace
+
+QString DeviceText(GetDevNameFunc function)
+{
+    char buffer[TextBufferSize] = {};
+    if (!CallBound(function, buffer))
+        return QString();
+    return QString::fromLatin1(buffer, int(strnlen(buffer, sizeof buffer)));
+}
+
+void ShowState(QLabel& label, const QString& text, bool alarm)
+{
+    QPalette palette = label.palette();
+    palette.setBrush(QPalette::WindowText, QBrush(alarm ? Qt::red : Qt::black));
+    label.setPalette(palette);
+    label.setText(text);
+}
+
+void ShowConnection(QLabel& label, bool connected)
+{
+    ShowState(label,
+              connected ? QCoreApplication::translate("QObject", "Device connected")
+                        : QCoreApplication::translate("QObject", "Check the communication line"),
+              !connected);
+}

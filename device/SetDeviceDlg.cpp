@@ -1,0 +1,550 @@
+#include "device/SetDeviceDlg.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/CaseInfo.h"
+#include "app/Clock.h"
+#include "app/FlowgateLoader.h"
+#include "app/UserPrompts.h"
+#include "device/DeviceLinkCalls.h"
+#include "device/DeviceSettingsInput.h"
+#include "device/DeviceStatus.h"
+#include "device/HidDeviceMonitor.h"
+
+namespace {
+
+// The exports this dialog binds; null until bound.
+struct {
+    StartScalerFunc StartScaler = nullptr;
+    CheckConnectFunc CheckConnect = nullptr;
+    CloseDeviceFunc CloseDevice = nullptr;
+    GetDevTimeFunc GetDevTime = nullptr;
+    SetDevTimeFunc SetDevTime = nullptr;
+    ClearDataFunc ClearData = nullptr;
+    SetPatInfoFunc SetPatInfo = nullptr;
+    SetScalerFunc SetScaler = nullptr;
+    StopScalerFunc StopScaler = nullptr;
+    GetDevVerFunc GetDevVer = nullptr;
+} DeviceSettingExports;
+
+const QString ComboStyle = QStringLiteral("QComboBox QAbstractItemView{}");
+const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+void CalibrationCallback(int code)
+{
+    PostStatus(PostTarget::CalibrationDialog, code, 0);
+}
+
+QString Shared(const char* text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+// The number at characters from..from+count of text, 0 when none.
+int NumberAt(const QString& text, int from, int count)
+{
+    bool ok = false;
+    const int value = text.mid(from, count).toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+// The widget under a name the tests find it by.
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLineEdit* ReadOnlyEdit()
+{
+    auto* edit = new QLineEdit;
+    edit->setReadOnly(true);
+    return edit;
+}
+
+} // namespace
+
+SetDeviceDlg::SetDeviceDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(tr("Set device"));
+    setFixedSize(600, 400);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    deviceMonitor = new HidDeviceMonitor(this);
+    BuildPages();
+
+    startTimerId = startTimer(100, Qt::CoarseTimer);
+    clockTimerId = startTimer(1000, Qt::CoarseTimer);
+
+    connect(this, &SetDeviceDlg::SendDeviceChange, this, &SetDeviceDlg::DeviceChanged);
+    connect(deviceMonitor, &HidDeviceMonitor::SendDeviceChange, this, &SetDeviceDlg::SendDeviceChange);
+}
+
+SetDeviceDlg::~SetDeviceDlg() = default;
+
+void SetDeviceDlg::BuildPages()
+{
+    pageList = Named(new QListWidget, "pageList");
+    QFont listFont = pageList->font();
+    listFont.setPointSize(10);
+    pageList->setFont(listFont);
+    pageList->setFixedWidth(150);
+    pageList->addItems({tr("Patient info"), tr("Calibration"), tr("About device")});
+
+    pageStack = new QStackedWidget;
+    pageStack->addWidget(BuildPatientPage());
+    pageStack->addWidget(BuildCalibrationPage());
+    pageStack->addWidget(BuildAboutPage());
+    connect(pageList, &QListWidget::currentRowChanged, pageStack, &QStackedWidget::setCurrentIndex);
+
+    auto* pages = new QHBoxLayout;
+    pages->setContentsMargins(5, 5, 5, 5);
+    pages->setSpacing(5);
+    pages->addWidget(pageList);
+    pages->addWidget(pageStack);
+
+    connectionLabel = Named(new QLabel, "connectionLabel");
+    auto* closeButton = new QPushButton(tr("Cancel"));
+    connect(closeButton, &QPushButton::clicked, this, &SetDeviceDlg::CloseWindow);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(connectionLabel);
+    bottom->addStretch();
+    bottom->addWidget(closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(pages);
+    layout->addLayout(bottom);
+}
+
+QWidget* SetDeviceDlg::BuildPatientPage()
+{
+    auto* male = new QRadioButton(tr("Male"));
+    auto* female = new QRadioButton(tr("Female"));
+    male->setChecked(true);
+    sexGroup = new QButtonGroup(this);
+    sexGroup->setExclusive(true);
+    sexGroup->addButton(male, 0);
+    sexGroup->addButton(female, 1);
+
+    ageEdit = Named(new QLineEdit, "ageEdit");
+    ageEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(AgePattern), ageEdit));
+    heightEdit = Named(new QLineEdit, "heightEdit");
+    heightEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(HeightPattern), heightEdit));
+    weightEdit = Named(new QLineEdit, "weightEdit");
+    weightEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(WeightPattern), weightEdit));
+    connect(ageEdit, &QLineEdit::editingFinished, this, &SetDeviceDlg::CheckAge);
+
+    standardCombo = Named(new QComboBox, "standardCombo");
+    standardCombo->setStyleSheet(ComboStyle);
+    standardCombo->addItems(StandardNames);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(tr("Sex")), 0, 0, Qt::AlignTop);
+    auto* sexes = new QHBoxLayout;
+    sexes->addWidget(male);
+    sexes->addWidget(female);
+    sexes->addStretch();
+    grid->addLayout(sexes, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(tr("Age")), 1, 0);
+    grid->addWidget(ageEdit, 1, 1);
+    grid->addWidget(new QLabel(tr("(6~100)")), 1, 2);
+    grid->addWidget(new QLabel(tr("Height")), 2, 0);
+    grid->addWidget(heightEdit, 2, 1);
+    grid->addWidget(new QLabel(tr("cm (80~240)")), 2, 2);
+    grid->addWidget(new QLabel(tr("Weight")), 3, 0);
+    grid->addWidget(weightEdit, 3, 1);
+    grid->addWidget(new QLabel(tr("kg (15~250)")), 3, 2);
+    grid->addWidget(new QLabel(tr("Predict standard")), 4, 0);
+    grid->addWidget(standardCombo, 4, 1, 1, 2);
+    for (QLineEdit* edit : {ageEdit, heightEdit, weightEdit})
+        edit->setMaximumWidth(90);
+
+    auto* send = Named(new QPushButton(tr("Send")), "sendPatientButton");
+    connect(send, &QPushButton::clicked, this, &SetDeviceDlg::SetPatientInfoToDev);
+    deviceButtons << send;
+
+    auto* group = new QGroupBox(tr("Set patient info to device"));
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addLayout(grid);
+    groupLayout->addWidget(send, 0, Qt::AlignRight);
+
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(group);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* SetDeviceDlg::BuildCalibrationPage()
+{
+    deviceExpirationEdit = Named(ReadOnlyEdit(), "deviceExpirationEdit");
+    deviceInspirationEdit = ReadOnlyEdit();
+    deviceInspirationEdit->hide();
+    newExpirationEdit = Named(new QLineEdit, "newExpirationEdit");
+    newExpirationEdit->setValidator(new QIntValidator(MinExpirationFactor, MaxExpirationFactor, newExpirationEdit));
+
+    auto* recapture = new QPushButton(tr("Recapture"));
+    connect(recapture, &QPushButton::clicked, this, &SetDeviceDlg::GetScaler);
+    auto* send = Named(new QPushButton(tr("Send")), "sendFactorButton");
+    connect(send, &QPushButton::clicked, this, &SetDeviceDlg::SetScaler);
+    auto* factors = new QGroupBox(tr("Param calibration"));
+    auto* factorGrid = new QGridLayout(factors);
+    factorGrid->addWidget(new QLabel(tr("Device expiration")), 0, 0);
+    factorGrid->addWidget(deviceExpirationEdit, 0, 1);
+    factorGrid->addWidget(recapture, 0, 2);
+    factorGrid->addWidget(deviceInspirationEdit, 1, 1);
+    factorGrid->addWidget(new QLabel(tr("New expiration")), 2, 0);
+    factorGrid->addWidget(newExpirationEdit, 2, 1);
+    factorGrid->addWidget(send, 2, 2);
+
+    capacityCombo = Named(new QComboBox, "capacityCombo");
+    capacityCombo->setStyleSheet(ComboStyle);
+    capacityCombo->setMinimumWidth(50);
+    capacityCombo->addItems({QStringLiteral("2"), QStringLiteral("3")});
+    capacityCombo->setCurrentIndex(1);
+    startButton = Named(new QPushButton(tr("Start")), "startButton");
+    connect(startButton, &QPushButton::clicked, this, &SetDeviceDlg::BarrelScaler);
+    auto* cancel = Named(new QPushButton(tr("Cancel")), "cancelCalibrationButton");
+    connect(cancel, &QPushButton::clicked, this, &SetDeviceDlg::CancelScaler);
+    calibrationLabel = Named(new QLabel, "calibrationLabel");
+    calibrationLabel->setWordWrap(true);
+
+    auto* barrel = new QGroupBox(tr("Barrel calibration"));
+    auto* barrelLayout = new QVBoxLayout(barrel);
+    auto* capacityRow = new QHBoxLayout;
+    capacityRow->addWidget(new QLabel(tr("Capacity")));
+    capacityRow->addWidget(capacityCombo);
+    capacityRow->addWidget(new QLabel(QStringLiteral("L")));
+    capacityRow->addStretch();
+    capacityRow->addWidget(startButton);
+    barrelLayout->addLayout(capacityRow);
+    barrelLayout->addWidget(cancel, 0, Qt::AlignRight);
+    barrelLayout->addWidget(calibrationLabel);
+
+    deviceButtons << recapture << send << startButton;
+
+    auto* group = new QGroupBox(tr("Calibration"));
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(factors);
+    groupLayout->addWidget(barrel);
+
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(group);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* SetDeviceDlg::BuildAboutPage()
+{
+    versionLabel = Named(new QLabel, "versionLabel");
+    auto* versionGroup = new QGroupBox;
+    auto* versionLayout = new QVBoxLayout(versionGroup);
+    versionLayout->addWidget(versionLabel);
+
+    deviceTimeEdit = Named(ReadOnlyEdit(), "deviceTimeEdit");
+    systemTimeEdit = Named(ReadOnlyEdit(), "systemTimeEdit");
+    for (QLineEdit* edit : {deviceTimeEdit, systemTimeEdit})
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
+    auto* recapture = new QPushButton(tr("Recapture"));
+    connect(recapture, &QPushButton::clicked, this, &SetDeviceDlg::GetDeviceTime);
+    auto* synchro = new QPushButton(tr("Synchro"));
+    connect(synchro, &QPushButton::clicked, this, &SetDeviceDlg::SetDeviceTime);
+    auto* timeGroup = new QGroupBox(tr("Time"));
+    auto* timeGrid = new QGridLayout(timeGroup);
+    timeGrid->addWidget(new QLabel(tr("Device time")), 0, 0);
+    timeGrid->addWidget(deviceTimeEdit, 1, 0);
+    timeGrid->addWidget(recapture, 1, 1);
+    timeGrid->addWidget(new QLabel(tr("System time")), 2, 0);
+    timeGrid->addWidget(systemTimeEdit, 3, 0);
+    timeGrid->addWidget(synchro, 3, 1);
+
+    auto* deleteAll = new QPushButton(tr("Delete all"));
+    connect(deleteAll, &QPushButton::clicked, this, &SetDeviceDlg::ClearData);
+    auto* deleteGroup = new QGroupBox(tr("Tests stored in the device"));
+    auto* deleteGrid = new QGridLayout(deleteGroup);
+    deleteGrid->addWidget(deleteAll, 0, 0, Qt::AlignTop | Qt::AlignRight);
+
+    deviceButtons << recapture << synchro << deleteAll;
+
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(versionGroup);
+    layout->addWidget(timeGroup);
+    layout->addWidget(deleteGroup);
+    layout->addStretch();
+    return page;
+}
+
+void SetDeviceDlg::LoadDeviceLibrary()
+{
+    if (!FlowgateLoader::Load())
+        return;
+    auto& e = DeviceSettingExports;
+    e.StartScaler = FlowgateLoader::Resolve<StartScalerFunc>("StartScaler", "load StartScalerDll error!");
+    e.CheckConnect = FlowgateLoader::Resolve<CheckConnectFunc>("CheckConnect", "load CheckConnectDll error!");
+    e.CloseDevice = FlowgateLoader::Resolve<CloseDeviceFunc>("CloseDevice", " load  CloseDeviceDll error!");
+    e.GetDevTime = FlowgateLoader::Resolve<GetDevTimeFunc>("GetDevTime", "load GetDevTimeDLL error!");
+    e.SetDevTime = FlowgateLoader::Resolve<SetDevTimeFunc>("SetDevTime", "load SetDevTimeDLL error!");
+    e.ClearData = FlowgateLoader::Resolve<ClearDataFunc>("ClearData", "load ClearDataDll error!");
+    e.SetPatInfo = FlowgateLoader::Resolve<SetPatInfoFunc>("SetPatInfo", "load SetPatInfoDll error!");
+    e.SetScaler = FlowgateLoader::Resolve<SetScalerFunc>("SetScaler", "load SetScalerDll error!");
+    e.StopScaler = FlowgateLoader::Resolve<StopScalerFunc>("StopScaler", "load StopScalerDll error!");
+    e.GetDevVer = FlowgateLoader::Resolve<GetDevVerFunc>("GetDevVer", "load GetDevVerDll error!");
+}
+
+void SetDeviceDlg::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == startTimerId) {
+        killTimer(startTimerId);
+        startTimerId = 0;
+        LoadDeviceLibrary();
+        IsConnect();
+        GetDeviceTime();
+        GetScaler();
+        GetAboutDevice();
+    } else if (event->timerId() == clockTimerId) {
+        systemTimeEdit->setText(Now().toString(TimeFormat));
+    }
+}
+
+bool SetDeviceDlg::IsConnect()
+{
+    connected = CallBound(DeviceSettingExports.CheckConnect) != 0;
+    ShowConnection(*connectionLabel, connected);
+    return connected;
+}
+
+void SetDeviceDlg::DeviceChanged()
+{
+    // Checking the connection would end the calibration: it waits for its end.
+    if (calibrating)
+        refreshWaiting = true;
+    else
+        IsConnect();
+}
+
+void SetDeviceDlg::CloseWindow()
+{
+    close();
+}
+
+void SetDeviceDlg::ReciveSelectCase(PATIENT_INFO patient)
+{
+    if (QAbstractButton* button = sexGroup->button(patient.GENDER))
+        button->setChecked(true);
+    ageEdit->setText(QString::number(Today().year() - patient.BIRTHDAY.year()));
+}
+
+void SetDeviceDlg::GetDeviceTime()
+{
+    IsConnect();
+    int t[7] = {};
+    if (!CallBound(DeviceSettingExports.GetDevTime, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6])) {
+        qDebug() << "获取失败";
+        return;
+    }
+    const QDateTime time = QDateTime::fromString(
+        QStringLiteral("%1-%2-%3 %4:%5:%6").arg(t[0]).arg(t[1]).arg(t[2]).arg(t[3]).arg(t[4]).arg(t[5]),
+        QStringLiteral("yyyy-M-d h:m:s"));
+    deviceTimeEdit->setText(time.toString(TimeFormat));
+}
+
+void SetDeviceDlg::SetDeviceTime()
+{
+    const QString text = systemTimeEdit->text();
+    qDebug() << text;
+    const int result = CallBound(DeviceSettingExports.SetDevTime, NumberAt(text, 0, 4), NumberAt(text, 5, 2),
+                                 NumberAt(text, 8, 2), NumberAt(text, 11, 2), NumberAt(text, 14, 2),
+                                 NumberAt(text, 17, 2), 0);
+    ShowMessage(result ? Shared("Sync time success") : tr("Failed to synchronization device time"));
+}
+
+void SetDeviceDlg::SetPatientInfoToDev()
+{
+    DevicePatientEntry entry;
+    entry.sex = sexGroup->checkedId();
+    entry.age = ageEdit->text();
+    entry.height = heightEdit->text();
+    entry.weight = weightEdit->text();
+    entry.standard = 1 + StandardNames.indexOf(standardCombo->currentText());
+    DEVICE_PATIENT record;
+    if (const char* message = DevicePatientRecord(entry, record)) {
+        ShowMessage(tr(message));
+        return;
+    }
+    ShowMessage(CallBound(DeviceSettingExports.SetPatInfo, record) ? Shared("Set patient info success")
+                                                                   : tr("Failed send to device"));
+}
+
+void SetDeviceDlg::CheckAge()
+{
+    qDebug() << "结束年龄输入";
+}
+
+void SetDeviceDlg::GetScaler()
+{
+    IsConnect();
+    int expiration = 0;
+    int inspiration = 0;
+    if (!CallBound(DeviceSettingExports.SetScaler, 0, &expiration, &inspiration))
+        return;
+    deviceInspiration = inspiration;
+    deviceExpirationEdit->setText(QString::number(expiration));
+    deviceInspirationEdit->setText(QString::number(inspiration));
+}
+
+void SetDeviceDlg::SetScaler()
+{
+    if (!IsConnect()) {
+        ShowMessage(Shared("Check the communication line"));
+        return;
+    }
+    const std::optional<int> expiration = NewExpirationFactor(newExpirationEdit->text());
+    if (!expiration) {
+        ShowMessage(tr("Please input value 105~150"));
+        return;
+    }
+    // The device takes both factors at once: the inspiration factor stays as the device has it.
+    if (!deviceInspiration)
+        GetScaler();
+    if (!IsInspirationFactor(deviceInspiration)) {
+        ShowMessage(tr("The inspiration factor of the device is not known or not within 100~150: "
+                       "nothing was sent."));
+        return;
+    }
+    int newExpiration = *expiration;
+    int inspiration = *deviceInspiration;
+    ShowMessage(CallBound(DeviceSettingExports.SetScaler, 1, &newExpiration, &inspiration)
+                    ? Shared("Set param success")
+                    : tr("Failed set param"));
+}
+
+void SetDeviceDlg::ClearData()
+{
+    if (!AskConfirmation(tr("Delete test data in device.\nAnd not recoverable.")))
+        return;
+    ShowMessage(CallBound(DeviceSettingExports.ClearData) ? Shared("Delete data success") : tr("Failed"));
+}
+
+void SetDeviceDlg::GetAboutDevice()
+{
+    IsConnect();
+    char first[100] = {};
+    char second[100] = {};
+    CallBound(DeviceSettingExports.GetDevVer, first, second);
+    versionLabel->setText(QStringLiteral("%1: %2 %3")
+                              .arg(tr("Device version"), QString::fromLatin1(first), QString::fromLatin1(second)));
+}
+
+void SetDeviceDlg::BarrelScaler()
+{
+    // Whatever an ended calibration left queued is not this one's.
+    QCoreApplication::removePostedEvents(this, StatusEventType);
+    volumeWarning = false;
+    ++calibrationRun;
+    const int litres = capacityCombo->currentText().toInt();
+    if (CallBound(DeviceSettingExports.StartScaler, &CalibrationCallback, litres))
+        SetCalibrating(true);
+}
+
+void SetDeviceDlg::CancelScaler()
+{
+    // Once the stop has returned, the calibration calls back nothing more.
+    CallBound(DeviceSettingExports.StopScaler);
+    SetCalibrating(false);
+}
+
+bool SetDeviceDlg::event(QEvent* event)
+{
+    if (event->type() == StatusEventType) {
+        const auto* status = static_cast<const myEventInt*>(event);
+        ShowCalibrationCode(status->code, status->value);
+    }
+    return QDialog::event(event);
+}
+
+void SetDeviceDlg::ShowCalibrationCode(int code, int value)
+{
+    const CalibrationStatusView view = CalibrationStatus(code);
+    if (!view.known)
+        return;
+    if (view.volumeWarning) {
+        calibrationLabel->setText(tr("Check barrel volume"));
+        // The device goes on polling after its first warning: it is stopped
+        // once the user has seen it. Later warnings keep the text.
+        if (!volumeWarning) {
+            volumeWarning = true;
+            QTimer::singleShot(VolumeWarningMs, this, [this, run = calibrationRun] {
+                if (run == calibrationRun)
+                    StopAfterVolumeWarning();
+            });
+        }
+        return;
+    }
+    if (view.stopFirst)
+        CallBound(DeviceSettingExports.StopScaler);
+    using Text = CalibrationStatusView::Text;
+    switch (view.textForm) {
+    case Text::Fixed:
+        calibrationLabel->setText(view.sharedText ? Shared(view.text) : tr(view.text));
+        break;
+    case Text::WithValue:
+        calibrationLabel->setText(QStringLiteral("%1 %2").arg(tr(view.text)).arg(value));
+        break;
+    case Text::CancelOrVolume:
+        calibrationLabel->setText(volumeWarning ? tr("Check barrel volume") : tr("Scaler cancel"));
+        break;
+    case Text::Unchanged:
+        break;
+    }
+    if (view.run != CalibrationStatusView::Run::Unchanged)
+        SetCalibrating(view.run == CalibrationStatusView::Run::Running);
+}
+
+void SetDeviceDlg::StopAfterVolumeWarning()
+{
+    if (!calibrating)
+        return;
+    CallBound(DeviceSettingExports.StopScaler);
+    SetCalibrating(false);
+}
+
+void SetDeviceDlg::SetCalibrating(bool on)
+{
+    calibrating = on;
+    for (QPushButton* button : qAsConst(deviceButtons))
+        button->setEnabled(!on);
+    if (!on && refreshWaiting) {
+        refreshWaiting = false;
+        IsConnect();
+    }
+}
+
+void SetDeviceDlg::closeEvent(QCloseEvent* event)
+{
+    if (calibrating)
+        CallBound(DeviceSettingExports.StopScaler);
+    if (connected && !CallBound(DeviceSettingExports.CloseDevice))
+        ShowMessage(tr("Close device error"));
+    event->accept();
+}

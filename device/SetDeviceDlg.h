@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDialog>
+
+#include <optional>
+
+#include "app/DeviceEvents.h"
+#include "app/PatientDatabase.h"
+
+class HidDeviceMonitor;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+
+// Looks after the spirometer outside a test: connection, the patient data it
+// keeps, its expiration flow factor, the calibration with a syringe, its
+// version, clock and stored tests. Device arrivals and removals refresh the
+// connection label; during a calibration that refresh waits for its end and
+// the buttons that talk to the device are disabled.
+class SetDeviceDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SetDeviceDlg(QWidget* parent = nullptr);
+    ~SetDeviceDlg() override;
+
+    // How long a first volume warning of a calibration shows before the stop.
+    static constexpr int VolumeWarningMs = 3000;
+
+    bool Calibrating() const { return calibrating; }
+
+signals:
+    void SendDeviceChange();
+
+public slots:
+    bool IsConnect();
+    void CloseWindow();
+    void ReciveSelectCase(PATIENT_INFO patient);
+    void GetDeviceTime();
+    void SetDeviceTime();
+    void SetPatientInfoToDev();
+    void CheckAge();
+    void SetScaler();
+    void ClearData();
+    void GetScaler();
+    void GetAboutDevice();
+    void BarrelScaler();
+    void CancelScaler();
+
+protected:
+    bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void LoadDeviceLibrary();
+    void BuildPages();
+    QWidget* BuildPatientPage();
+    QWidget* BuildCalibrationPage();
+    QWidget* BuildAboutPage();
+    void DeviceChanged();
+    void ShowCalibrationCode(int code, int value);
+    void StopAfterVolumeWarning();
+    void SetCalibrating(bool on);
+
+    bool connected = false;
+    bool volumeWarning = false;   // a volume warning came in this calibration
+    int calibrationRun = 0;       // counts the calibrations started
+    bool calibrating = false;
+    bool refreshWaiting = false;  // a device change came during the calibration
+    std::optional<int> deviceInspiration;
+    int startTimerId = 0;
+    int clockTimerId = 0;
+
+    QListWidget* pageList = nullptr;
+    QStackedWidget* pageStack = nullptr;
+    QLabel* connectionLabel = nullptr;
+    QLineEdit* deviceTimeEdit = nullptr;
+    QLineEdit* systemTimeEdit = nullptr;
+    QButtonGroup* sexGroup = nullptr;
+    QLineEdit* ageEdit = nullptr;
+    QLineEdit* heightEdit = nullptr;
+    QLineEdit* weightEdit = nullptr;
+    QComboBox* standardCombo = nullptr;
+    QLineEdit* deviceExpirationEdit = nullptr;
+    QLineEdit* deviceInspirationEdit = nullptr;
+    QLineEdit* newExpirationEdit = nullptr;
+    QComboBox* capacityCombo = nullptr;
+    QPushButton* startButton = nullptr;
+    QLabel* calibrationLabel = nullptr;
+    QLabel* versionLabel = nullptr;
+    // Every button that talks to the device, the calibration's start among them.
+    QList<QPushButton*> deviceButtons;
+
+    HidDeviceMonitor* deviceMonitor = nullptr;
+    PostTargetRegistration postTarget{PostTarget::CalibrationDialog, this};
+};

@@ -1,0 +1,357 @@
+// The device settings dialog on the simulated spirometers.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QStackedWidget>
+
+#include "DeviceFixture.h"
+#include "app/DeviceEvents.h"
+#include "app/UserPrompts.h"
+#include "device/SetDeviceDlg.h"
+
+using namespace spirosim;
+
+namespace {
+
+class SetDeviceTest : public DeviceDialogTest {
+protected:
+    // Opens the dialog and waits for its first reading of the device.
+    std::unique_ptr<SetDeviceDlg> Open()
+    {
+        auto dialog = std::make_unique<SetDeviceDlg>();
+        dialog->show();
+        EXPECT_TRUE(WaitUntil([&] { return !Label(*dialog, "versionLabel").isEmpty(); }));
+        return dialog;
+    }
+
+    static QString Label(const SetDeviceDlg& dialog, const char* name)
+    {
+        return Child<QLabel>(dialog, name)->text();
+    }
+    static QLineEdit* Edit(const SetDeviceDlg& dialog, const char* name) { return Child<QLineEdit>(dialog, name); }
+
+    static void Press(const SetDeviceDlg& dialog, const QString& text)
+    {
+        if (QAbstractButton* button = ButtonNamed(dialog, text))
+            button->click();
+    }
+    static void Click(const SetDeviceDlg& dialog, const char* name)
+    {
+        if (auto* button = Child<QAbstractButton>(dialog, name))
+            button->click();
+    }
+
+    // Posts a calibration code as the library's callback does.
+    static void Post(SetDeviceDlg& dialog, int code)
+    {
+        QCoreApplication::postEvent(&dialog, new myEventInt(StatusEventType, code, 0));
+        QCoreApplication::processEvents();
+    }
+
+    SimSpirometer& Sim() { return onDevice->device(); }
+    // Stop requests of the calibration the device received.
+    int CalibrationStops() const
+    {
+        int stops = 0;
+        for (const Bytes& request : onDevice->device().requests(0x8A))
+            stops += request[1] != 0;
+        return stops;
+    }
+};
+
+TEST_F(SetDeviceTest, OpeningReadsConnectionClockFactorsAndVersion)
+{
+    PlugOnDevice(kSimOnDeviceMx35r);
+    Sim().configure([](SimDeviceState& s) {
+        s.expirationFactor = 124;
+        s.inspirationFactor = 117;
+    });
+    auto dialog = Open();
+    EXPECT_EQ(Label(*dialog, "connectionLabel"), "Device connected");
+    EXPECT_FALSE(IsRed(*Child<QLabel>(*dialog, "connectionLabel")));
+    EXPECT_EQ(Edit(*dialog, "deviceTimeEdit")->text(), "2019-05-31 12:30:00");
+    EXPECT_EQ(Edit(*dialog, "deviceExpirationEdit")->text(), "124");
+    EXPECT_EQ(Label(*dialog, "versionLabel"), "Device version: 1.1.0 1.4.0");
+    EXPECT_TRUE(WaitUntil([&] { return !Edit(*dialog, "systemTimeEdit")->text().isEmpty(); }));
+
+    // The clock and erase groups are on the page "About device".
+    Child<QListWidget>(*dialog, "pageList")->setCurrentRow(2);
+    const QWidget* page = dialog->findChild<QStackedWidget*>()->currentWidget();
+    EXPECT_TRUE(page->isAncestorOf(Edit(*dialog, "deviceTimeEdit")));
+    EXPECT_TRUE(page->isAncestorOf(ButtonNamed(*dialog, "Delete all")));
+    EXPECT_TRUE(page->isAncestorOf(ButtonNamed(*dialog, "Synchro")));
+    EXPECT_TRUE(SavePicture(dialog.get(), "device_settings_about"));
+}
+
+TEST_F(SetDeviceTest, WithoutADeviceEverythingSaysSo)
+{
+    ScopedPromptResponder prompts;
+    auto dialog = Open();
+    EXPECT_EQ(Label(*dialog, "connectionLabel"), "Check the communication line");
+    EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "connectionLabel")));
+    EXPECT_TRUE(Edit(*dialog, "deviceExpirationEdit")->text().isEmpty());
+    EXPECT_TRUE(Edit(*dialog, "deviceTimeEdit")->text().isEmpty());
+    EXPECT_EQ(Label(*dialog, "versionLabel"), "Device version:  ");
+
+    Edit(*dialog, "newExpirationEdit")->setText("120");
+    Click(*dialog, "sendFactorButton");
+    Press(*dialog, "Synchro");
+    EXPECT_EQ(prompts.askedTexts(),
+              QStringList({"Check the communication line", "Failed to synchronization device time"}));
+    EXPECT_TRUE(SavePicture(dialog.get(), "device_settings_no_device"));
+}
+
+TEST_F(SetDeviceTest, PatientDataIsCheckedThenSent)
+{
+    PlugOnDevice(kSimOnDeviceMx35r);
+    auto dialog = Open();
+    ScopedPromptResponder prompts;
+    const struct {
+        const char* age;
+        const char* height;
+        const char* weight;
+        const char* message;
+    } cases[] = {{"", "170", "60", "Age between 6~100"},
+                 {"101", "170", "60", "Age between 6~100"},
+                 {"40", "241", "60", "Height between 80~240"},
+                 {"40", "170", "251", "Weight between 15~250"},
+                 {"100", "240", "17", "Set patient info success"}};
+    for (const auto& c : cases) {
+        Edit(*dialog, "ageEdit")->setText(c.age);
+        Edit(*dialog, "heightEdit")->setText(c.height);
+        Edit(*dialog, "weightEdit")->setText(c.weight);
+        ButtonNamed(*dialog, "Female")->click();
+        Child<QComboBox>(*dialog, "standardCombo")->setCurrentIndex(2);
+        Click(*dialog, "sendPatientButton");
+        EXPECT_EQ(prompts.askedTexts().value(prompts.asked().size() - 1), c.message) << c.age;
+    }
+    EXPECT_EQ(Sim().requestCount(0x8B), 1);
+    const SimDeviceState state = Sim().state();
+    // sex, age, height, weight, standard, extra
+    EXPECT_EQ(state.patient[0], 1);
+    EXPECT_EQ(state.patient[1], 100);
+    EXPECT_EQ(state.patient[2], 240);
+    EXPECT_EQ(state.patient[4], 3);
+    EXPECT_EQ(state.patient[5], 0);
+}
+
+TEST_F(SetDeviceTest, ANewExpirationFactorGoesWithTheDevicesInspirationFactor)
+{
+    PlugOnDevice(kSimOnDeviceMx35r);
+    Sim().configure([](SimDeviceState& s) {
+        s.expirationFactor = 120;
+        s.inspirationFactor = 112;
+    });
+    auto dialog = Open();
+    ScopedPromptResponder prompts;
+    Edit(*dialog, "newExpirationEdit")->setText("104");
+    Click(*dialog, "sendFactorButton");
+    Edit(*dialog, "newExpirationEdit")->setText("150");
+    Click(*dialog, "sendFactorButton");
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"Please input value 105~150", "Set param success"}));
+    EXPECT_EQ(Sim().state().expirationFactor, 150);
+    EXPECT_EQ(Sim().state().inspirationFactor, 112);
+}
+
+TEST_F(SetDeviceTest, AnInspirationFactorOutOfRangeSendsNothing)
+{
+    PlugOnDevice(kSimOnDeviceMx35r);
+    Sim().configure([](SimDeviceState& s) { s.inspirationFactor = 99; });
+    auto dialog = Open();
+    ScopedPromptResponder prompts;
+    Edit(*dialog, "newExpirationEdit")->setText("130");
+    Click(*dialog, "sendFactorButton");
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"The inspiration factor of the device is not known or not "
+                                                 "within 100~150: nothing was sent."}));
+    EXPECT_EQ(Sim().state().expirationFactor, 120);
+}
+
+TEST_F(SetDeviceTest, AnInspirationFactorNotReadAtOpeningIsReadBeforeSending)
+{
+    PlugOnDevice(kSimOnDeviceMx35r);
+    Sim().configure([](SimDeviceState& s) { s.inspirationFactor = 131; });
+    // The factors cannot be read when the dialog opens.
+    Sim().answerRequestWith(0x84, 1, MakePacket(0xF7, {}));
+    auto dialog = Open();
+    ASSERT_TRUE(Edit(*dialog, "deviceExpirationEdit")->text().isEmpty());
+    ScopedPromptResponder prompts;
+    Edit(*dialog, "newExpirationEdit")->setText("125");
+    Click(*dialog, "sendFactorButton");
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"Set param success"}));
+    EXPECT_EQ(Sim().state().expirationFactor, 125);
+    EXPECT_EQ(Sim().state().inspirationFactor, 131);
+}
+
+TEST_F(SetDeviceTest, SynchroSetsTheDeviceClock)
+{
+    PlugOnDevice(kSimOnDeviceMx35r);
+    auto dialog = Open();
+    ScopedPromptResponder prompts;
+    Edit(*dialog, "systemTimeEdit")->setText("2025-02-03 04:05:06");
+    Press(*dialog, "Synchro");
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"Sync time success"}));
+    const SimDeviceState state = Sim().state();
+    EXPECT_EQ(std::vector<int>({state.year, state.month, state.day, state.hour, state.minute, state.second}),
+              std::vector<int>({2025, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(SetDeviceTest, EraseAsksFirstAndCancelKeepsTheTests)
+{
+    PlugOnDevice(kSimOnDeviceMx35r);
+    auto dialog = Open();
+    ScopedPromptResponder prompts;
+    prompts.queue({false, {}});
+    Press(*dialog, "Delete all");
+    EXPECT_EQ(Sim().requestCount(0x93), 0);
+    Press(*dialog, "Delete all");
+    EXPECT_EQ(Sim().requestCount(0x93), 1);
+    ASSERT_EQ(prompts.asked().size(), 3);
+    EXPECT_EQ(prompts.asked()[0].kind, Prompt::Kind::Confirmation);
+    EXPECT_EQ(prompts.asked()[0].text, "Delete test data in device.\nAnd not recoverable.");
+    EXPECT_EQ(prompts.asked()[2].text, "Delete data success");
+}
+
+TEST_F(SetDeviceTest, CalibrationRunsToItsOutcome)
+{
+    PlugOnDevice(kSimOnDeviceMx35r);
+    Sim().configure([](SimDeviceState& s) { s.calibrationStates = {2, 3, 6}; });
+    auto dialog = Open();
+    Child<QComboBox>(*dialog, "capacityCombo")->setCurrentText("2");
+    Press(*dialog, "Start");
+    EXPECT_TRUE(dialog->Calibrating());
+    EXPECT_FALSE(ButtonNamed(*dialog, "Synchro")->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->Calibrating(); }));
+    EXPECT_EQ(Label(*dialog, "calibrationLabel"), "Calibration success");
+    EXPECT_TRUE(Child<QAbstractButton>(*dialog, "startButton")->isEnabled());
+    EXPECT_TRUE(ButtonNamed(*dialog, "Synchro")->isEnabled());
+    EXPECT_EQ(Sim().state().calibrationLitres, 2);
+}
+
+TEST_F(SetDeviceTest, CalibrationMessagesByCode)
+{
+    auto dialog = Open();
+    const struct {
+        int code;
+        const char* text;
+        bool running;
+    } steps[] = {{1, "Push calibration barrel first,then pull.", true},
+                 {40, "Push pull barrel", true},
+                 {32, "Again push pull barrel", true},
+                 {31, "Again push pull barrel", true},
+                 {33, "Again calibration", true},
+                 {35, "Calibration failed", false},
+                 {2, "Device open error", false},
+                 {0, "Communication line error 0", false},
+                 {38, "Scaler timeout", false},
+                 {37, "Scaler cancel", false},
+                 {39, "Scaler cancel", false},
+                 {41, "Scaler cancel", false}};
+    for (const auto& step : steps) {
+        Post(*dialog, step.code);
+        EXPECT_EQ(Label(*dialog, "calibrationLabel"), step.text) << step.code;
+        EXPECT_EQ(dialog->Calibrating(), step.running) << step.code;
+        EXPECT_EQ(Child<QAbstractButton>(*dialog, "startButton")->isEnabled(), !step.running) << step.code;
+    }
+}
+
+TEST_F(SetDeviceTest, AVolumeWarningStopsTheCalibrationOnceAndStays)
+{
+    PlugOnDevice(kSimOnDeviceMx35r);
+    // The device keeps warning while it polls on.
+    Sim().configure([](SimDeviceState& s) {
+        s.calibrationStates = {1, 4, 4, 4};
+        s.runsHoldTheDevice = true;
+    });
+    auto dialog = Open();
+    Press(*dialog, "Start");
+    ASSERT_TRUE(WaitUntil([&] { return Label(*dialog, "calibrationLabel") == "Check barrel volume"; }));
+    EXPECT_TRUE(dialog->Calibrating());
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->Calibrating(); }, 2 * SetDeviceDlg::VolumeWarningMs));
+    QTest::qWait(100);
+    EXPECT_EQ(Label(*dialog, "calibrationLabel"), "Check barrel volume");
+    // The dialog's stop and the one that closes every calibration run.
+    EXPECT_EQ(CalibrationStops(), 2);
+
+    // A later calibration cancelled by the user says so.
+    Sim().configure([](SimDeviceState& s) { s.calibrationStates = {1}; });
+    Press(*dialog, "Start");
+    ASSERT_TRUE(WaitUntil([&] { return Label(*dialog, "calibrationLabel") != "Check barrel volume"; }));
+    Click(*dialog, "cancelCalibrationButton");
+    ASSERT_TRUE(WaitUntil([&] { return Label(*dialog, "calibrationLabel") == "Scaler cancel"; }));
+    EXPECT_FALSE(dialog->Calibrating());
+}
+
+TEST_F(SetDeviceTest, ADeviceChangeDuringACalibrationWaitsForItsEnd)
+{
+    PlugOnDevice(kSimOnDeviceMx35r);
+    Sim().configure([](SimDeviceState& s) {
+        s.calibrationStates = {1};
+        s.runsHoldTheDevice = true;
+    });
+    auto dialog = Open();
+    QSignalSpy changes(dialog.get(), &SetDeviceDlg::SendDeviceChange);
+    Press(*dialog, "Start");
+    ASSERT_TRUE(WaitUntil([&] { return Label(*dialog, "calibrationLabel") == "Push calibration barrel first,then pull."; }));
+
+    auto foreign = PlugForeignDevice();
+    ASSERT_TRUE(changes.wait(3000));
+    QTest::qWait(200);
+    // Not interrupted: a check of the connection would have ended it with code 0.
+    EXPECT_TRUE(dialog->Calibrating());
+    EXPECT_EQ(Label(*dialog, "calibrationLabel"), "Push calibration barrel first,then pull.");
+    EXPECT_FALSE(ButtonNamed(*dialog, "Recapture")->isEnabled());
+    Child<QListWidget>(*dialog, "pageList")->setCurrentRow(1);
+    EXPECT_TRUE(SavePicture(dialog.get(), "device_settings_calibrating"));
+
+    Click(*dialog, "cancelCalibrationButton");
+    ASSERT_TRUE(WaitUntil([&] { return Label(*dialog, "calibrationLabel") == "Scaler cancel"; }));
+    EXPECT_EQ(Label(*dialog, "connectionLabel"), "Device connected");
+}
+
+TEST_F(SetDeviceTest, UnplugDuringACalibrationEndsItAndTheLabelTurnsRed)
+{
+    PlugOnDevice(kSimOnDeviceMx35r);
+    Sim().configure([](SimDeviceState& s) {
+        s.calibrationStates = {1};
+        s.runsHoldTheDevice = true;
+    });
+    auto dialog = Open();
+    Press(*dialog, "Start");
+    ASSERT_TRUE(WaitUntil([&] { return Label(*dialog, "calibrationLabel") == "Push calibration barrel first,then pull."; }));
+    Sim().unplug();
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->Calibrating(); }));
+    EXPECT_EQ(Label(*dialog, "calibrationLabel"), "Communication line error 0");
+    ASSERT_TRUE(WaitUntil([&] { return Label(*dialog, "connectionLabel") == "Check the communication line"; }));
+}
+
+TEST_F(SetDeviceTest, ClosingDuringACalibrationStopsItFirst)
+{
+    PlugOnDevice(kSimOnDeviceMx35r);
+    Sim().configure([](SimDeviceState& s) {
+        s.calibrationStates = {1};
+        s.runsHoldTheDevice = true;
+    });
+    auto dialog = Open();
+    Press(*dialog, "Start");
+    ASSERT_TRUE(WaitUntil([&] { return dialog->Calibrating() && Sim().requestCount(0x8A) == 1; }));
+    ScopedPromptResponder prompts;
+    dialog->close();
+    EXPECT_TRUE(prompts.asked().isEmpty());
+    // Stopped, not cut off by closing the device: the run reports the device's answer to a stop.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Label(*dialog, "calibrationLabel"), "Scaler cancel");
+}
+
+TEST_F(SetDeviceTest, RawStreamModelCalibrates)
+{
+    PlugMxkn();
+    // Its states come back as s + 1: 40 "Push pull barrel", then 36.
+    rawStream->configure([](SimDeviceState& s) { s.calibrationStates = {0, 4}; });
+    auto dialog = Open();
+    Press(*dialog, "Start");
+    ASSERT_TRUE(WaitUntil([&] { return Label(*dialog, "calibrationLabel") == "Calibration success"; }));
+    EXPECT_FALSE(dialog->Calibrating());
+}
+
+} // namespace
