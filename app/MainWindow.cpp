@@ -25,6 +25,7 @@
 #include "app/PendingDialog.h"
 #include "app/SystemSettingDlg.h"
 #include "app/UserPrompts.h"
+#include "device/RealTimeDlg.h"
 #include "device/SetDeviceDlg.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
@@ -334,12 +335,7 @@ void MainWindow::RunTest(int kind)
     const QString dayFolder = QStringLiteral("%1/%2/%3").arg(CaseRootPath(), selectedPatientId,
                                                              Today().toString(QStringLiteral("yyyy-MM-dd")));
     {
-        // Stands in for RealTimeDlg(dayFolder, kind, this, TestMedication).
-        PendingDialog test(QStringLiteral("RealTimeDlg"),
-                           {{QStringLiteral("dayFolder"), dayFolder},
-                            {QStringLiteral("kind"), kind},
-                            {QStringLiteral("medication"), TestMedication}},
-                           this);
+        RealTimeDlg test(dayFolder, kind, this, TestMedication);
         RunDialog(test);
     }
     caseManager->Update(false);

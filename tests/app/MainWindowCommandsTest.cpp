@@ -21,6 +21,8 @@
 #include "app/PendingDialog.h"
 #include "app/SystemSettingDlg.h"
 #include "app/UserPrompts.h"
+#include "device/RealTimeDlg.h"
+#include "device/SetDeviceDlg.h"
 #include "patients/CaseManagerWidget.h"
 #include "tests/support/DatabaseRows.h"
 #include "tests/support/Screens.h"
@@ -143,10 +145,10 @@ TEST_F(CommandsTest, ATestStartsFromTheVisitCardOnlyWhenTodayHasNoVisit)
         if (DialogName(dialog) == "VisitDlg") {
             EXPECT_EQ(dialog.property("baseId").toString(), PatientId);
             AddVisit(PatientId, Today);
-        } else if (DialogName(dialog) == "RealTimeDlg") {
-            tests.append({{"dayFolder", dialog.property("dayFolder")},
-                          {"kind", dialog.property("kind")},
-                          {"medication", dialog.property("medication")},
+        } else if (auto* test = qobject_cast<RealTimeDlg*>(&dialog)) {
+            tests.append({{"dayFolder", test->CaseDateFolder()},
+                          {"kind", test->TestKind()},
+                          {"medication", test->Medication()},
                           {"parentIsWindow", dialog.parentWidget() == window.get()}});
         }
         return int(QDialog::Accepted);
@@ -171,8 +173,12 @@ TEST_F(CommandsTest, EachTestActionPassesItsKindBeforeMedication)
     ChoosePatient(PatientId);
     QList<int> kinds;
     ScopedDialogResponder dialogs([&kinds](QDialog& dialog) {
-        kinds << dialog.property("kind").toInt();
-        EXPECT_EQ(dialog.property("medication").toInt(), 16);
+        auto* test = qobject_cast<RealTimeDlg*>(&dialog);
+        EXPECT_NE(test, nullptr);
+        if (test) {
+            kinds << test->TestKind();
+            EXPECT_EQ(test->Medication(), 16);
+        }
         return 0;
     });
     for (const char* text : {"&FVC", "&VC", "&MVV", "&MV"})
@@ -265,7 +271,10 @@ TEST_F(CommandsTest, SettingsThenARefreshAndTheLanguageChangeOnOk)
 
 TEST_F(CommandsTest, SetDeviceOpensItsDialogAndNothingElse)
 {
-    ScopedDialogResponder dialogs;
+    ScopedDialogResponder dialogs([](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<SetDeviceDlg*>(&dialog), nullptr);
+        return 0;
+    });
     Action(*window, "&Set device")->trigger();
     EXPECT_EQ(dialogs.ran(), QStringList({"SetDeviceDlg"}));
     EXPECT_TRUE(refreshes.isEmpty());

@@ -77,9 +77,15 @@ protected:
     void TearDown() override
     {
         // Ends whatever a test left running before its devices go.
+        CloseLink();
+        QCoreApplication::processEvents();
+    }
+
+    // The library's CloseDevice: ends and joins every run.
+    static void CloseLink()
+    {
         if (auto close = FlowgateLoader::Resolve<CloseDeviceFunc>("CloseDevice"))
             close();
-        QCoreApplication::processEvents();
     }
 
     spirosim::SimOnDeviceSpirometer& PlugOnDevice(const spirosim::SimOnDeviceModel& model)

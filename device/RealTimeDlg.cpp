@@ -1,0 +1,384 @@
+#include "device/RealTimeDlg.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include "app/AppPaths.h"
+#include "app/AppSettings.h"
+#include "app/CaseInfo.h"
+#include "app/Clock.h"
+#include "app/CurveFile.h"
+#include "app/FlowgateLoader.h"
+#include "app/ResultFile.h"
+#include "app/UserPrompts.h"
+#include "curves/DrawWidget.h"
+#include "device/DeviceLinkCalls.h"
+#include "device/DeviceStatus.h"
+#include "device/HidDeviceMonitor.h"
+#include "device/TestSubject.h"
+
+namespace {
+
+// The exports this dialog binds; null until bound.
+struct {
+    CheckConnectFunc CheckConnect = nullptr;
+    StartRealGatherFunc StartRealGather = nullptr;
+    StopRealGatherFunc StopRealGather = nullptr;
+    GetDevNameFunc GetDevName = nullptr;
+    CloseDeviceFunc CloseDevice = nullptr;
+} RealTimeExports;
+
+// Flow above which a forced test is too fast for the device, L/s.
+constexpr float MaxAcceptableFlow = 16.0f;
+
+int RealTimeCallback(int code, void* p1, void* p2)
+{
+    switch (code) {
+    case FLOWGATE_STARTED: case FLOWGATE_BUSY: case REALTIME_START_FAILED: case REALTIME_LINK_LOST:
+    case REALTIME_ENDED: case 10: case REALTIME_VC_FAILED: case REALTIME_NO_TIDAL: case REALTIME_VC_READY:
+    case REALTIME_TOO_FEW_BREATHS:
+        PostStatus(PostTarget::RealTimeDialog, code, 0);
+        break;
+    case REALTIME_SAMPLE:
+        PostSample(static_cast<const float*>(p1));
+        break;
+    case REALTIME_RESULT:
+        PostRealTimeResult(static_cast<const GATHER_RESULT*>(p2));
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+QString Joined(const QStringList& parts)
+{
+    return parts.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+RealTimeDlg::RealTimeDlg(const QString& caseDateFolder, const int& testKind, QWidget* parent, int medication)
+    : QDialog(parent), caseDateFolder(caseDateFolder), medication(medication)
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(tr("Real-time acquisition"));
+    setFixedSize(1000, 580);
+
+    deviceMonitor = new HidDeviceMonitor(this);
+    promptLabel = new QLabel;
+    promptLabel->setObjectName(QStringLiteral("promptLabel"));
+    pictureLabel = new QLabel;
+
+    LoadGatherParams(gatherParam);
+    gatherParam.testKind = testKind;
+
+    auto* closeButton = new QPushButton(tr("Close"));
+    plotsLayout = new QHBoxLayout;
+    switch (testKind) {
+    case 1:
+        BuildFvcPlots();
+        testFolder = Joined({caseDateFolder, QStringLiteral("fvc"),
+                             medication == 32 ? QStringLiteral("after") : QStringLiteral("pre")});
+        break;
+    case 2:
+        BuildVcPlot();
+        testFolder = Joined({caseDateFolder, QStringLiteral("vc"), QStringLiteral("pre")});
+        break;
+    case 3:
+        BuildMvvPlot();
+        testFolder = Joined({caseDateFolder, QStringLiteral("mvv"), QStringLiteral("pre")});
+        break;
+    case 4:
+        BuildMvPlot();
+        testFolder = Joined({caseDateFolder, QStringLiteral("mv"), QStringLiteral("pre")});
+        break;
+    default:
+        break;
+    }
+    if (!testFolder.isEmpty())
+        MakeDir(testFolder);
+
+    restartButton = new QPushButton(tr("Restart"));
+    auto* top = new QHBoxLayout;
+    top->addSpacing(30);
+    top->addWidget(restartButton, 1, Qt::AlignLeft);
+    auto* spacer = new QLabel;
+    spacer->setFixedHeight(30);
+    top->addWidget(spacer);
+
+    statusLabel = new QLabel;
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(statusLabel);
+    bottom->addStretch();
+    bottom->addWidget(closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(plotsLayout);
+    layout->addLayout(bottom);
+
+    LoadDeviceLibrary();
+    Start();
+
+    connect(deviceMonitor, &HidDeviceMonitor::SendDeviceChange, this, &RealTimeDlg::SendDeviceChange);
+    connect(this, &RealTimeDlg::SendDeviceChange, this, &RealTimeDlg::Start);
+    connect(closeButton, &QPushButton::clicked, this, &RealTimeDlg::close);
+    connect(restartButton, &QPushButton::clicked, this, &RealTimeDlg::ReStart);
+}
+
+RealTimeDlg::~RealTimeDlg() = default;
+
+DrawWidget* RealTimeDlg::NewView(int chartType, int height)
+{
+    auto* view = new DrawWidget(this);
+    view->SetDrawType(chartType, 1, 0);
+    view->SetFilePath(QString());
+    view->setFixedHeight(height);
+    return view;
+}
+
+void RealTimeDlg::BuildFvcPlots()
+{
+    flowVolumeView = NewView(1, 400);
+    volumeTimeView = NewView(2, 270);
+    auto* left = new QVBoxLayout;
+    left->addWidget(promptLabel, 0, Qt::AlignHCenter);
+    left->addWidget(flowVolumeView);
+    plotsLayout->addLayout(left, 1);
+    plotsLayout->addWidget(volumeTimeView, 1, Qt::AlignBottom);
+    pictureLabel->hide();
+}
+
+void RealTimeDlg::BuildVcPlot()
+{
+    vcView = NewView(4, 400);
+    auto* column = new QVBoxLayout;
+    auto* row = new QHBoxLayout;
+    row->addSpacing(100);
+    pictureLabel->setFixedSize(70, 70);
+    row->addWidget(pictureLabel);
+    row->addWidget(promptLabel);
+    row->addStretch();
+    column->addLayout(row);
+    column->addWidget(vcView);
+    column->addStretch();
+    plotsLayout->addLayout(column);
+    promptLabel->setText(tr("Least four smooth breaths"));
+}
+
+void RealTimeDlg::BuildMvvPlot()
+{
+    mvvView = NewView(6, 400);
+    auto* column = new QVBoxLayout;
+    auto* row = new QHBoxLayout;
+    row->addSpacing(300);
+    pictureLabel->setFixedSize(70, 70);
+    row->addWidget(pictureLabel);
+    row->addWidget(promptLabel);
+    row->addStretch();
+    column->addLayout(row);
+    column->addWidget(mvvView);
+    column->addStretch();
+    plotsLayout->addLayout(column);
+    promptLabel->setText(tr("Least two breaths"));
+}
+
+void RealTimeDlg::BuildMvPlot()
+{
+    mvView = NewView(9, 400);
+    auto* column = new QVBoxLayout;
+    column->addWidget(promptLabel, 1, Qt::AlignHCenter);
+    column->addWidget(mvView);
+    column->addStretch();
+    plotsLayout->addLayout(column);
+    pictureLabel->hide();
+}
+
+void RealTimeDlg::LoadGatherParams(GATHER_PARAM& params)
+{
+    const TestSubject subject = SubjectOfVisit(caseDateFolder);
+    params.btps = ReadBtpsSetting() ? 1 : 0;
+    params.testKind = 1;
+    params.sex = qint8(subject.sex);
+    params.height = qint16(subject.height);
+}
+
+void RealTimeDlg::LoadDeviceLibrary()
+{
+    if (!FlowgateLoader::Load())
+        return;
+    const char* missing = "load 函数失败!";
+    auto& e = RealTimeExports;
+    e.CheckConnect = FlowgateLoader::Resolve<CheckConnectFunc>("CheckConnect", missing);
+    e.StartRealGather = FlowgateLoader::Resolve<StartRealGatherFunc>("StartRealGather", missing);
+    e.StopRealGather = FlowgateLoader::Resolve<StopRealGatherFunc>("StopRealGather", missing);
+    e.GetDevName = FlowgateLoader::Resolve<GetDevNameFunc>("GetDevName", missing);
+    e.CloseDevice = FlowgateLoader::Resolve<CloseDeviceFunc>("CloseDevice", missing);
+}
+
+bool RealTimeDlg::CheckDevice()
+{
+    const bool connected = CallBound(RealTimeExports.CheckConnect) != 0;
+    ShowConnection(*statusLabel, connected);
+    CallBound(RealTimeExports.CloseDevice);
+    return connected;
+}
+
+void RealTimeDlg::Start()
+{
+    qDebug() << "void RealTimeDlg::Start()";
+    // The check ends a run under way; what it left queued is not this run's.
+    const bool connected = CheckDevice();
+    for (QEvent::Type type : {SampleEventType, StatusEventType, ResultEventType})
+        QCoreApplication::removePostedEvents(this, type);
+    if (!connected)
+        return;
+    restartButton->hide();
+    SetStatusPicture(QString());
+    samples.clear();
+    accumulator = SampleAccumulator(RealTimeSampleForm(DeviceText(RealTimeExports.GetDevName)));
+    for (DrawWidget* view : {flowVolumeView, volumeTimeView, vcView, mvvView, mvView})
+        if (view)
+            view->ResetRealTime();
+    CallBound(RealTimeExports.StartRealGather, &RealTimeCallback, &gatherParam);
+}
+
+void RealTimeDlg::ReStart()
+{
+    Start();
+    if (gatherParam.testKind == 2) {
+        SetStatusPicture(QString());
+        promptLabel->setText(tr("Least four smooth breaths"));
+    } else if (gatherParam.testKind == 3) {
+        promptLabel->setText(tr("Least two breaths"));
+    }
+}
+
+bool RealTimeDlg::event(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (!closing) {
+        if (type == SampleEventType) {
+            const auto* sample = static_cast<const myEvent*>(event);
+            AddSample(CURVE_POINT{sample->time, sample->volume, sample->flow});
+        } else if (type == StatusEventType) {
+            ShowStatus(static_cast<const myEventInt*>(event)->code);
+        } else if (type == ResultEventType) {
+            ShowResult(static_cast<const myEventReal*>(event)->result);
+        }
+    }
+    return QDialog::event(event);
+}
+
+void RealTimeDlg::AddSample(const CURVE_POINT& raw)
+{
+    const CURVE_POINT sample = accumulator.Next(raw);
+    if (gatherParam.testKind == 1) {
+        flowVolumeView->AddFlowVolumePoint(sample);
+        volumeTimeView->AddVolumeTimePoint(sample);
+        if (sample.flow > MaxAcceptableFlow) {
+            promptLabel->setText(tr("Overspeed,maximum acceptable speed 16.0L/s"));
+            overspeed = true;
+        }
+    } else {
+        for (DrawWidget* view : {vcView, mvvView, mvView})
+            if (view)
+                view->AddVolumeTimePoint(sample);
+    }
+    samples.append(sample);
+}
+
+void RealTimeDlg::ShowStatus(int code)
+{
+    const RealTimeStatusView view = RealTimeStatus(code);
+    if (view.showRestart)
+        restartButton->show();
+    if (view.prompt)
+        promptLabel->setText(tr(view.prompt));
+    if (view.picture)
+        SetStatusPicture(QString::fromLatin1(view.picture));
+}
+
+void RealTimeDlg::ShowResult(const REALTIME_TEST_RESULT& result)
+{
+    if (SaveResult(result)) {
+        close();
+        return;
+    }
+    restartButton->show();
+}
+
+void RealTimeDlg::SetStatusPicture(const QString& path)
+{
+    if (path.isEmpty()) {
+        pictureLabel->clear();
+        return;
+    }
+    pictureLabel->setPixmap(
+        QPixmap(path).scaled(pictureLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void RealTimeDlg::MakeResultFileNames(QString& dtPath, QString& xmlPath) const
+{
+    const QString stem =
+        Now().toString(QStringLiteral("yyyyMMddhhmmss")) + QUuid::createUuid().toString(QUuid::WithBraces);
+    dtPath = Joined({testFolder, stem + QStringLiteral(".dt")});
+    xmlPath = Joined({testFolder, stem + QStringLiteral(".xml")});
+}
+
+bool RealTimeDlg::SaveResult(const REALTIME_TEST_RESULT& result)
+{
+    CaseDataChanged = true;
+    if (testFolder.isEmpty())
+        return false;
+    QString dtPath;
+    QString xmlPath;
+    MakeResultFileNames(dtPath, xmlPath);
+
+    const TestSubject subject = SubjectOfVisit(caseDateFolder);
+    TEST_INFO test;
+    test.testKind = gatherParam.testKind;
+    test.patient.recordNo = 0;
+    test.patient.sex = 0;
+    test.patient.standard = 0;
+    test.patient.age = 0;
+    test.patient.medication = medication;
+    test.patient.height = subject.height;
+    test.patient.weight = subject.weight;
+    test.params = result.params;
+    test.product = DeviceText(RealTimeExports.GetDevName);
+    test.temperature = result.temperature;
+    test.overspeed = overspeed;
+
+    const std::optional<qint32> fetMs = AnalysedFetMs(result.testKind, result.count, result.params);
+    QString failed;
+    if (!WriteDtFile(samples, dtPath, result.start, result.end, fetMs)) {
+        failed = dtPath;
+    } else if (!WriteResultXml(xmlPath, gatherParam.testKind, true, test)) {
+        QFile::remove(dtPath);
+        failed = xmlPath;
+    }
+    if (failed.isEmpty())
+        return true;
+    ShowMessage(tr("The test could not be saved: %1").arg(QDir::toNativeSeparators(failed)));
+    return false;
+}
+
+void RealTimeDlg::closeEvent(QCloseEvent* event)
+{
+    closing = true;
+    samples.clear();
+    event->accept();
+    CallBound(RealTimeExports.StopRealGather);
+}

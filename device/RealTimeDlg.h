@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDialog>
+#include <QVector>
+
+#include "app/DeviceEvents.h"
+#include "device/DeviceSamples.h"
+
+#include "Flowgate.h"
+
+class DrawWidget;
+class HidDeviceMonitor;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+// Runs one test of the kind (1 FVC, 2 VC, 3 MVV, 4 MV) against the device,
+// draws it live and saves it as .dt and .xml into the visit's test folder,
+// then closes. A device arrival or removal starts it again.
+class RealTimeDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // caseDateFolder: <case root>/<patient id>/<yyyy-MM-dd>; medication 32
+    // puts a forced test after medication, anything else before.
+    RealTimeDlg(const QString& caseDateFolder, const int& testKind, QWidget* parent, int medication);
+    ~RealTimeDlg() override;
+
+    const QString& CaseDateFolder() const { return caseDateFolder; }
+    const QString& TestFolder() const { return testFolder; }
+    int TestKind() const { return gatherParam.testKind; }
+    int Medication() const { return medication; }
+    const QVector<CURVE_POINT>& Samples() const { return samples; }
+    bool Overspeed() const { return overspeed; }
+
+signals:
+    void SendDeviceChange();
+
+public slots:
+    void Start();
+    void ReStart();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void LoadDeviceLibrary();
+    bool CheckDevice();
+    void LoadGatherParams(GATHER_PARAM& params);
+    void MakeResultFileNames(QString& dtPath, QString& xmlPath) const;
+    bool SaveResult(const REALTIME_TEST_RESULT& result);
+    void SetStatusPicture(const QString& path);
+    DrawWidget* NewView(int chartType, int height);
+    void BuildFvcPlots();
+    void BuildVcPlot();
+    void BuildMvvPlot();
+    void BuildMvPlot();
+    void AddSample(const CURVE_POINT& sample);
+    void ShowStatus(int code);
+    void ShowResult(const REALTIME_TEST_RESULT& result);
+
+    DrawWidget* flowVolumeView = nullptr;
+    DrawWidget* volumeTimeView = nullptr;
+    DrawWidget* vcView = nullptr;
+    DrawWidget* mvvView = nullptr;
+    DrawWidget* mvView = nullptr;
+    QString caseDateFolder;
+    QString testFolder;
+    QHBoxLayout* plotsLayout = nullptr;
+    QLabel* statusLabel = nullptr;
+    QPushButton* restartButton = nullptr;
+    GATHER_PARAM gatherParam{1, 1, 1, 170};
+    QLabel* promptLabel = nullptr;
+    QLabel* pictureLabel = nullptr;
+    bool overspeed = false;
+    int medication = 16;
+    bool closing = false;
+    QVector<CURVE_POINT> samples;
+    SampleAccumulator accumulator;
+    HidDeviceMonitor* deviceMonitor = nullptr;
+    PostTargetRegistration postTarget{PostTarget::RealTimeDialog, this};
+};

@@ -1,0 +1,383 @@
+// The real-time test dialog on the simulated spirometers: live drawing,
+// saving, outcomes, and device changes during a run.
+#include <QDir>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+
+#include <cmath>
+
+#include "DeviceFixture.h"
+#include "app/AppPaths.h"
+#include "app/CaseInfo.h"
+#include "app/CurveFile.h"
+#include "app/PatientDatabase.h"
+#include "app/ResultFileReader.h"
+#include "app/UserPrompts.h"
+#include "curves/DrawWidget.h"
+#include "device/RealTimeDlg.h"
+
+using namespace spirosim;
+
+namespace {
+
+const QString PatientId = QStringLiteral("000000021");
+const QString Day = QStringLiteral("2024-05-20");
+
+// A forced blow as the on-device models keep it: every 10 ms the time
+// (0.1 ms), the flow (mL/s) and the volume (mL) from the start.
+std::vector<SimSample> ForcedBlow(int count, double litres = 4.2, double peakFlow = 9.0)
+{
+    std::vector<SimSample> samples;
+    const double tau = litres / peakFlow;
+    for (int i = 1; i <= count; ++i) {
+        const double t = 0.01 * i;
+        const double rise = std::min(1.0, t / 0.05);
+        samples.push_back({int(std::lround(t * 10000)), int(std::lround(1000 * rise * peakFlow * std::exp(-t / tau))),
+                           int(std::lround(1000 * litres * (1 - std::exp(-t / tau))))});
+    }
+    return samples;
+}
+
+std::vector<int> Values(int count)
+{
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(300 + 11 * i);
+    return values;
+}
+
+// The stream of an on-device test: its samples, the result over them and the end.
+std::vector<Bytes> DeviceRun(int kind, const std::vector<SimSample>& samples)
+{
+    std::vector<Bytes> packets;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        packets.push_back(SamplePacket(int(i) + 1, samples[i]));
+    packets.push_back(ResultPacket(kind, 0, int(samples.size()) - 1, Values(28)));
+    packets.push_back(EndOfTestPacket());
+    return StreamReports(packets);
+}
+
+class RealTimeTest : public DeviceDialogTest {
+protected:
+    void SetUp() override
+    {
+        DeviceDialogTest::SetUp();
+        QDir(CaseRootPath()).removeRecursively();
+        CreatePatientTables();
+        {
+            PatientDbConnection connection;
+            QSqlQuery query(connection.database());
+            ExecStatement(query, "DELETE FROM VISIT_INFO");
+            ExecStatement(query, "INSERT INTO VISIT_INFO (BASE_ID, ID, VISIT_DATE, HEIGHT, WEIGHT) VALUES (?, ?, ?, ?, ?)",
+                          {PatientId, "V1", Day, 168, 61});
+        }
+        CurrentCase = CASE_INFO();
+        CurrentCase.baseId = PatientId;
+        CurrentCase.visitDate = Day;
+        CurrentCase.height = 175;
+        CurrentCase.weight = 72;
+        CurrentCase.sex = 1;
+    }
+
+    QString DayFolder() const { return CaseRootPath() + "/" + PatientId + "/" + Day; }
+
+    std::unique_ptr<RealTimeDlg> Open(int kind, int medication = 16)
+    {
+        auto dialog = std::make_unique<RealTimeDlg>(DayFolder(), kind, nullptr, medication);
+        dialog->show();
+        return dialog;
+    }
+
+    static QStringList Files(const QString& folder, const QString& pattern)
+    {
+        return QDir(folder).entryList({pattern}, QDir::Files);
+    }
+
+    static bool RestartShown(const RealTimeDlg& dialog) { return ButtonNamed(dialog, "Restart")->isVisible(); }
+    static QString Text(const RealTimeDlg& dialog, const char* label) { return Child<QLabel>(dialog, label)->text(); }
+
+    // Waits for the test to be saved and the dialog to close; returns the
+    // saved curve and result.
+    bool WaitSaved(RealTimeDlg& dialog, CURVE_FILE& curve, XML_INFO& result)
+    {
+        if (!WaitUntil([&] { return !dialog.isVisible(); }))
+            return false;
+        const QStringList curves = Files(dialog.TestFolder(), "*.dt");
+        const QStringList results = Files(dialog.TestFolder(), "*.xml");
+        EXPECT_EQ(curves.size(), 1);
+        EXPECT_EQ(results.size(), 1);
+        if (curves.size() != 1 || results.size() != 1)
+            return false;
+        EXPECT_EQ(curves[0].chopped(3), results[0].chopped(4));
+        return ReadCurveFile(dialog.TestFolder() + "/" + curves[0], curve)
+            && ReadResultXmlFile(dialog.TestFolder() + "/" + results[0], result);
+    }
+};
+
+TEST_F(RealTimeTest, EachKindOfTheStepModelIsDrawnSavedAndReadBack)
+{
+    const struct {
+        int kind;
+        const char* folder;
+        const char* type;
+    } kinds[] = {{1, "fvc/pre", "fvc"}, {2, "vc/pre", "VC"}, {3, "mvv/pre", "MVV"}, {4, "mv/pre", "MV"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.type);
+        PlugOnDevice(kSimOnDeviceMx35r).setRun(DeviceRun(k.kind, ForcedBlow(120)));
+        auto dialog = Open(k.kind);
+        EXPECT_EQ(dialog->TestFolder(), DayFolder() + "/" + k.folder);
+        CURVE_FILE curve;
+        XML_INFO result;
+        ASSERT_TRUE(WaitSaved(*dialog, curve, result));
+        // The steps were added up: time and volume from the start of the run.
+        ASSERT_EQ(curve.samples.size(), 120);
+        EXPECT_NEAR(curve.samples[0].time, 0.01, 1e-5);
+        EXPECT_NEAR(curve.samples[119].time, 1.2, 1e-3);
+        EXPECT_NEAR(curve.samples[119].volume, ForcedBlow(120)[119].volume / 1000.0, 0.01);
+        EXPECT_NEAR(curve.samples[119].flow, ForcedBlow(120)[119].flow / 1000.0, 0.001);
+        EXPECT_EQ(result.testType, k.type);
+        // Height and weight of the case in focus, which holds this day.
+        EXPECT_EQ(result.height, 175);
+        EXPECT_EQ(result.weight, 72);
+        EXPECT_TRUE(CaseDataChanged);
+        CloseLink();
+    }
+}
+
+TEST_F(RealTimeTest, AbsoluteAndRawStreamModelsSaveTheirForcedTest)
+{
+    PlugOnDevice(kSimOnDeviceMx35rpls).setRun(DeviceRun(1, ForcedBlow(150)));
+    auto dialog = Open(1, 32);
+    EXPECT_EQ(dialog->TestFolder(), DayFolder() + "/fvc/after");
+    CURVE_FILE curve;
+    XML_INFO result;
+    ASSERT_TRUE(WaitSaved(*dialog, curve, result));
+    // Samples of this model are steps too.
+    EXPECT_NEAR(curve.samples.last().time, 1.5, 1e-3);
+    EXPECT_TRUE(result.medication);
+    onDevice.reset();
+    CloseLink();
+
+    PlugMxkn().Load({Pause(1.0), ForcedExpiration(4.5, 0.6, 6.0), ForcedInspiration(4.25, 0.8, 3.0)});
+    auto raw = Open(1);
+    ASSERT_TRUE(WaitSaved(*raw, curve, result));
+    // Absolute samples: the volume at the end of the blow is the forced vital capacity.
+    float maxVolume = 0;
+    for (const CURVE_POINT& p : curve.samples)
+        maxVolume = std::max(maxVolume, p.volume);
+    EXPECT_NEAR(maxVolume, result.params.value[0].toFloat(), 0.1);
+    EXPECT_GT(result.params.value[0].toFloat(), 4.4);
+}
+
+TEST_F(RealTimeTest, RawStreamSlowAndVentilationTestsAreSaved)
+{
+    PlugMxkn();
+    std::vector<FlowPhase> vc = TidalBreaths(4, 0.5, 2.0, 1.6);
+    vc.push_back(SineExpiration(1.7, 3.0));
+    vc.push_back(SineInspiration(4.0, 3.0));
+    vc.push_back(SineExpiration(2.8, 3.0));
+    mxkn->Load(vc);
+    auto dialog = Open(2);
+    CURVE_FILE curve;
+    XML_INFO result;
+    ASSERT_TRUE(WaitSaved(*dialog, curve, result));
+    EXPECT_EQ(result.testType, "VC");
+
+    mxkn->Load(TidalBreaths(15, 1.5, 0.4, 0.4));
+    auto mvv = Open(3);
+    ASSERT_TRUE(WaitSaved(*mvv, curve, result));
+    EXPECT_EQ(result.testType, "MVV");
+}
+
+TEST_F(RealTimeTest, TheDayVisitCardGivesHeightAndWeightWhenTheCaseHoldsAnotherDay)
+{
+    CurrentCase.visitDate = "2024-05-01";
+    PlugOnDevice(kSimOnDeviceMx35r).setRun(DeviceRun(1, ForcedBlow(40)));
+    auto dialog = Open(1);
+    CURVE_FILE curve;
+    XML_INFO result;
+    ASSERT_TRUE(WaitSaved(*dialog, curve, result));
+    EXPECT_EQ(result.height, 168);
+    EXPECT_EQ(result.weight, 61);
+}
+
+TEST_F(RealTimeTest, AFlowAbove16LitresPerSecondIsOverspeed)
+{
+    std::vector<SimSample> samples = ForcedBlow(60);
+    samples[5].flow = 16000;
+    PlugOnDevice(kSimOnDeviceMx35r).setRun(DeviceRun(1, samples));
+    auto exact = Open(1);
+    CURVE_FILE curve;
+    XML_INFO result;
+    ASSERT_TRUE(WaitSaved(*exact, curve, result));
+    EXPECT_FALSE(result.overspeed);
+    QDir(exact->TestFolder()).removeRecursively();
+
+    samples[5].flow = 16010;
+    PlugOnDevice(kSimOnDeviceMx35r).setRun(DeviceRun(1, samples));
+    auto fast = Open(1);
+    ASSERT_TRUE(WaitUntil([&] { return fast->Overspeed(); }));
+    EXPECT_EQ(Text(*fast, "promptLabel"), "Overspeed,maximum acceptable speed 16.0L/s");
+    ASSERT_TRUE(WaitSaved(*fast, curve, result));
+    EXPECT_TRUE(result.overspeed);
+}
+
+TEST_F(RealTimeTest, AModelWithoutRealTimeTestsOffersRestart)
+{
+    PlugOnDevice(kSimOnDeviceMx35t);
+    auto dialog = Open(1);
+    ASSERT_TRUE(WaitUntil([&] { return RestartShown(*dialog); }));
+    EXPECT_EQ(Text(*dialog, "statusLabel"), "Device connected");
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(RealTimeTest, WithoutADeviceRestartTriesAgainInEveryKind)
+{
+    auto dialog = Open(1);
+    EXPECT_EQ(Text(*dialog, "statusLabel"), "Check the communication line");
+    EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+    EXPECT_TRUE(RestartShown(*dialog));
+    EXPECT_TRUE(SavePicture(dialog.get(), "realtime_no_device"));
+
+    PlugOnDevice(kSimOnDeviceMx35r).setRun(DeviceRun(1, ForcedBlow(40)));
+    ButtonNamed(*dialog, "Restart")->click();
+    EXPECT_EQ(Text(*dialog, "statusLabel"), "Device connected");
+    CURVE_FILE curve;
+    XML_INFO result;
+    EXPECT_TRUE(WaitSaved(*dialog, curve, result));
+}
+
+class HeldRun : public RealTimeTest {
+protected:
+    // A run that streams until it is stopped.
+    std::unique_ptr<RealTimeDlg> OpenHeldRun(int kind)
+    {
+        PlugOnDevice(kSimOnDeviceMx35r).device().configure([](SimDeviceState& s) { s.runsHoldTheDevice = true; });
+        auto dialog = Open(kind);
+        EXPECT_TRUE(WaitUntil([&] { return dialog->Samples().size() > 20; }));
+        return dialog;
+    }
+    int RunStarts() const { return StartRequests(onDevice->device()); }
+    static int StartRequests(SimSpirometer& device)
+    {
+        int starts = 0;
+        for (const Bytes& request : device.requests(0xA0))
+            starts += request[1] == 0;
+        return starts;
+    }
+};
+
+TEST_F(HeldRun, ClosingDuringARunStopsItAndSavesNothing)
+{
+    auto dialog = OpenHeldRun(1);
+    dialog->close();
+    EXPECT_GE(onDevice->device().requestCount(0xA0), 2); // the start and the stop
+    EXPECT_TRUE(Files(dialog->TestFolder(), "*").isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog->Samples().isEmpty());
+}
+
+TEST_F(HeldRun, AForeignDeviceArrivingStartsTheRunAgain)
+{
+    auto dialog = OpenHeldRun(1);
+    QSignalSpy changes(dialog.get(), &RealTimeDlg::SendDeviceChange);
+    auto foreign = PlugForeignDevice();
+    ASSERT_TRUE(changes.wait(3000));
+    EXPECT_TRUE(WaitUntil([&] { return RunStarts() == 2; }));
+    // The new run starts from its first sample: nothing of the old one is left.
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->Samples().isEmpty(); }));
+    EXPECT_NEAR(dialog->Samples().first().time, 0.002, 1e-5);
+    EXPECT_FALSE(RestartShown(*dialog));
+}
+
+TEST_F(HeldRun, UnplugShowsRestartAndTheLabelTurnsRedThenPluggingInStartsAgain)
+{
+    auto dialog = OpenHeldRun(1);
+    onDevice->device().unplug();
+    ASSERT_TRUE(WaitUntil([&] { return Text(*dialog, "statusLabel") == "Check the communication line"; }));
+    EXPECT_TRUE(RestartShown(*dialog));
+    EXPECT_TRUE(SavePicture(dialog.get(), "realtime_unplugged"));
+
+    PlugOnDevice(kSimOnDeviceMx35r).device().configure([](SimDeviceState& s) { s.runsHoldTheDevice = true; });
+    ASSERT_TRUE(WaitUntil([&] { return Text(*dialog, "statusLabel") == "Device connected"; }));
+    EXPECT_TRUE(WaitUntil([&] { return !dialog->Samples().isEmpty(); }));
+    EXPECT_FALSE(RestartShown(*dialog));
+}
+
+TEST_F(RealTimeTest, PictureOfEachKindDuringARun)
+{
+    // Streams that stop before their end, so the dialog is caught drawing.
+    std::vector<Bytes> blow;
+    const std::vector<SimSample> samples = ForcedBlow(300);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        blow.push_back(SamplePacket(int(i) + 1, samples[i]));
+    PlugOnDevice(kSimOnDeviceMx35r).setRun(StreamReports(blow));
+    auto fvc = Open(1);
+    ASSERT_TRUE(WaitUntil([&] { return fvc->Samples().size() == 300; }));
+    EXPECT_TRUE(SavePicture(fvc.get(), "realtime_fvc_running"));
+    fvc->close();
+    onDevice.reset();
+    CloseLink();
+
+    PlugMxkn();
+    const struct {
+        int kind;
+        std::vector<FlowPhase> phases;
+    } breathing[] = {{2, TidalBreaths(4, 0.5, 2.0, 1.6)}, {3, TidalBreaths(8, 1.5, 0.4, 0.4)},
+                     {4, TidalBreaths(5, 0.6, 2.0, 1.8)}};
+    for (const auto& b : breathing) {
+        const SimDeviceState state = rawStream->state();
+        const RawStream stream = BuildRawStream(b.phases, state.expirationFactor, state.inspirationFactor, false);
+        mxkn->LoadPackets(stream.packets);
+        auto dialog = Open(b.kind);
+        ASSERT_TRUE(WaitUntil([&] { return dialog->Samples().size() >= stream.sampleCount / 2; }));
+        ASSERT_TRUE(mxkn->WaitPlayed(5000));
+        QTest::qWait(50);
+        EXPECT_TRUE(SavePicture(dialog.get(), QString("realtime_kind%1_running").arg(b.kind)));
+        dialog->close();
+        CloseLink();
+    }
+}
+
+TEST_F(RealTimeTest, OutcomesOfTheAnalysisOnTheSlowTest)
+{
+    auto dialog = Open(2);
+    const struct {
+        int code;
+        const char* prompt;
+        bool restart;
+    } outcomes[] = {{13, "Four smooth breaths have finded", true},
+                    {11, "VC failed", true},
+                    {12, "Least four smooth breaths", true},
+                    {14, "Least two breaths", true},
+                    {10, "Param result error", true},
+                    {3, "Param result error", true}};
+    for (const auto& outcome : outcomes) {
+        QCoreApplication::postEvent(dialog.get(), new myEventInt(StatusEventType, outcome.code, 0));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Text(*dialog, "promptLabel"), outcome.prompt) << outcome.code;
+        EXPECT_EQ(RestartShown(*dialog), outcome.restart) << outcome.code;
+        if (outcome.code == 13) {
+            EXPECT_TRUE(SavePicture(dialog.get(), "realtime_vc_four_breaths"));
+        }
+    }
+}
+
+TEST_F(RealTimeTest, AFailedSaveIsShownWithItsPathAndLeavesNoFile)
+{
+    // A file where the test folder should be.
+    QDir().mkpath(DayFolder() + "/fvc");
+    QFile blocker(DayFolder() + "/fvc/pre");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    PlugOnDevice(kSimOnDeviceMx35r).setRun(DeviceRun(1, ForcedBlow(40)));
+    ScopedPromptResponder prompts;
+    auto dialog = Open(1);
+    ASSERT_TRUE(WaitUntil([&] { return !prompts.asked().isEmpty(); }));
+    EXPECT_TRUE(prompts.askedTexts()[0].startsWith("The test could not be saved: " + DayFolder() + "/fvc/pre/"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(RestartShown(*dialog));
+}
+
+} // namespace
