@@ -107,6 +107,8 @@ void ParamList::InitModel()
     view->setModel(model);
     delete old;
     view->verticalHeader()->hide();
+    // The style's minimum would otherwise hold rows above 20 pixels.
+    view->verticalHeader()->setMinimumSectionSize(RowHeight);
     view->verticalHeader()->setDefaultSectionSize(RowHeight);
     for (int column = 0; column < ColFirstTrial; ++column)
         view->setColumnWidth(column, HeaderColumns[column].width);

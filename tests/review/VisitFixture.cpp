@@ -140,3 +140,29 @@ QByteArray ReadAll(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+void AddFullVisit(VisitFixture& visit)
+{
+    const auto fvc = [&](const QString& sub, const QString& name, const QString& time, QStringList v) {
+        visit.addFvc(sub, name, time, v.at(0), v.at(1),
+                     {{Slot::FEV1FVC, v.at(2)}, {Slot::PEF, v.at(3)}, {Slot::FEF25, v.at(4)}, {Slot::FEF50, v.at(5)},
+                      {Slot::FEF75, v.at(6)}, {Slot::FEF2575, v.at(7)}, {Slot::EVOL, v.at(8)}, {Slot::FET, "6.50"}});
+    };
+    fvc("fvc/pre", "p1", "2024-05-06 09:00:10", {"3.60", "2.90", "80.56", "8.10", "7.20", "4.10", "1.60", "3.40", "110.00"});
+    fvc("fvc/pre", "p2", "2024-05-06 09:02:20", {"3.20", "2.50", "78.13", "7.00", "6.10", "3.50", "1.20", "2.90", "240.00"});
+    fvc("fvc/pre", "p3", "2024-05-06 09:04:30", {"3.55", "2.95", "83.10", "8.30", "7.40", "4.30", "1.70", "3.60", "95.00"});
+    visit.writeRanking("fvc/pre", 1, {{"p3", false}, {"p2", true}, {"p1", false}});
+    fvc("fvc/after", "a1", "2024-05-06 10:00:00", {"3.80", "3.10", "81.58", "8.60", "7.60", "4.50", "1.90", "3.80", "100.00"});
+    fvc("fvc/after", "a2", "2024-05-06 10:02:00", {"3.85", "3.15", "79.22", "8.40", "7.50", "4.40", "1.80", "3.70", "120.00"});
+    fvc("fvc/after", "a3", "2024-05-06 10:04:00", {"3.70", "3.00", "81.08", "8.20", "7.30", "4.20", "1.75", "3.65", "90.00"});
+    visit.addTest("vc/pre", DEVICE_KIND_VC, "v1", "2024-05-06 11:00:00",
+                  {{Slot::VC, "3.90"}, {Slot::IC, "2.60"}, {32, "1.30"}, {33, "1.90"}, {36, "0.70"}});
+    visit.addTest("vc/pre", DEVICE_KIND_VC, "v2", "2024-05-06 11:03:00",
+                  {{Slot::VC, "4.05"}, {Slot::IC, "2.70"}, {32, "1.35"}, {33, "2.00"}, {36, "0.70"}});
+    visit.addTest("mvv/pre", DEVICE_KIND_MVV, "m1", "2024-05-06 11:10:00", {{Slot::MVV, "112.40"}, {Slot::RRMVV, "78.00"}});
+    visit.addTest("mvv/pre", DEVICE_KIND_MVV, "m2", "2024-05-06 11:12:00", {{Slot::MVV, "118.70"}, {Slot::RRMVV, "80.00"}});
+    visit.addTest("mv/pre", DEVICE_KIND_MV, "n1", "2024-05-06 11:20:00", {{Slot::MV, "9.20"}, {Slot::RRMV, "15.00"}});
+    visit.addTest("mv/pre", DEVICE_KIND_MV, "n2", "2024-05-06 11:22:00", {{Slot::MV, "8.80"}, {Slot::RRMV, "14.00"}});
+    WriteOrderSettings({}, {{"VC", "L", true}, {"IC", "L", true}, {"ERV", "L", true}, {"IRV", "L", true},
+                            {"TV", "L", true}});
+}

@@ -70,3 +70,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+
+// A visit with every kind: three FVC trials before medication (p1 to p3, the
+// second ignored in fvc/pre's ranking), three after (a1 to a3), two VC, two
+// MVV and two MV trials, and a VC order table of five rows.
+void AddFullVisit(VisitFixture& visit);
