@@ -41,6 +41,7 @@ const HeaderColumn HeaderColumns[ColFirstTrial] = {
 
 constexpr int RowHeight = 20;
 constexpr int TrialColumnWidth = 55;
+constexpr int CellPadding = 12;  // room around a text inside its cell
 
 // The bit of the column-flag word that shows each value column.
 const QPair<int, quint32> ColumnBits[] = {
@@ -91,6 +92,7 @@ void ParamList::Refresh(quint16 flags)
         view->setRowHidden(row, layout.hiddenRows.contains(row));
     for (int column : layout.trialColumns)
         view->setColumnWidth(column, TrialColumnWidth);
+    FitColumns();
     for (const QString& text : layout.repeatTexts)
         emit SendRepeat(text);
 }
@@ -126,6 +128,23 @@ void ParamList::SetHeaderTexts()
 void ParamList::LanguageChanged()
 {
     SetHeaderTexts();
+    FitColumns();
+}
+
+void ParamList::FitColumns()
+{
+    const QFontMetrics cells = view->fontMetrics();
+    const QFontMetrics headers = view->horizontalHeader()->fontMetrics();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        int width = 0;
+        if (column < ColFirstTrial)
+            width = headers.horizontalAdvance(model->horizontalHeaderItem(column)->text());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (const QStandardItem* item = model->item(row, column))
+                width = qMax(width, cells.horizontalAdvance(item->text()));
+        }
+        view->setColumnWidth(column, qMax(view->columnWidth(column), width + CellPadding));
+    }
 }
 
 void ParamList::HideColumns(quint16 flags)

@@ -43,6 +43,8 @@ private:
     void InitModel();
     void SetHeaderTexts();
     void HideColumns(quint16 flags);
+    // Widens the columns whose header or cells would be cut off.
+    void FitColumns();
     void ExportCsv(TableKind kind);
     const TrialList* MedicationTrials() const;
 

@@ -83,11 +83,15 @@ TEST_F(ParamListTest, HeadersWidthsAndColours)
     const QStringList headers = {"Param", "Unit", "Predict", "Best", "%Predict", "Best*", "%Predict*",
                                  "%Change", "Best1", "Best2", "Best3", "Best1*", "Best2*", "Best3*"};
     const int widths[] = {90, 60, 50, 60, 60, 60, 60, 60, 50, 50, 50, 50, 50, 50};
+    const QFontMetrics metrics = probe.table()->horizontalHeader()->fontMetrics();
     for (int column = 0; column < 14; ++column) {
         EXPECT_EQ(probe.header(column), headers.at(column));
-        if (!probe.table()->isColumnHidden(column)) {
-            EXPECT_EQ(probe.table()->columnWidth(column), widths[column]) << "column " << column;
-        }
+        // At least the set width, wider where the header text needs it.
+        if (probe.table()->isColumnHidden(column))
+            continue;
+        const int width = probe.table()->columnWidth(column);
+        EXPECT_GE(width, widths[column]) << "column " << column;
+        EXPECT_GT(width, metrics.horizontalAdvance(headers.at(column))) << "column " << column;
     }
     const QColor colours[] = {Qt::darkRed, Qt::darkRed, Qt::darkGreen, Qt::darkGreen, Qt::darkBlue};
     for (int column = 3; column <= 7; ++column)
@@ -124,7 +128,9 @@ TEST_F(ParamListTest, TrialColumnsInTestTimeOrderWithRankColours)
     ASSERT_EQ(probe.columns(), 17);
     for (int column = 14; column < 17; ++column) {
         EXPECT_EQ(probe.header(column), QString(100, '|'));
-        EXPECT_EQ(probe.table()->columnWidth(column), 55);
+        EXPECT_GE(probe.table()->columnWidth(column), 55);
+        EXPECT_GT(probe.table()->columnWidth(column),
+                  probe.table()->fontMetrics().horizontalAdvance(probe.cell(2, column)));
         EXPECT_FALSE(probe.table()->isColumnHidden(column));
         const QFont font = probe.model()->headerData(column, Qt::Horizontal, Qt::FontRole).value<QFont>();
         EXPECT_EQ(font.letterSpacingType(), QFont::PercentageSpacing);
