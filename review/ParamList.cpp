@@ -58,6 +58,8 @@ ParamList::ParamList(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view);
     layout->setContentsMargins(0, 0, 0, 0);
+    model = new QStandardItemModel(this);
+    SetHeaderTexts();
     InitModel();
 }
 
@@ -71,23 +73,28 @@ void ParamList::SetTableInfo(const PARAM_TABLE_INFO& info, const bool& save)
 void ParamList::Refresh(quint16 flags)
 {
     LoadAppSettings(settings);
-    InitModel();
-    HideColumns(flags);
     values = ParamTableValues();
     emit SendRepeat(QString());
     emit SendQuality(QString());
-    if (tableInfo.caseFolder.isEmpty())
-        return;
 
-    PARAM_TABLE_INFO info = tableInfo;
-    info.columnFlags = flags;
-    ReportValuesFile print(tableInfo.caseFolder);
-    ParamTableBuilder builder(info, settings, CurrentCase, *model, values, savePrint ? &print : nullptr);
-    builder.Build();
-    if (savePrint)
-        print.sync();
-
-    const ParamTableLayout& layout = builder.layout();
+    // The new model is filled before the view shows it.
+    QStandardItemModel* old = model;
+    model = new QStandardItemModel(this);
+    SetHeaderTexts();
+    ParamTableLayout layout;
+    if (!tableInfo.caseFolder.isEmpty()) {
+        PARAM_TABLE_INFO info = tableInfo;
+        info.columnFlags = flags;
+        ReportValuesFile print(tableInfo.caseFolder);
+        ParamTableBuilder builder(info, settings, CurrentCase, *model, values, savePrint ? &print : nullptr);
+        builder.Build();
+        if (savePrint)
+            print.sync();
+        layout = builder.layout();
+    }
+    InitModel();
+    delete old;
+    HideColumns(flags);
     for (int row = 0; row < model->rowCount(); ++row)
         view->setRowHidden(row, layout.hiddenRows.contains(row));
     for (int column : layout.trialColumns)
@@ -97,17 +104,14 @@ void ParamList::Refresh(quint16 flags)
         emit SendRepeat(text);
 }
 
+// Shows the model with the table's header colours, row height and column widths.
 void ParamList::InitModel()
 {
-    QStandardItemModel* old = model;
-    model = new QStandardItemModel(this);
-    SetHeaderTexts();
     for (int column = 0; column < ColFirstTrial; ++column) {
         if (HeaderColumns[column].colour != Qt::color0)
             model->horizontalHeaderItem(column)->setForeground(QBrush(HeaderColumns[column].colour));
     }
     view->setModel(model);
-    delete old;
     view->verticalHeader()->hide();
     // The style's minimum would otherwise hold rows above 20 pixels.
     view->verticalHeader()->setMinimumSectionSize(RowHeight);
@@ -133,15 +137,24 @@ void ParamList::LanguageChanged()
 
 void ParamList::FitColumns()
 {
+    // Cells are measured by the advances of their characters, which spares
+    // shaping every value; headers are measured whole.
     const QFontMetrics cells = view->fontMetrics();
     const QFontMetrics headers = view->horizontalHeader()->fontMetrics();
     for (int column = 0; column < model->columnCount(); ++column) {
+        if (view->isColumnHidden(column))
+            continue;
         int width = 0;
         if (column < ColFirstTrial)
             width = headers.horizontalAdvance(model->horizontalHeaderItem(column)->text());
         for (int row = 0; row < model->rowCount(); ++row) {
-            if (const QStandardItem* item = model->item(row, column))
-                width = qMax(width, cells.horizontalAdvance(item->text()));
+            const QStandardItem* item = model->item(row, column);
+            if (!item)
+                continue;
+            int advance = 0;
+            for (const QChar ch : item->text())
+                advance += cells.horizontalAdvance(ch);
+            width = qMax(width, advance);
         }
         view->setColumnWidth(column, qMax(view->columnWidth(column), width + CellPadding));
     }

@@ -81,20 +81,18 @@ void ParamTableBuilder::Build()
     values.preTrials.clear();
     values.afterTrials.clear();
     if (info.kinds & KindFvc) {
-        values.preTrials = LoadTrials(Folder(KindFvc, false), RankingKind::Fvc);
-        values.afterTrials = LoadTrials(Folder(KindFvc, true), RankingKind::Fvc);
+        values.preTrials = LoadTrials(Folder(KindFvc, false));
+        values.afterTrials = LoadTrials(Folder(KindFvc, true));
         if (!values.preTrials.isEmpty() || !values.afterTrials.isEmpty())
             BuildFVCTable();
     }
-    const QList<QPair<TableKind, RankingKind>> others = {
-        {KindVc, RankingKind::Vc}, {KindMvv, RankingKind::Mvv}, {KindMv, RankingKind::Mv}};
-    for (const auto& kind : others) {
-        if (!(info.kinds & kind.first))
+    for (TableKind kind : {KindVc, KindMvv, KindMv}) {
+        if (!(info.kinds & kind))
             continue;
-        values.preTrials = LoadTrials(Folder(kind.first, false), kind.second);
+        values.preTrials = LoadTrials(Folder(kind, false));
         if (values.preTrials.isEmpty())
             continue;
-        switch (kind.first) {
+        switch (kind) {
         case KindVc: BuildVCTable(); break;
         case KindMvv: BuildMVVTable(); break;
         default: BuildMVTable(); break;
@@ -144,7 +142,11 @@ void ParamTableBuilder::BuildKind(TableKind kind, const QVector<Row>& rows)
         if (!rows.at(i).show)
             result.hiddenRows.append(rowOffset + i);
     }
-    GetPredictedTexts(caseInfo, values.predictedText, values.predictedValues);
+    // The case is the same for every kind of the build.
+    if (!predicted) {
+        GetPredictedTexts(caseInfo, values.predictedText, values.predictedValues);
+        predicted = true;
+    }
     FillColumn(ColPredict, values.predictedText);
 
     TrialList& pre = values.preTrials;

@@ -78,5 +78,6 @@ private:
     TableKind currentKind = KindFvc;
     QVector<Row> currentRows;
     int rowOffset = 0;
+    bool predicted = false;
     ParamTableLayout result;
 };

@@ -57,7 +57,7 @@ QString ReportValuesGroup(int column)
 }
 
 ReportValuesFile::ReportValuesFile(const QString& caseFolder)
-    : ini(ReportValuesPath(caseFolder))
+    : ini(ReportValuesPath(caseFolder), IniFile::WriteOnly())
 {
 }
 

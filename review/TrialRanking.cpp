@@ -12,22 +12,24 @@ namespace {
 
 constexpr int IgnoredColour = 8;
 
-QSet<QString> RankedNames(RankingKind kind, const QString& path)
+// True unless the ranking names exactly the curve files below folder.
+bool IsStale(const QList<DATAORDERINFO>& ranking, const QString& folder)
 {
-    QSet<QString> names;
-    for (const DATAORDERINFO& entry : ReadRanking(kind, path))
-        names.insert(entry.fileName);
-    return names;
-}
-
-QSet<QString> CurveFileNames(const QString& folder)
-{
+    QSet<QString> ranked;
+    for (const DATAORDERINFO& entry : ranking)
+        ranked.insert(entry.fileName);
     QStringList files;
     ListFilesRecursive(folder, QStringList{QStringLiteral("*.dt")}, files);
-    QSet<QString> names;
+    QSet<QString> curves;
     for (const QString& file : qAsConst(files))
-        names.insert(QFileInfo(file).baseName());
-    return names;
+        curves.insert(QFileInfo(file).baseName());
+    return ranked != curves;
+}
+
+template <typename List>
+auto FindTrial(List& trials, const QString& name)
+{
+    return std::find_if(trials.begin(), trials.end(), [&](const TRIAL_INFO& t) { return t.name == name; });
 }
 
 float RankKey(RankingKind kind, const TRIAL_INFO& trial)
@@ -35,9 +37,24 @@ float RankKey(RankingKind kind, const TRIAL_INFO& trial)
     return RankingKey(kind, RankingEntry(trial.name, trial.ignore, trial.values));
 }
 
+// The trials in the ranking's order with its ignore flags; trials it does not
+// list are left out.
+TrialList OrderedBy(const QList<DATAORDERINFO>& ranking, const TrialList& trials)
+{
+    TrialList ordered;
+    for (const DATAORDERINFO& entry : ranking) {
+        const auto trial = FindTrial(trials, entry.fileName);
+        if (trial == trials.end())
+            continue;
+        ordered.append(*trial);
+        ordered.last().ignore = entry.ignore;
+    }
+    return ordered;
+}
+
 }  // namespace
 
-TrialList LoadTrials(const QString& folder, RankingKind kind)
+TrialList LoadTrials(const QString& folder)
 {
     QVector<XML_INFO> results;
     ReadResultXmlFolder(folder, results, QString());
@@ -55,23 +72,12 @@ TrialList LoadTrials(const QString& folder, RankingKind kind)
         trial.testTime = results.at(i).testTime;
         trials.append(trial);
     }
-    ReadIgnoreFlags(kind, ResultIniPath(folder), trials);
     return trials;
-}
-
-void ReadIgnoreFlags(RankingKind kind, const QString& path, TrialList& trials)
-{
-    for (const DATAORDERINFO& entry : ReadRanking(kind, path)) {
-        const auto trial = std::find_if(trials.begin(), trials.end(),
-                                        [&](const TRIAL_INFO& t) { return t.name == entry.fileName; });
-        if (trial != trials.end())
-            trial->ignore = entry.ignore;
-    }
 }
 
 bool IsResultIniStale(const QString& folder, RankingKind kind)
 {
-    return RankedNames(kind, ResultIniPath(folder)) != CurveFileNames(folder);
+    return IsStale(ReadRanking(kind, ResultIniPath(folder)), folder);
 }
 
 bool WriteResultIni(RankingKind kind, const TrialList& trials, const QString& path)
@@ -83,26 +89,20 @@ bool WriteResultIni(RankingKind kind, const TrialList& trials, const QString& pa
     return WriteRanking(kind, entries, path);
 }
 
-TrialList OrderTrialsByResultIni(RankingKind kind, const QString& path, const TrialList& trials)
-{
-    TrialList ordered;
-    for (const DATAORDERINFO& entry : ReadRanking(kind, path)) {
-        const auto trial = std::find_if(trials.begin(), trials.end(),
-                                        [&](const TRIAL_INFO& t) { return t.name == entry.fileName; });
-        if (trial == trials.end())
-            continue;
-        ordered.append(*trial);
-        ordered.last().ignore = entry.ignore;
-    }
-    return ordered;
-}
-
 void RankTrials(const QString& folder, RankingKind kind, TrialList& trials)
 {
+    // One read of the ranking serves the staleness test and the order.
     const QString path = ResultIniPath(folder);
-    if (!IsResultIniStale(folder, kind)) {
-        trials = OrderTrialsByResultIni(kind, path, trials);
+    const QList<DATAORDERINFO> ranking = ReadRanking(kind, path);
+    if (!IsStale(ranking, folder)) {
+        trials = OrderedBy(ranking, trials);
         return;
+    }
+    // The flags of the trials the file lists are kept; new trials are accepted.
+    for (const DATAORDERINFO& entry : ranking) {
+        const auto trial = FindTrial(trials, entry.fileName);
+        if (trial != trials.end())
+            trial->ignore = entry.ignore;
     }
     std::stable_sort(trials.begin(), trials.end(), [kind](const TRIAL_INFO& a, const TRIAL_INFO& b) {
         return RankKey(kind, a) > RankKey(kind, b);

@@ -31,7 +31,7 @@ protected:
 
     TrialList ranked()
     {
-        TrialList trials = LoadTrials(pre, RankingKind::Fvc);
+        TrialList trials = LoadTrials(pre);
         RankTrials(pre, RankingKind::Fvc, trials);
         return trials;
     }
@@ -41,7 +41,7 @@ TEST_F(TrialRankingTest, TrialsLoadInTestTimeOrderWithColumnsFromFourteen)
 {
     visit.addFvc("fvc/pre", "late", "2024-05-06 11:00:00", "3.00", "2.00");
     visit.addFvc("fvc/pre", "early", "2024-05-06 08:00:00", "3.10", "2.10", {{Slot::EVOL, "120.00"}});
-    const TrialList trials = LoadTrials(pre, RankingKind::Fvc);
+    const TrialList trials = LoadTrials(pre);
     ASSERT_EQ(Names(trials), QStringList({"early", "late"}));
     EXPECT_EQ(trials.at(0).column, 14);
     EXPECT_EQ(trials.at(1).column, 15);
@@ -121,10 +121,12 @@ TEST_F(TrialRankingTest, CurveWithoutResultKeepsTheFileStaleAndRewrittenEveryTim
 TEST_F(TrialRankingTest, NamesAreComparedCaseSensitively)
 {
     addThree();
-    visit.writeRanking("fvc/pre", 1, {{"A", true}, {"b", false}, {"c", false}});
+    visit.writeRanking("fvc/pre", 1, {{"A", true}, {"b", false}, {"c", true}});
     EXPECT_TRUE(IsResultIniStale(pre, RankingKind::Fvc));
-    const TrialList trials = LoadTrials(pre, RankingKind::Fvc);
-    EXPECT_FALSE(trials.at(0).ignore) << "entry A does not name trial a";
+    const TrialList trials = ranked();
+    EXPECT_EQ(Names(trials), QStringList({"b", "c", "a"}));
+    EXPECT_FALSE(trials.at(2).ignore) << "entry A does not name trial a";
+    EXPECT_TRUE(trials.at(1).ignore);
 }
 
 TEST_F(TrialRankingTest, EachKindRanksByItsOwnValue)
@@ -133,14 +135,14 @@ TEST_F(TrialRankingTest, EachKindRanksByItsOwnValue)
     visit.addTest("mv/pre", DEVICE_KIND_MV, "m2", "2024-05-06 09:01:00", {{Slot::MV, "12.50"}});
     visit.addTest("mv/pre", DEVICE_KIND_MV, "m3", "2024-05-06 09:02:00", {{Slot::MV, "9.10"}});
     const QString mv = visit.testFolder("mv/pre");
-    TrialList trials = LoadTrials(mv, RankingKind::Mv);
+    TrialList trials = LoadTrials(mv);
     RankTrials(mv, RankingKind::Mv, trials);
     EXPECT_EQ(Names(trials), QStringList({"m2", "m3", "m1"}));
 
     visit.addTest("vc/pre", DEVICE_KIND_VC, "v1", "2024-05-06 09:00:00", {{Slot::VC, "3.00"}});
     visit.addTest("vc/pre", DEVICE_KIND_VC, "v2", "2024-05-06 09:01:00", {{Slot::VC, "3.90"}});
     const QString vc = visit.testFolder("vc/pre");
-    trials = LoadTrials(vc, RankingKind::Vc);
+    trials = LoadTrials(vc);
     RankTrials(vc, RankingKind::Vc, trials);
     EXPECT_EQ(Names(trials), QStringList({"v2", "v1"}));
     EXPECT_EQ(visit.ranking("vc/pre", 2).size(), 2);
