@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 // The file format is the one Qt's settings class writes in INI format, parsed
 // here because keys must be found regardless of case and because that class
@@ -436,8 +435,13 @@ struct IniFile::Data {
     bool writeOnly = false;      // nothing read before the first sync
     QVector<Entry> entries;
     QHash<QString, int> index;  // lower-case key -> entry
-    // Replayed onto the file's state on sync; each tells whether it changed it.
-    QVector<std::function<bool(Data&)>> changes;
+    // Replayed onto the file's state on sync.
+    struct Change {
+        QString key;
+        QVariant value;
+        bool remove;  // the key and the keys below it go
+    };
+    QVector<Change> changes;
 
     void load();
     int find(const QString& key) const { return index.value(key.toLower(), -1); }
@@ -650,13 +654,13 @@ void IniFile::setValue(const QString& key, const QVariant& value)
     }
     if (!d->writeOnly)
         d->set(key, value);
-    d->changes.append([key, value](Data& data) { return data.set(key, value); });
+    d->changes.append({key, value, false});
 }
 
 void IniFile::remove(const QString& key)
 {
     d->erase(key);
-    d->changes.append([key](Data& data) { return data.erase(key); });
+    d->changes.append({key, QVariant(), true});
 }
 
 QStringList IniFile::keys() const
@@ -699,8 +703,10 @@ bool IniFile::sync()
     current.codec = d->codec;
     current.load();
     bool changed = !current.exists;
-    for (const auto& change : qAsConst(d->changes))
-        changed = change(current) || changed;
+    for (const Data::Change& change : qAsConst(d->changes)) {
+        const bool changes = change.remove ? current.erase(change.key) : current.set(change.key, change.value);
+        changed = changes || changed;
+    }
     // A file our changes leave as it is is not rewritten.
     if (changed) {
         QSaveFile file(d->path);

@@ -140,13 +140,20 @@ void ParamList::FitColumns()
     // Cells are measured by the advances of their characters, which spares
     // shaping every value; headers are measured whole.
     const QFontMetrics cells = view->fontMetrics();
-    const QFontMetrics headers = view->horizontalHeader()->fontMetrics();
+    const QFont headerFont = view->horizontalHeader()->font();
     for (int column = 0; column < model->columnCount(); ++column) {
         if (view->isColumnHidden(column))
             continue;
         int width = 0;
-        if (column < ColFirstTrial)
-            width = headers.horizontalAdvance(model->horizontalHeaderItem(column)->text());
+        if (column < ColFirstTrial) {
+            // Header texts change only with the language: measured once each.
+            const QString text = model->horizontalHeaderItem(column)->text();
+            const QString key = headerFont.key() + QLatin1Char('\n') + text;
+            auto known = headerWidths.find(key);
+            if (known == headerWidths.end())
+                known = headerWidths.insert(key, QFontMetrics(headerFont).horizontalAdvance(text));
+            width = *known;
+        }
         for (int row = 0; row < model->rowCount(); ++row) {
             const QStandardItem* item = model->item(row, column);
             if (!item)

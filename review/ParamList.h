@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "review/ParamTableBuilder.h"
 
+#include <QHash>
 #include <QWidget>
 
 class QStandardItemModel;
@@ -54,4 +55,5 @@ private:
     ParamTableValues values;
     bool savePrint = false;
     SETTINGS_INFO settings;
+    QHash<QString, int> headerWidths;  // by header font and text
 };

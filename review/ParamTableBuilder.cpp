@@ -81,15 +81,15 @@ void ParamTableBuilder::Build()
     values.preTrials.clear();
     values.afterTrials.clear();
     if (info.kinds & KindFvc) {
-        values.preTrials = LoadTrials(Folder(KindFvc, false));
-        values.afterTrials = LoadTrials(Folder(KindFvc, true));
+        Load(Folder(KindFvc, false), values.preTrials, preCurves);
+        Load(Folder(KindFvc, true), values.afterTrials, afterCurves);
         if (!values.preTrials.isEmpty() || !values.afterTrials.isEmpty())
             BuildFVCTable();
     }
     for (TableKind kind : {KindVc, KindMvv, KindMv}) {
         if (!(info.kinds & kind))
             continue;
-        values.preTrials = LoadTrials(Folder(kind, false));
+        Load(Folder(kind, false), values.preTrials, preCurves);
         if (values.preTrials.isEmpty())
             continue;
         switch (kind) {
@@ -98,6 +98,13 @@ void ParamTableBuilder::Build()
         default: BuildMVTable(); break;
         }
     }
+}
+
+void ParamTableBuilder::Load(const QString& folder, TrialList& trials, QSet<QString>& curveNames)
+{
+    TestFolderTrials loaded = LoadTrials(folder);
+    trials = std::move(loaded.trials);
+    curveNames = std::move(loaded.curveNames);
 }
 
 void ParamTableBuilder::BuildFVCTable()
@@ -184,7 +191,7 @@ void ParamTableBuilder::AddTrialColumns(const TrialList& trials)
 
 void ParamTableBuilder::RankPhase(TableKind kind, const QString& folder, TrialList& trials, bool after)
 {
-    RankTrials(folder, RankingKindOfTest(kind), trials);
+    RankTrials(folder, RankingKindOfTest(kind), after ? afterCurves : preCurves, trials);
     PARAM_VALUES& best = after ? values.bestAfter : values.bestPre;
     PARAM_VALUES& percent = after ? values.percentAfter : values.percentPre;
     if (info.columnFlags & (after ? FlagBestAfter : FlagBest)) {

@@ -5,6 +5,7 @@
 #include "app/PredictedValues.h"
 #include "review/ParamTableInfo.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -56,6 +57,7 @@ private:
         int slot = -1;  // -1: a name the table does not know, the row stays empty
     };
 
+    void Load(const QString& folder, TrialList& trials, QSet<QString>& curveNames);
     void BuildFVCTable();
     void BuildVCTable();
     void BuildMVVTable();
@@ -77,6 +79,8 @@ private:
     ReportValuesFile* print;
     TableKind currentKind = KindFvc;
     QVector<Row> currentRows;
+    QSet<QString> preCurves;    // curve files of the folder of preTrials
+    QSet<QString> afterCurves;  // and of afterTrials
     int rowOffset = 0;
     bool predicted = false;
     ParamTableLayout result;

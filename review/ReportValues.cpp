@@ -22,21 +22,22 @@ const ReportKey VcKeys[] = {
 const ReportKey MvvKeys[] = {{"MVV", 45}, {"RR(mvv)", 46}};
 const ReportKey MvKeys[] = {{"MV", 47}, {"RR(mv)", 48}};
 
-template <std::size_t N>
-QVector<ReportKey> Keys(const ReportKey (&keys)[N])
-{
-    return QVector<ReportKey>(std::begin(keys), std::end(keys));
-}
+struct KeyRange {
+    const ReportKey* first;
+    const ReportKey* last;
+    const ReportKey* begin() const { return first; }
+    const ReportKey* end() const { return last; }
+};
 
-QVector<ReportKey> KeysOf(TableKind kind)
+KeyRange KeysOf(TableKind kind)
 {
     switch (kind) {
-    case KindFvc: return Keys(FvcKeys);
-    case KindVc: return Keys(VcKeys);
-    case KindMvv: return Keys(MvvKeys);
-    case KindMv: return Keys(MvKeys);
+    case KindFvc: return {std::begin(FvcKeys), std::end(FvcKeys)};
+    case KindVc: return {std::begin(VcKeys), std::end(VcKeys)};
+    case KindMvv: return {std::begin(MvvKeys), std::end(MvvKeys)};
+    case KindMv: return {std::begin(MvKeys), std::end(MvKeys)};
     }
-    return {};
+    return {nullptr, nullptr};
 }
 
 const char* const Groups[] = {"Pred.",  "Best",  "%Pred.", "Best*",  "%Pred.*", "%Change",
@@ -66,10 +67,10 @@ void ReportValuesFile::Save(TableKind kind, int column, const PARAM_VALUES& valu
     const QString group = ReportValuesGroup(column);
     if (group.isEmpty())
         return;
+    const QString prefix = group + QLatin1Char('/');
     for (const ReportKey& key : KeysOf(kind)) {
         const QString& text = values[key.slot];
-        ini.setValue(group + QLatin1Char('/') + QLatin1String(key.key),
-                     IsMissingParamValue(text) ? QStringLiteral("--") : text);
+        ini.setValue(prefix + QLatin1String(key.key), IsMissingParamValue(text) ? QStringLiteral("--") : text);
     }
 }
 

@@ -12,18 +12,24 @@ namespace {
 
 constexpr int IgnoredColour = 8;
 
-// True unless the ranking names exactly the curve files below folder.
-bool IsStale(const QList<DATAORDERINFO>& ranking, const QString& folder)
+// The stems of curve files among paths.
+QSet<QString> CurveNames(const QStringList& paths)
+{
+    QSet<QString> names;
+    for (const QString& path : paths) {
+        if (path.endsWith(QLatin1String(".dt"), Qt::CaseInsensitive))
+            names.insert(QFileInfo(path).baseName());
+    }
+    return names;
+}
+
+// True unless the ranking names exactly the curve files.
+bool IsStale(const QList<DATAORDERINFO>& ranking, const QSet<QString>& curveNames)
 {
     QSet<QString> ranked;
     for (const DATAORDERINFO& entry : ranking)
         ranked.insert(entry.fileName);
-    QStringList files;
-    ListFilesRecursive(folder, QStringList{QStringLiteral("*.dt")}, files);
-    QSet<QString> curves;
-    for (const QString& file : qAsConst(files))
-        curves.insert(QFileInfo(file).baseName());
-    return ranked != curves;
+    return ranked != curveNames;
 }
 
 template <typename List>
@@ -54,12 +60,22 @@ TrialList OrderedBy(const QList<DATAORDERINFO>& ranking, const TrialList& trials
 
 }  // namespace
 
-TrialList LoadTrials(const QString& folder)
+TestFolderTrials LoadTrials(const QString& folder)
 {
+    // One listing of every file serves the result files and the curve names.
+    QStringList paths;
+    ListFilesRecursive(folder, QStringList{QStringLiteral("*")}, paths);
+    QStringList resultFiles;
+    for (const QString& path : qAsConst(paths)) {
+        if (path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+            resultFiles.append(path);
+    }
     QVector<XML_INFO> results;
-    ReadResultXmlFolder(folder, results, QString());
-    TrialList trials;
-    trials.reserve(results.size());
+    ReadResultXmlFiles(resultFiles, results, QString());
+
+    TestFolderTrials loaded;
+    loaded.curveNames = CurveNames(paths);
+    loaded.trials.reserve(results.size());
     for (int i = 0; i < results.size(); ++i) {
         TRIAL_INFO trial;
         trial.name = QFileInfo(results.at(i).filePath).baseName();
@@ -70,14 +86,16 @@ TrialList LoadTrials(const QString& folder)
         }
         trial.column = short(ColFirstTrial + i);
         trial.testTime = results.at(i).testTime;
-        trials.append(trial);
+        loaded.trials.append(trial);
     }
-    return trials;
+    return loaded;
 }
 
 bool IsResultIniStale(const QString& folder, RankingKind kind)
 {
-    return IsStale(ReadRanking(kind, ResultIniPath(folder)), folder);
+    QStringList curves;
+    ListFilesRecursive(folder, QStringList{QStringLiteral("*.dt")}, curves);
+    return IsStale(ReadRanking(kind, ResultIniPath(folder)), CurveNames(curves));
 }
 
 bool WriteResultIni(RankingKind kind, const TrialList& trials, const QString& path)
@@ -89,12 +107,12 @@ bool WriteResultIni(RankingKind kind, const TrialList& trials, const QString& pa
     return WriteRanking(kind, entries, path);
 }
 
-void RankTrials(const QString& folder, RankingKind kind, TrialList& trials)
+void RankTrials(const QString& folder, RankingKind kind, const QSet<QString>& curveNames, TrialList& trials)
 {
     // One read of the ranking serves the staleness test and the order.
     const QString path = ResultIniPath(folder);
     const QList<DATAORDERINFO> ranking = ReadRanking(kind, path);
-    if (!IsStale(ranking, folder)) {
+    if (!IsStale(ranking, curveNames)) {
         trials = OrderedBy(ranking, trials);
         return;
     }

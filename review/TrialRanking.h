@@ -3,6 +3,7 @@
 #include "app/RankingFile.h"
 #include "review/ParamTableInfo.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -10,9 +11,15 @@
 // result.ini, which the curve views write when the user ignores, re-admits,
 // deletes or promotes a curve.
 
-// Every result file below folder, oldest first, not ignored. Columns run from
+// The trials of a test folder and the stems of its curve files.
+struct TestFolderTrials {
+    TrialList trials;          // oldest first, none ignored yet
+    QSet<QString> curveNames;  // the ".dt" files at any depth
+};
+
+// Every result file below folder, oldest first. Columns run from
 // ColFirstTrial in that order. A slot the result file does not carry holds "--".
-TrialList LoadTrials(const QString& folder);
+TestFolderTrials LoadTrials(const QString& folder);
 
 // True when the ranking file's list for the kind does not name exactly the
 // folder's curve files (any depth; names compared case-sensitively, order and
@@ -23,12 +30,13 @@ bool IsResultIniStale(const QString& folder, RankingKind kind);
 // and ranking values. False when the file could not be written.
 bool WriteResultIni(RankingKind kind, const TrialList& trials, const QString& path);
 
-// Ranks the trials of folder with the ignore flags of its ranking file. A
+// Ranks the trials of folder with the ignore flags of its ranking file,
+// judged stale against the folder's curveNames as LoadTrials found them. A
 // stale file is replaced by the trials sorted by the kind's key, largest
 // first (equal keys keep their order), with the flags it held for them;
 // otherwise the file's order and flags win, and trials it does not list are
 // left out.
-void RankTrials(const QString& folder, RankingKind kind, TrialList& trials);
+void RankTrials(const QString& folder, RankingKind kind, const QSet<QString>& curveNames, TrialList& trials);
 
 // The curve colour (index into CurveColors) of each ranked trial, in list
 // order: accepted trials take 0 to 7 by rank, a ninth and later accepted

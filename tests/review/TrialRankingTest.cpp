@@ -16,6 +16,13 @@ QStringList Names(const TrialList& trials)
     return names;
 }
 
+TrialList Ranked(const QString& folder, RankingKind kind)
+{
+    TestFolderTrials loaded = LoadTrials(folder);
+    RankTrials(folder, kind, loaded.curveNames, loaded.trials);
+    return loaded.trials;
+}
+
 class TrialRankingTest : public ::testing::Test {
 protected:
     VisitFixture visit;
@@ -29,19 +36,16 @@ protected:
         visit.addFvc("fvc/pre", "c", "2024-05-06 09:02:00", "3.40", "2.80");
     }
 
-    TrialList ranked()
-    {
-        TrialList trials = LoadTrials(pre);
-        RankTrials(pre, RankingKind::Fvc, trials);
-        return trials;
-    }
+    TrialList ranked() { return Ranked(pre, RankingKind::Fvc); }
 };
 
 TEST_F(TrialRankingTest, TrialsLoadInTestTimeOrderWithColumnsFromFourteen)
 {
     visit.addFvc("fvc/pre", "late", "2024-05-06 11:00:00", "3.00", "2.00");
     visit.addFvc("fvc/pre", "early", "2024-05-06 08:00:00", "3.10", "2.10", {{Slot::EVOL, "120.00"}});
-    const TrialList trials = LoadTrials(pre);
+    const TestFolderTrials loaded = LoadTrials(pre);
+    EXPECT_EQ(loaded.curveNames, QSet<QString>({"early", "late"}));
+    const TrialList& trials = loaded.trials;
     ASSERT_EQ(Names(trials), QStringList({"early", "late"}));
     EXPECT_EQ(trials.at(0).column, 14);
     EXPECT_EQ(trials.at(1).column, 15);
@@ -134,17 +138,11 @@ TEST_F(TrialRankingTest, EachKindRanksByItsOwnValue)
     visit.addTest("mv/pre", DEVICE_KIND_MV, "m1", "2024-05-06 09:00:00", {{Slot::MV, "8.00"}});
     visit.addTest("mv/pre", DEVICE_KIND_MV, "m2", "2024-05-06 09:01:00", {{Slot::MV, "12.50"}});
     visit.addTest("mv/pre", DEVICE_KIND_MV, "m3", "2024-05-06 09:02:00", {{Slot::MV, "9.10"}});
-    const QString mv = visit.testFolder("mv/pre");
-    TrialList trials = LoadTrials(mv);
-    RankTrials(mv, RankingKind::Mv, trials);
-    EXPECT_EQ(Names(trials), QStringList({"m2", "m3", "m1"}));
+    EXPECT_EQ(Names(Ranked(visit.testFolder("mv/pre"), RankingKind::Mv)), QStringList({"m2", "m3", "m1"}));
 
     visit.addTest("vc/pre", DEVICE_KIND_VC, "v1", "2024-05-06 09:00:00", {{Slot::VC, "3.00"}});
     visit.addTest("vc/pre", DEVICE_KIND_VC, "v2", "2024-05-06 09:01:00", {{Slot::VC, "3.90"}});
-    const QString vc = visit.testFolder("vc/pre");
-    trials = LoadTrials(vc);
-    RankTrials(vc, RankingKind::Vc, trials);
-    EXPECT_EQ(Names(trials), QStringList({"v2", "v1"}));
+    EXPECT_EQ(Names(Ranked(visit.testFolder("vc/pre"), RankingKind::Vc)), QStringList({"v2", "v1"}));
     EXPECT_EQ(visit.ranking("vc/pre", 2).size(), 2);
     EXPECT_TRUE(visit.ranking("vc/pre", 1).isEmpty()) << "only the kind's own list is written";
 }
