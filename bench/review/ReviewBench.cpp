@@ -4,77 +4,51 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "app/AppPaths.h"
-#include "app/AppSettings.h"
-#include "app/CaseInfo.h"
-#include "app/CurveFile.h"
-#include "app/IniFile.h"
 #include "app/ResultFile.h"
 #include "app/ResultFileReader.h"
 #include "review/ParamList.h"
+#include "tests/review/VisitFixture.h"
 
 namespace {
 
 constexpr int TrialsPerFolder = 8;
-constexpr int SamplesPerTest = 15 * 500;
 
 struct TestFolder {
     const char* path;
     int kind;
 };
 const TestFolder TestFolders[] = {
-    {"fvc/pre", 1}, {"fvc/after", 1}, {"vc/pre", 2}, {"mvv/pre", 3}, {"mv/pre", 4}};
+    {"fvc/pre", DEVICE_KIND_FVC}, {"fvc/after", DEVICE_KIND_FVC}, {"vc/pre", DEVICE_KIND_VC},
+    {"mvv/pre", DEVICE_KIND_MVV}, {"mv/pre", DEVICE_KIND_MV}};
 constexpr int Trials = TrialsPerFolder * 5;
 
-TEST_INFO SampleTest(int kind, int n)
-{
-    TEST_INFO test;
-    test.testKind = kind;
-    test.patient.testTime = QStringLiteral("2024-01-01 08:%1:00").arg(n, 2, 10, QLatin1Char('0'));
-    for (const RESULT_PARAM& p : ResultParams(kind))
-        test.params[p.slot] = QStringLiteral("%1.%2").arg(p.slot % 7 + 1).arg(n * 7 % 100, 2, 10, QLatin1Char('0'));
-    return test;
-}
-
-QVector<CURVE_POINT> Recording()
-{
-    QVector<CURVE_POINT> samples;
-    samples.reserve(SamplesPerTest);
-    for (int i = 0; i < SamplesPerTest; ++i) {
-        const float t = i * 0.002f;
-        samples.append({t, 4.5f * (1 - 1 / (1 + t)), i < 3000 ? 8.0f - t : -0.5f});
-    }
-    return samples;
-}
-
+// Eight trials in each test folder, every parameter of its kind given, and
+// the settings dialog's VC order table of all fourteen rows.
 struct Visit {
-    QString folder;
+    VisitFixture fixture;
     QStringList testFolders;
 
-    explicit Visit(const QString& root)
-        : folder(root + QStringLiteral("/case/000000001/2024-01-01"))
+    Visit()
     {
-        const QVector<CURVE_POINT> samples = Recording();
         for (const TestFolder& test : TestFolders) {
-            const QString path = folder + QLatin1Char('/') + QLatin1String(test.path);
-            MakeDir(path);
-            testFolders << path;
+            testFolders << fixture.testFolder(QLatin1String(test.path));
             for (int n = 0; n < TrialsPerFolder; ++n) {
-                const QString stem = path + QStringLiteral("/t%1").arg(n);
-                WriteDtFile(samples, stem + QStringLiteral(".dt"), 0, SamplesPerTest - 1);
-                WriteResultXml(stem + QStringLiteral(".xml"), test.kind, false, SampleTest(test.kind, n));
+                SlotTexts values;
+                for (const RESULT_PARAM& p : ResultParams(test.kind))
+                    values.insert(p.slot, QStringLiteral("%1.%2").arg(p.slot % 7 + 1).arg(n * 7 % 100, 2, 10, QLatin1Char('0')));
+                fixture.addTest(QLatin1String(test.path), test.kind, QStringLiteral("t%1").arg(n),
+                                QStringLiteral("2024-05-06 08:%1:00").arg(n, 2, 10, QLatin1Char('0')), values);
             }
         }
-        // The settings dialog's VC order table: all fourteen rows.
-        QList<QVariantMap> vc;
+        QList<OrderEntry> vc;
         for (const char* name : {"VC", "IC", "ERV", "IRV", "EVC", "IVC", "TV", "VE", "RR(vc)", "tI", "tE", "TV/tI",
                                  "tI/tE", "tI/ttot"})
-            vc.append({{"name", QString::fromLatin1(name)}, {"unit", QString()}, {"show", true}});
-        IniFile(SettingsFilePath()).writeArray(QStringLiteral("orderparamvc"), vc);
+            vc.append({QLatin1String(name), QString(), true});
+        WriteOrderSettings({}, vc);
     }
 };
 
@@ -82,17 +56,10 @@ Visit* TheVisit = nullptr;
 
 void BM_CasePageRebuild(benchmark::State& state)
 {
-    CurrentCase.sex = 0;
-    CurrentCase.standard = 1;
-    CurrentCase.age = 40;
-    CurrentCase.height = 175;
-    CurrentCase.weight = 75;
+    CurrentCase = TestCase();
     ParamList list;
-    PARAM_TABLE_INFO info;
-    info.kinds = KindFvc | KindVc | KindMvv | KindMv;
-    info.caseFolder = TheVisit->folder;
-    info.columnFlags = FlagsCasePage;
-    info.medication = 0;
+    const PARAM_TABLE_INFO info =
+        TableInfo(KindFvc | KindVc | KindMvv | KindMv, TheVisit->fixture.folder(), FlagsCasePage, 0);
     const bool save = true;
     list.SetTableInfo(info, save);  // ranks the folders once, as the first visit would
     for (auto _ : state)
@@ -149,7 +116,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    Visit visit(root.path());
+    Visit visit;
     TheVisit = &visit;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -142,11 +142,12 @@ TEST_F(CsvExportTest, PatientCellsQuotedAndCodesOutsideTheirTablesEmpty)
 
 TEST_F(CsvExportTest, TableWithoutTrialsWritesHeaderAndReferenceRows)
 {
+    show(KindFvc, FlagsResultBefore, 16);
     QDir(visit.testFolder("fvc/pre")).removeRecursively();
     show(KindFvc, FlagsResultBefore, 16);
     list.SaveCSVFVC();
     ASSERT_EQ(lines().size(), 6);
-    EXPECT_EQ(lines().at(4), ",Best,--,--,--,--,--,--,--,--,");
+    EXPECT_EQ(lines().at(4), ",Best,--,--,--,--,--,--,--,--,") << "nothing of the earlier build";
     EXPECT_EQ(lines().at(5), ",%Pred.,--,--,--,--,--,--,--,--,");
 }
 

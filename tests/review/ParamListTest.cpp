@@ -208,6 +208,22 @@ TEST_F(ParamListTest, DownloadTableShowsPredictAndTrialsOnly)
     EXPECT_EQ(probe.headerColour(14), CurveColors.at(0));
 }
 
+TEST_F(ParamListTest, VcTableHasTrialColumnsWhateverTheMedicationAndRowsOnlyFromItsOrderTable)
+{
+    AddFullVisit(visit);
+    show(KindVc, FlagsResultBefore, 32);
+    EXPECT_EQ(probe.column(0), QStringList({"VC", "IC", "ERV", "IRV", "TV"}));
+    ASSERT_EQ(probe.columns(), 16);
+    EXPECT_EQ(probe.cell(0, 15), "4.05");
+    EXPECT_FALSE(probe.headerHasColour(14)) << "bars are coloured before medication only";
+    show(KindVc, FlagsResultBefore, 16);
+    EXPECT_EQ(probe.headerColour(15), CurveColors.at(0));
+
+    RemoveSettings();
+    show(KindVc, FlagsResultBefore, 16);
+    EXPECT_EQ(probe.rows(), 0) << "no default VC rows";
+}
+
 TEST_F(ParamListTest, OrderTableRowsKeepTheirPlaces)
 {
     WriteOrderSettings({{"fev1", "L", true}, {"FVC", "L", false}, {"Unknown", "x", true}, {"PEF", "L/s", true}},
@@ -374,6 +390,14 @@ TEST_F(ParamListTest, DeleteSelectEmitsOncePerSelectedTrialColumn)
     QStringList names = {deleted.at(0).at(0).toString(), deleted.at(1).at(0).toString()};
     names.sort();
     EXPECT_EQ(names, QStringList({"p1", "p3"}));
+
+    // A table of both medications has no trials to delete.
+    show(KindFvc, 0x40FF, 0);
+    selection = probe.table()->selectionModel();
+    selectColumn(ColParam);
+    list.DeleteSelect();
+    EXPECT_EQ(deleted.count(), 2);
+    EXPECT_EQ(prompts.asked().size(), 2);
 }
 
 TEST_F(ParamListTest, RankingFileIsWrittenOnlyWhenStale)
