@@ -7,11 +7,6 @@ namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("ParamList", text);
-}
-
 QVector<int> ColumnSlots(TableKind kind)
 {
     switch (kind) {
@@ -56,8 +51,8 @@ QString Quoted(QString text)
 QString SexText(quint8 sex)
 {
     switch (sex) {
-    case 0: return Tr("Male");
-    case 1: return Tr("Female");
+    case 0: return QCoreApplication::translate("ParamList", "Male");
+    case 1: return QCoreApplication::translate("ParamList", "Female");
     default: return QString();
     }
 }
@@ -87,29 +82,37 @@ QString CsvBlock(TableKind kind, const CsvTable& table)
     if (!HasCsvExport(kind, table.medication))
         return QString();
     const CASE_INFO& patient = table.patient;
-    QString block = Line({Tr("Name"), Tr("Sex"), Tr("Age"), Tr("Height"), Tr("Weight"), Tr("Standard"),
-                          Tr("Test time")});
+    const QString testTime = QCoreApplication::translate("ParamList", "Test time");
+    QString block = Line({QCoreApplication::translate("ParamList", "Name"),
+                          QCoreApplication::translate("ParamList", "Sex"),
+                          QCoreApplication::translate("ParamList", "Age"),
+                          QCoreApplication::translate("ParamList", "Height"),
+                          QCoreApplication::translate("ParamList", "Weight"),
+                          QCoreApplication::translate("ParamList", "Standard"), testTime});
     block += Line({Quoted(patient.name), SexText(patient.sex), QString::number(patient.age),
                    QString::number(patient.height), QString::number(patient.weight),
                    StandardText(patient.standard), table.visitDate});
-    block += Line(QStringList{Tr("Test time"), QString()} + ParameterHeaders(kind));
+    block += Line(QStringList{testTime, QString()} + ParameterHeaders(kind));
 
     const bool after = table.medication == MedicationAfter;
-    block += ValueRow(QString(), Tr("Pred."), kind, table.predicted);
+    const QString best = QCoreApplication::translate("ParamList", "Best");
+    const QString percent = QCoreApplication::translate("ParamList", "%Pred.");
+    block += ValueRow(QString(), QCoreApplication::translate("ParamList", "Pred."), kind, table.predicted);
     if (after) {
-        block += ValueRow(QString(), Tr("Best") + QLatin1Char('*'), kind, table.bestAfter);
-        block += ValueRow(QString(), Tr("Best"), kind, table.bestPre);
-        block += ValueRow(QString(), Tr("%Pred.") + QLatin1Char('*'), kind, table.percentAfter);
-        block += ValueRow(QString(), Tr("%CHG"), kind, table.changePercent);
+        block += ValueRow(QString(), best + QLatin1Char('*'), kind, table.bestAfter);
+        block += ValueRow(QString(), best, kind, table.bestPre);
+        block += ValueRow(QString(), percent + QLatin1Char('*'), kind, table.percentAfter);
+        block += ValueRow(QString(), QCoreApplication::translate("ParamList", "%CHG"), kind, table.changePercent);
     } else {
-        block += ValueRow(QString(), Tr("Best"), kind, table.bestPre);
-        block += ValueRow(QString(), Tr("%Pred."), kind, table.percentPre);
+        block += ValueRow(QString(), best, kind, table.bestPre);
+        block += ValueRow(QString(), percent, kind, table.percentPre);
     }
     const QString prefix = after ? QStringLiteral("*") : QString();
+    const QString ignore = QCoreApplication::translate("ParamList", "Ignore");
     for (int i = 0; i < table.trials.size(); ++i) {
         const TRIAL_INFO& trial = table.trials.at(i);
         const QString number = QString::number(i + 1);
-        const QString label = trial.ignore ? QStringLiteral("%1 %2").arg(Tr("Ignore"), number) : number;
+        const QString label = trial.ignore ? QStringLiteral("%1 %2").arg(ignore, number) : number;
         block += ValueRow(trial.testTime.right(8), prefix + label, kind, trial.values);
     }
     return block;

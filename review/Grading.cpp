@@ -21,11 +21,6 @@ constexpr qint64 SmallLungsToleranceMl = 100;
 constexpr qint64 MinimumToleranceMl = 150;   // otherwise at least this, or 5 % of the largest
 constexpr int MinimumStartLimitMl = 150;
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("ParamList", text);
-}
-
 // A slot's single-precision value in whole thousandths (mL, or mL/s for
 // PEF); "--" and other text count 0; none when the value is not finite.
 std::optional<qint64> Thousandths(const TRIAL_INFO& trial, int slot)
@@ -71,8 +66,9 @@ bool IsRepeatable(const Spread& spread, bool smallLungs)
 
 QString RepeatPart(const char* name, bool repeatable)
 {
-    return QStringLiteral("%1%2;").arg(QLatin1String(name),
-                                       repeatable ? Tr(" repeatable") : Tr(" not repeatable"));
+    const QString grade = repeatable ? QCoreApplication::translate("ParamList", " repeatable")
+                                     : QCoreApplication::translate("ParamList", " not repeatable");
+    return QStringLiteral("%1%2;").arg(QLatin1String(name), grade);
 }
 
 }  // namespace
@@ -85,7 +81,7 @@ QString RepeatabilityText(const TrialList& trials)
             accepted.append(&trial);
     }
     if (accepted.size() < 3)
-        return Tr("Less than 3 acceptable;");
+        return QCoreApplication::translate("ParamList", "Less than 3 acceptable;");
     const Spread fvc = SpreadOf(accepted, FvcSlot);
     const bool smallLungs = fvc.largest < SmallLungsMl;
     return RepeatPart("FVC", IsRepeatable(fvc, smallLungs))
@@ -101,14 +97,15 @@ QString QualityText(const TRIAL_INFO& trial, float expirationSeconds, int age)
     if (hasEvol) {
         const float fvc = trial.values[FvcSlot].toFloat();
         const int limit = std::max(MinimumStartLimitMl, int(double(fvc) * 0.05 * 1000));
-        text = (evol < limit ? Tr("Initiation of expiration is explosive")
-                             : Tr("Initiation of expiration no explosive"))
+        text = (evol < limit ? QCoreApplication::translate("ParamList", "Initiation of expiration is explosive")
+                             : QCoreApplication::translate("ParamList", "Initiation of expiration no explosive"))
             + QLatin1Char(';');
     }
     const float threshold = age > 10 ? 6 : 3;
     const QString format = age > 10 ? QStringLiteral("%1 6s;") : QStringLiteral("%1 3s;");
-    text += format.arg(expirationSeconds < threshold ? Tr("Expiration time less than")
-                                                     : Tr("Expiration time is longer than"));
+    text += format.arg(expirationSeconds < threshold
+                           ? QCoreApplication::translate("ParamList", "Expiration time less than")
+                           : QCoreApplication::translate("ParamList", "Expiration time is longer than"));
     return text;
 }
 
