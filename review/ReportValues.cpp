@@ -1,5 +1,7 @@
 #include "review/ReportValues.h"
 
+#include "app/AutoDiagnosis.h"
+
 namespace {
 
 struct ReportKey {
@@ -47,7 +49,7 @@ const char* const Groups[] = {"Pred.",  "Best",  "%Pred.", "Best*",  "%Pred.*", 
 
 QString ReportValuesPath(const QString& caseFolder)
 {
-    return caseFolder + QStringLiteral("/~print.ini");
+    return caseFolder + QLatin1Char('/') + QLatin1String(PrintValuesFileName);
 }
 
 QString ReportValuesGroup(int column)

@@ -181,6 +181,105 @@
     </message>
 </context>
 <context>
+    <name>ParamList</name>
+    <message>
+        <source>Male</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>Test time</source>
+        <translation>测试时间</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <translation>性别</translation>
+    </message>
+    <message>
+        <source>Age</source>
+        <translation>年龄</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>身高</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>体重</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>预计值标准</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>最佳值</translation>
+    </message>
+    <message>
+        <source>%Pred.</source>
+        <translation>最佳/预计%</translation>
+    </message>
+    <message>
+        <source>Pred.</source>
+        <translation>预计值</translation>
+    </message>
+    <message>
+        <source>%CHG</source>
+        <translation>改善率%</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>忽略</translation>
+    </message>
+    <message>
+        <source> repeatable</source>
+        <translation> 可重复</translation>
+    </message>
+    <message>
+        <source> not repeatable</source>
+        <translation> 不可重复</translation>
+    </message>
+    <message>
+        <source>Less than 3 acceptable;</source>
+        <translation>可接受的测试少于3次;</translation>
+    </message>
+    <message>
+        <source>Initiation of expiration is explosive</source>
+        <translation>呼气起始爆发有力</translation>
+    </message>
+    <message>
+        <source>Initiation of expiration no explosive</source>
+        <translation>呼气起始爆发不足</translation>
+    </message>
+    <message>
+        <source>Expiration time less than</source>
+        <translation>呼气时间少于</translation>
+    </message>
+    <message>
+        <source>Expiration time is longer than</source>
+        <translation>呼气时间长于</translation>
+    </message>
+    <message>
+        <source>Select the test column in list to delete</source>
+        <translation>请在列表中选择要删除的测试列</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>The table could not be saved to %1.</source>
+        <translation>无法将表格保存到 %1。</translation>
+    </message>
+</context>
+<context>
     <name>PendingDialog</name>
     <message>
         <source>This window is not available in this version of the program.</source>
@@ -376,6 +475,26 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Param</source>
+        <translation>参数</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>Predict</source>
+        <translation>预计值</translation>
+    </message>
+    <message>
+        <source>%Predict</source>
+        <translation>最佳/预计%</translation>
+    </message>
+    <message>
+        <source>%Predict*</source>
+        <translation>用药后最佳/预计%</translation>
     </message>
 </context>
 <context>

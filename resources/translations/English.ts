@@ -181,6 +181,105 @@
     </message>
 </context>
 <context>
+    <name>ParamList</name>
+    <message>
+        <source>Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>Test time</source>
+        <translation>Test time</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>Age</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>%Pred.</source>
+        <translation>%Pred.</translation>
+    </message>
+    <message>
+        <source>Pred.</source>
+        <translation>Pred.</translation>
+    </message>
+    <message>
+        <source>%CHG</source>
+        <translation>%CHG</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source> repeatable</source>
+        <translation> repeatable</translation>
+    </message>
+    <message>
+        <source> not repeatable</source>
+        <translation> not repeatable</translation>
+    </message>
+    <message>
+        <source>Less than 3 acceptable;</source>
+        <translation>Less than 3 acceptable;</translation>
+    </message>
+    <message>
+        <source>Initiation of expiration is explosive</source>
+        <translation>Initiation of expiration is explosive</translation>
+    </message>
+    <message>
+        <source>Initiation of expiration no explosive</source>
+        <translation>Initiation of expiration no explosive</translation>
+    </message>
+    <message>
+        <source>Expiration time less than</source>
+        <translation>Expiration time less than</translation>
+    </message>
+    <message>
+        <source>Expiration time is longer than</source>
+        <translation>Expiration time is longer than</translation>
+    </message>
+    <message>
+        <source>Select the test column in list to delete</source>
+        <translation>Select the test column in list to delete</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>The table could not be saved to %1.</source>
+        <translation>The table could not be saved to %1.</translation>
+    </message>
+</context>
+<context>
     <name>PendingDialog</name>
     <message>
         <source>This window is not available in this version of the program.</source>
@@ -376,6 +475,26 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Param</source>
+        <translation>Param</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Predict</source>
+        <translation>Predict</translation>
+    </message>
+    <message>
+        <source>%Predict</source>
+        <translation>%Predict</translation>
+    </message>
+    <message>
+        <source>%Predict*</source>
+        <translation>%Predict*</translation>
     </message>
 </context>
 <context>
