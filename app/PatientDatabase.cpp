@@ -195,7 +195,7 @@ bool PatientDbTransaction::exec(const QString& statement, const QVariantList& va
 
 bool PatientDbTransaction::commit()
 {
-    if (!active || !exec(QStringLiteral("COMMIT")))
+    if (!active || !error.isEmpty() || !exec(QStringLiteral("COMMIT")))
         return false;
     active = false;
     return true;

@@ -103,6 +103,7 @@ public:
     // Runs one statement in the transaction; on failure the driver's reason
     // goes to errorText() and the debug log.
     bool exec(const QString& statement, const QVariantList& values = {}, int* rowsAffected = nullptr);
+    // Refused once a statement of the transaction has failed.
     bool commit();
     // The driver's reason of the first failure.
     QString errorText() const;

@@ -78,6 +78,11 @@ QWidget* NewRadioRow(QButtonGroup* group, const QStringList& texts)
     return row;
 }
 
+void FixSizeAtLeast(QWidget* window, const QSize& size)
+{
+    window->setFixedSize(size.expandedTo(window->minimumSizeHint()));
+}
+
 void CheckGroupButton(QButtonGroup* group, int id)
 {
     if (QAbstractButton* button = group->button(id)) {

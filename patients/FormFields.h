@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QStringList>
 
 class QButtonGroup;
@@ -30,6 +31,10 @@ QComboBox* NewChoiceBox(const QStringList& items);
 
 // A row of radio buttons with the texts, in group under the ids 0, 1, ...; the first is checked.
 QWidget* NewRadioRow(QButtonGroup* group, const QStringList& texts);
+
+// Fixes the window at size, or at its minimum size where that is larger
+// (texts wider in the fonts at hand than the layout was drawn for).
+void FixSizeAtLeast(QWidget* window, const QSize& size);
 
 // Checks the group's button of that id, or none for an unknown id.
 void CheckGroupButton(QButtonGroup* group, int id);

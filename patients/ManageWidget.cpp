@@ -33,6 +33,8 @@ const char* const PeriodNames[] = {
     QT_TRANSLATE_NOOP("ManageWidget", "Current month"), QT_TRANSLATE_NOOP("ManageWidget", "All")};
 
 constexpr int ColumnWidths[] = {80, 100, 40, 40, 80};
+// Room around a cell's text.
+constexpr int CellPadding = 12;
 
 }  // namespace
 
@@ -115,9 +117,28 @@ void ManageWidget::InitPatientTable()
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(20);
-    for (int column = 0; column < PatientListModel::ColumnCount; ++column)
-        table->setColumnWidth(column, ColumnWidths[column]);
     table->horizontalHeader()->setStretchLastSection(true);
+    SetColumnWidths();
+}
+
+void ManageWidget::SetColumnWidths()
+{
+    // The widths are for the narrow fonts the list was drawn with; a wider
+    // font still shows a whole id, age and sex.
+    const QFontMetrics metrics(table->font());
+    const QStringList widest[] = {{QStringLiteral("000000000")},
+                                  {},
+                                  {QStringLiteral("100")},
+                                  {tr("Male"), tr("Female")},
+                                  {}};
+    for (int column = 0; column < PatientListModel::ColumnCount; ++column) {
+        int width = ColumnWidths[column];
+        QStringList texts = widest[column];
+        texts << model->headerData(column, Qt::Horizontal).toString();
+        for (const QString& text : qAsConst(texts))
+            width = qMax(width, metrics.horizontalAdvance(text) + CellPadding);
+        table->setColumnWidth(column, width);
+    }
 }
 
 void ManageWidget::SetPeriodTexts()
@@ -146,7 +167,7 @@ void ManageWidget::LoadPatients(const PatientQuery& query)
 {
     const bool loaded = model->Load(query);
     if (!loaded) {
-        loadError->setText(tr("The patient database %1 cannot be read: %2")
+        loadError->setText(tr("The patient database %1 cannot be read:\n%2")
                                .arg(QDir::toNativeSeparators(PatientDatabasePath()),
                                     model->errorText()));
     }
@@ -291,4 +312,5 @@ void ManageWidget::LanguageChanged()
 {
     SetPeriodTexts();
     model->Retranslate();
+    SetColumnWidths();
 }

@@ -50,6 +50,8 @@ protected:
 
 private:
     void InitPatientTable();
+    // At least the drawn widths, wide enough for an id, an age and the sexes.
+    void SetColumnWidths();
     // Loads the rows of the query; a failure shows the database and the reason in the list's place.
     void LoadPatients(const PatientQuery& query);
     // Chooses and emits the current row (full form), or emits the empty record.

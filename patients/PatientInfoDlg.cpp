@@ -177,7 +177,7 @@ void PatientInfoDlg::InitBaseInfoPanel(bool isNew)
 void PatientInfoDlg::InitDetailPanel(bool isNew)
 {
     detailPanel = new QWidget;
-    detailPanel->setFixedWidth(750);
+    detailPanel->setMinimumWidth(750);
     detailPanel->hide();
 
     occupationEdit = NewLineEdit(50);

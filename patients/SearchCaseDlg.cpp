@@ -45,7 +45,6 @@ SearchCaseDlg::SearchCaseDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(tr("Search"));
-    setFixedSize(350, 300);
     const QDate today = Today();
     criteria.birthday = {today.addYears(-100), today};
     criteria.visits = {today.addMonths(-3), today};
@@ -88,6 +87,7 @@ SearchCaseDlg::SearchCaseDlg(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(buttons);
+    FixSizeAtLeast(this, QSize(350, 300));
 
     // Each criterion is taken before its width check, which may put the
     // previous text back and so search again with it.

@@ -45,7 +45,6 @@ VisitDlg::VisitDlg(const QString& baseId, const QString& name, QWidget* parent)
     , name(name)
 {
     setWindowTitle(tr("Visit Info"));
-    setFixedSize(750, 600);
     BuildForm();
 
     saveModifyButton = new QPushButton(tr("Save modify"));
@@ -66,6 +65,7 @@ VisitDlg::VisitDlg(const QString& baseId, const QString& name, QWidget* parent)
     layout->addWidget(BuildToolBar());
     layout->addLayout(body);
     layout->addLayout(buttons);
+    FitSize();
 
     connect(heightEdit, &QLineEdit::textChanged, this, &VisitDlg::Caculate);
     connect(weightEdit, &QLineEdit::textChanged, this, &VisitDlg::Caculate);
@@ -169,7 +169,7 @@ QWidget* VisitDlg::BuildPhotoColumn()
     connect(changeLink, &Mylabel::clicked, this, &VisitDlg::ChangePhoto);
 
     historyList = new QListWidget;
-    historyList->setFixedHeight(300);
+    historyList->setFixedSize(120, 300);
     historyList->hide();
     photoLabel->setObjectName(QStringLiteral("photo"));
     historyList->setObjectName(QStringLiteral("history"));
@@ -213,6 +213,11 @@ QString VisitDlg::NewModeTitle() const
 {
     return QStringLiteral("%1 %2 [%3]").arg(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), TodayText(),
                                             tr("Use the previous vist by default"));
+}
+
+void VisitDlg::FitSize()
+{
+    FixSizeAtLeast(this, QSize(750, 600));
 }
 
 void VisitDlg::Caculate()
@@ -301,6 +306,7 @@ void VisitDlg::OnHistory()
     historyMode = true;
     newAction->setEnabled(true);
     historyAction->setEnabled(false);
+    FitSize();
     Update(VisitsOfPatient(baseId));
 }
 
@@ -316,6 +322,7 @@ void VisitDlg::OnNew()
     ShowVisit(newCard);
     newAction->setEnabled(false);
     historyAction->setEnabled(true);
+    FitSize();
 }
 
 void VisitDlg::ChangePhoto()

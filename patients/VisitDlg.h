@@ -44,6 +44,8 @@ private:
     QWidget* BuildPhotoColumn();
     QLabel* BuildToolBar();
     QString NewModeTitle() const;
+    // 750 x 600, or taller where the shown fields need it.
+    void FitSize();
     void ShowVisit(const PatientVisit& visit);
     void CollectVisit(PatientVisit& visit) const;
     void LoadLatestVisit();
