@@ -23,6 +23,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QApplication>
+#include <QTranslator>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -432,6 +434,50 @@ TEST_F(PatientListModelTest, AFailingStatementEmptiesTheListWithTheReason)
     EXPECT_TRUE(model.Load({}));
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_TRUE(model.errorText().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The windows in the Chinese interface, for the pictures.
+class ChineseWindowsTest : public PatientListTest {
+protected:
+    void SetUp() override
+    {
+        PatientListTest::SetUp();
+        ASSERT_TRUE(translator.load(QStringLiteral(BUILT_PROGRAM_DIR "/Chinese.qm")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(&translator);
+        PatientListTest::TearDown();
+    }
+    QTranslator translator;
+};
+
+TEST_F(ChineseWindowsTest, TextsFollowTheLanguage)
+{
+    AddThreePatients();
+    Open(true);
+    list->LanguageChanged();
+    EXPECT_EQ(Table()->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("编号"));
+    EXPECT_EQ(Cell(0, 4), QString::fromUtf8("中国人")) << "the nation, not the language";
+    EXPECT_EQ(Cell(1, 3), QString::fromUtf8("女"));
+    EXPECT_FALSE(SaveScreen(list.get(), "patient-list-chinese").isEmpty());
+
+    PatientInfoDlg patient(true, nullptr);
+    patient.show();
+    Button(patient, QString::fromUtf8("详细>>"))->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(SaveScreen(&patient, "patient-new-chinese").isEmpty());
+
+    AddVisit("000000001", "2024-05-01");
+    VisitDlg card("000000001", "Li Lei", nullptr);
+    card.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(SaveScreen(&card, "visit-card-chinese").isEmpty());
 }
 
 }  // namespace
