@@ -105,32 +105,32 @@ void PatientInfoDlg::InitBaseInfoPanel(bool isNew)
     grid->addWidget(birthdayEdit, 3, 2);
     if (isNew) {
         const QString measureRule = QStringLiteral("^(([1-9][0-9])|([1-2][0-9][0-9]))$|^[3][0][0]$");
-        visitIdEdit = new QLineEdit;
-        heightEdit = new QLineEdit;
-        heightEdit->setValidator(new QRegExpValidator(QRegExp(measureRule), heightEdit));
-        weightEdit = new QLineEdit;
-        weightEdit->setValidator(new QRegExpValidator(QRegExp(measureRule), weightEdit));
-        departmentEdit = NewLineEdit(15);
-        bedEdit = NewLineEdit(15);
-    visitIdEdit->setObjectName(QStringLiteral("visitId"));
-    heightEdit->setObjectName(QStringLiteral("height"));
-    weightEdit->setObjectName(QStringLiteral("weight"));
-    departmentEdit->setObjectName(QStringLiteral("department"));
-    bedEdit->setObjectName(QStringLiteral("bed"));
+        visitForm.visitId = new QLineEdit;
+        visitForm.height = new QLineEdit;
+        visitForm.height->setValidator(new QRegExpValidator(QRegExp(measureRule), visitForm.height));
+        visitForm.weight = new QLineEdit;
+        visitForm.weight->setValidator(new QRegExpValidator(QRegExp(measureRule), visitForm.weight));
+        visitForm.department = NewLineEdit(15);
+        visitForm.bed = NewLineEdit(15);
+    visitForm.visitId->setObjectName(QStringLiteral("visitId"));
+    visitForm.height->setObjectName(QStringLiteral("height"));
+    visitForm.weight->setObjectName(QStringLiteral("weight"));
+    visitForm.department->setObjectName(QStringLiteral("department"));
+    visitForm.bed->setObjectName(QStringLiteral("bed"));
         grid->addWidget(new QLabel(QObject::tr("ID")), 4, 1);
-        grid->addWidget(visitIdEdit, 4, 2);
+        grid->addWidget(visitForm.visitId, 4, 2);
         grid->addWidget(RightAligned(NewRequiredMark()), 5, 0);
         grid->addWidget(new QLabel(tr("Height")), 5, 1);
-        grid->addWidget(heightEdit, 5, 2);
+        grid->addWidget(visitForm.height, 5, 2);
         grid->addWidget(new QLabel(tr("cm (10~300)")), 5, 3);
         grid->addWidget(RightAligned(NewRequiredMark()), 6, 0);
         grid->addWidget(new QLabel(tr("Weight")), 6, 1);
-        grid->addWidget(weightEdit, 6, 2);
+        grid->addWidget(visitForm.weight, 6, 2);
         grid->addWidget(new QLabel(tr("kg (10~300)")), 6, 3);
         grid->addWidget(new QLabel(QObject::tr("Department")), 7, 1);
-        grid->addWidget(departmentEdit, 7, 2);
+        grid->addWidget(visitForm.department, 7, 2);
         grid->addWidget(new QLabel(QObject::tr("Bed No.")), 8, 1);
-        grid->addWidget(bedEdit, 8, 2);
+        grid->addWidget(visitForm.bed, 8, 2);
     }
     grid->addWidget(RightAligned(NewRequiredMark()), 9, 0);
     grid->addWidget(new QLabel(QObject::tr("Nation")), 9, 1);
@@ -166,9 +166,9 @@ void PatientInfoDlg::InitBaseInfoPanel(bool isNew)
     GuardTextWidth(nameEdit, 30);
     GuardTextWidth(idCardEdit, 20);
     if (isNew) {
-        GuardTextWidth(visitIdEdit, 20);
-        GuardTextWidth(bedEdit, 20);
-        GuardTextWidth(departmentEdit, 20);
+        GuardTextWidth(visitForm.visitId, 20);
+        GuardTextWidth(visitForm.bed, 20);
+        GuardTextWidth(visitForm.department, 20);
     }
     connect(detailButton, &QPushButton::clicked, this, &PatientInfoDlg::showDetailInfo);
     connect(save, &QPushButton::clicked, this, isNew ? &PatientInfoDlg::onOK : &PatientInfoDlg::onClickedSaveModify);
@@ -225,31 +225,31 @@ void PatientInfoDlg::InitDetailPanel(bool isNew)
     grid->addWidget(pictureButton, 4, 2, Qt::AlignLeft);
     connect(pictureButton, &QPushButton::clicked, this, &PatientInfoDlg::onPictureBtnClicked);
 
-    smokeGroup = new QButtonGroup(this);
-    QWidget* smokeRow = NewRadioRow(smokeGroup, {tr("No smoker"), tr("Smoker"), tr("Ex-smoker")});
-    reasonBox = NewChoiceBox({QStringLiteral("--"), tr("Physical examination"), tr("Physical regular examination")});
-    symptomsEdit = NewNoteEdit(40);
-    risksEdit = NewNoteEdit(40);
-    prescriptionsEdit = NewNoteEdit(40);
-    lungDiseasesEdit = NewNoteEdit(40);
-    otherDiseasesEdit = NewNoteEdit(40);
-    notesEdit = NewNoteEdit(40);
-    reasonBox->setObjectName(QStringLiteral("visitReason"));
-    symptomsEdit->setObjectName(QStringLiteral("symptoms"));
-    notesEdit->setObjectName(QStringLiteral("notes"));
+    visitForm.smoke = new QButtonGroup(this);
+    QWidget* smokeRow = NewRadioRow(visitForm.smoke, {tr("No smoker"), tr("Smoker"), tr("Ex-smoker")});
+    visitForm.reason = NewChoiceBox({QStringLiteral("--"), tr("Physical examination"), tr("Physical regular examination")});
+    visitForm.symptoms = NewNoteEdit(40);
+    visitForm.risks = NewNoteEdit(40);
+    visitForm.prescriptions = NewNoteEdit(40);
+    visitForm.lungDiseases = NewNoteEdit(40);
+    visitForm.otherDiseases = NewNoteEdit(40);
+    visitForm.notes = NewNoteEdit(40);
+    visitForm.reason->setObjectName(QStringLiteral("visitReason"));
+    visitForm.symptoms->setObjectName(QStringLiteral("symptoms"));
+    visitForm.notes->setObjectName(QStringLiteral("notes"));
 
     auto* visitGroup = new QGroupBox(tr("Visit info"));
     auto* visitGrid = new QGridLayout(visitGroup);
     visitGrid->addWidget(new QLabel(tr("Smoke state")), 0, 0);
     visitGrid->addWidget(smokeRow, 0, 1);
     visitGrid->addWidget(new QLabel(tr("Visit reason")), 0, 2);
-    visitGrid->addWidget(reasonBox, 0, 3);
+    visitGrid->addWidget(visitForm.reason, 0, 3);
     const struct {
         QString label;
         QTextEdit* edit;
-    } notes[] = {{tr("Symptoms"), symptomsEdit},           {tr("Risks"), risksEdit},
-                 {tr("Prescriptions"), prescriptionsEdit}, {tr("Lung diseases"), lungDiseasesEdit},
-                 {tr("Other diseases"), otherDiseasesEdit}, {tr("Notes"), notesEdit}};
+    } notes[] = {{tr("Symptoms"), visitForm.symptoms},           {tr("Risks"), visitForm.risks},
+                 {tr("Prescriptions"), visitForm.prescriptions}, {tr("Lung diseases"), visitForm.lungDiseases},
+                 {tr("Other diseases"), visitForm.otherDiseases}, {tr("Notes"), visitForm.notes}};
     for (int i = 0; i < 6; ++i) {
         visitGrid->addWidget(new QLabel(notes[i].label), 1 + i / 2, (i % 2) * 2);
         visitGrid->addWidget(notes[i].edit, 1 + i / 2, (i % 2) * 2 + 1);
@@ -341,27 +341,11 @@ bool PatientInfoDlg::CollectPatientInfo(PATIENT_INFO& patient)
 
 bool PatientInfoDlg::CollectVisitInfo(PatientVisit& visit)
 {
-    const QString problem = HeightWeightProblem(heightEdit->text(), weightEdit->text(),
-                                                {tr("Height can't be null"), tr("Weight can't be null"),
-                                                 tr("Height between 10~300"), tr("Weight between 10~300")});
-    if (!problem.isEmpty()) {
-        ShowMessage(problem);
+    if (!visitForm.CheckMeasures({tr("Height can't be null"), tr("Weight can't be null"),
+                                  tr("Height between 10~300"), tr("Weight between 10~300")}))
         return false;
-    }
     visit.BASE_ID = serialEdit->text();
-    visit.ID = visitIdEdit->text();
-    visit.HEIGHT = heightEdit->text().toInt();
-    visit.WEIGHT = weightEdit->text().toInt();
-    visit.VISIT_CAUSE = reasonBox->currentIndex();
-    visit.SMOKING = smokeGroup->checkedId();
-    visit.DISEASE = symptomsEdit->toPlainText();
-    visit.RISK = risksEdit->toPlainText();
-    visit.PRESCRIPTION = prescriptionsEdit->toPlainText();
-    visit.LUNG_DISEASE = lungDiseasesEdit->toPlainText();
-    visit.OTHER_DISEASE = otherDiseasesEdit->toPlainText();
-    visit.NOTE = notesEdit->toPlainText();
-    visit.DEPARTMENT = departmentEdit->text();
-    visit.BED = bedEdit->text();
+    visitForm.Collect(visit);
     return true;
 }
 

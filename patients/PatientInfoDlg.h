@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "app/PatientDatabase.h"
+#include "patients/VisitForm.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -62,11 +63,7 @@ private:
     QLineEdit* nameEdit = nullptr;
     QButtonGroup* sexGroup = nullptr;
     QDateEdit* birthdayEdit = nullptr;
-    QLineEdit* visitIdEdit = nullptr;
-    QLineEdit* heightEdit = nullptr;
-    QLineEdit* weightEdit = nullptr;
-    QLineEdit* departmentEdit = nullptr;
-    QLineEdit* bedEdit = nullptr;
+    VisitFormFields visitForm;
     QComboBox* nationBox = nullptr;
     QCheckBox* nationDefaultBox = nullptr;
     QComboBox* standardBox = nullptr;
@@ -85,12 +82,4 @@ private:
     QLineEdit* emailEdit = nullptr;
     QLineEdit* pictureEdit = nullptr;
 
-    QButtonGroup* smokeGroup = nullptr;
-    QComboBox* reasonBox = nullptr;
-    QTextEdit* symptomsEdit = nullptr;
-    QTextEdit* risksEdit = nullptr;
-    QTextEdit* prescriptionsEdit = nullptr;
-    QTextEdit* lungDiseasesEdit = nullptr;
-    QTextEdit* otherDiseasesEdit = nullptr;
-    QTextEdit* notesEdit = nullptr;
 };

@@ -67,8 +67,8 @@ VisitDlg::VisitDlg(const QString& baseId, const QString& name, QWidget* parent)
     layout->addLayout(buttons);
     FitSize();
 
-    connect(heightEdit, &QLineEdit::textChanged, this, &VisitDlg::Caculate);
-    connect(weightEdit, &QLineEdit::textChanged, this, &VisitDlg::Caculate);
+    connect(visitForm.height, &QLineEdit::textChanged, this, &VisitDlg::Caculate);
+    connect(visitForm.weight, &QLineEdit::textChanged, this, &VisitDlg::Caculate);
     connect(saveModifyButton, &QPushButton::clicked, this, &VisitDlg::SaveCorrect);
     connect(saveButton, &QPushButton::clicked, this, &VisitDlg::SaveNew);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
@@ -81,8 +81,8 @@ VisitDlg::VisitDlg(const QString& baseId, const QString& name, QWidget* parent)
 void VisitDlg::BuildForm()
 {
     cardGroup = new QGroupBox(NewModeTitle());
-    heightEdit = MeasureEdit();
-    weightEdit = MeasureEdit();
+    visitForm.height = MeasureEdit();
+    visitForm.weight = MeasureEdit();
     bsaEdit = new QLineEdit;
     bsaEdit->setEnabled(false);
     bmiEdit = new QLineEdit;
@@ -91,11 +91,11 @@ void VisitDlg::BuildForm()
     auto* measures = new QHBoxLayout;
     measures->addWidget(NewRequiredMark());
     measures->addWidget(new QLabel(tr("Height")));
-    measures->addWidget(heightEdit);
+    measures->addWidget(visitForm.height);
     measures->addWidget(new QLabel(QStringLiteral("cm")));
     measures->addWidget(NewRequiredMark());
     measures->addWidget(new QLabel(tr("Weight")));
-    measures->addWidget(weightEdit);
+    measures->addWidget(visitForm.weight);
     measures->addWidget(new QLabel(QStringLiteral("kg")));
     measures->addWidget(new QLabel(QStringLiteral("BSA")));
     measures->addWidget(bsaEdit);
@@ -103,49 +103,49 @@ void VisitDlg::BuildForm()
     measures->addWidget(bmiEdit);
     measures->addStretch();
 
-    smokeGroup = new QButtonGroup(this);
-    QWidget* smokeRow = NewRadioRow(smokeGroup, {tr("No smoker"), tr("Smoker"), tr("Ex-smoker")});
-    visitIdEdit = NewLineEdit(20);
-    reasonBox = NewChoiceBox({QStringLiteral("--"), tr("Physical examination"), tr("Physical regular examination")});
-    reasonBox->setFixedWidth(230);
-    departmentEdit = NewLineEdit(15);
-    bedEdit = NewLineEdit(15);
-    GuardTextWidth(bedEdit, 20);
-    GuardTextWidth(departmentEdit, 20);
+    visitForm.smoke = new QButtonGroup(this);
+    QWidget* smokeRow = NewRadioRow(visitForm.smoke, {tr("No smoker"), tr("Smoker"), tr("Ex-smoker")});
+    visitForm.visitId = NewLineEdit(20);
+    visitForm.reason = NewChoiceBox({QStringLiteral("--"), tr("Physical examination"), tr("Physical regular examination")});
+    visitForm.reason->setFixedWidth(230);
+    visitForm.department = NewLineEdit(15);
+    visitForm.bed = NewLineEdit(15);
+    GuardTextWidth(visitForm.bed, 20);
+    GuardTextWidth(visitForm.department, 20);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(tr("Smoke state")), 0, 0);
     grid->addWidget(smokeRow, 0, 1, 1, -1);
     grid->addWidget(new QLabel(tr("ID")), 1, 0);
-    grid->addWidget(visitIdEdit, 1, 1);
+    grid->addWidget(visitForm.visitId, 1, 1);
     grid->addWidget(new QLabel(tr("Visit reason")), 1, 2);
-    grid->addWidget(reasonBox, 1, 3);
+    grid->addWidget(visitForm.reason, 1, 3);
     grid->addWidget(new QLabel(tr("Department")), 2, 0);
-    grid->addWidget(departmentEdit, 2, 1);
+    grid->addWidget(visitForm.department, 2, 1);
     grid->addWidget(new QLabel(tr("Bed")), 2, 2);
-    grid->addWidget(bedEdit, 2, 3);
+    grid->addWidget(visitForm.bed, 2, 3);
     const struct {
         QString label;
         QTextEdit*& edit;
-    } notes[] = {{tr("Symptoms"), symptomsEdit},           {tr("Risks"), risksEdit},
-                 {tr("Prescriptions"), prescriptionsEdit}, {tr("Lung diseases"), lungDiseasesEdit},
-                 {tr("Other diseases"), otherDiseasesEdit}, {tr("Notes"), notesEdit}};
+    } notes[] = {{tr("Symptoms"), visitForm.symptoms},           {tr("Risks"), visitForm.risks},
+                 {tr("Prescriptions"), visitForm.prescriptions}, {tr("Lung diseases"), visitForm.lungDiseases},
+                 {tr("Other diseases"), visitForm.otherDiseases}, {tr("Notes"), visitForm.notes}};
     for (int i = 0; i < 6; ++i) {
         notes[i].edit = NewNoteEdit(50);
         grid->addWidget(new QLabel(notes[i].label), 3 + i, 0);
         grid->addWidget(notes[i].edit, 3 + i, 1, 1, -1);
     }
     grid->setRowStretch(9, 1);
-    heightEdit->setObjectName(QStringLiteral("height"));
-    weightEdit->setObjectName(QStringLiteral("weight"));
+    visitForm.height->setObjectName(QStringLiteral("height"));
+    visitForm.weight->setObjectName(QStringLiteral("weight"));
     bsaEdit->setObjectName(QStringLiteral("bsa"));
     bmiEdit->setObjectName(QStringLiteral("bmi"));
-    visitIdEdit->setObjectName(QStringLiteral("visitId"));
-    reasonBox->setObjectName(QStringLiteral("visitReason"));
-    departmentEdit->setObjectName(QStringLiteral("department"));
-    bedEdit->setObjectName(QStringLiteral("bed"));
-    symptomsEdit->setObjectName(QStringLiteral("symptoms"));
-    notesEdit->setObjectName(QStringLiteral("notes"));
+    visitForm.visitId->setObjectName(QStringLiteral("visitId"));
+    visitForm.reason->setObjectName(QStringLiteral("visitReason"));
+    visitForm.department->setObjectName(QStringLiteral("department"));
+    visitForm.bed->setObjectName(QStringLiteral("bed"));
+    visitForm.symptoms->setObjectName(QStringLiteral("symptoms"));
+    visitForm.notes->setObjectName(QStringLiteral("notes"));
 
     auto* layout = new QVBoxLayout(cardGroup);
     layout->addLayout(measures);
@@ -222,60 +222,30 @@ void VisitDlg::FitSize()
 
 void VisitDlg::Caculate()
 {
-    const BodyMeasures measures = BodyMeasuresText(heightEdit->text(), weightEdit->text());
+    const BodyMeasures measures = BodyMeasuresText(visitForm.height->text(), visitForm.weight->text());
     bsaEdit->setText(measures.bsa);
     bmiEdit->setText(measures.bmi);
-}
-
-void VisitDlg::ShowVisit(const PatientVisit& visit)
-{
-    const auto measure = [](int value) { return value == 0 ? QString() : QString::number(value); };
-    visitIdEdit->setText(visit.ID);
-    heightEdit->setText(measure(visit.HEIGHT));
-    weightEdit->setText(measure(visit.WEIGHT));
-    reasonBox->setCurrentIndex(visit.VISIT_CAUSE);
-    CheckGroupButton(smokeGroup, visit.SMOKING);
-    symptomsEdit->setPlainText(visit.DISEASE);
-    risksEdit->setPlainText(visit.RISK);
-    prescriptionsEdit->setPlainText(visit.PRESCRIPTION);
-    lungDiseasesEdit->setPlainText(visit.LUNG_DISEASE);
-    otherDiseasesEdit->setPlainText(visit.OTHER_DISEASE);
-    notesEdit->setPlainText(visit.NOTE);
-    departmentEdit->setText(visit.DEPARTMENT);
-    bedEdit->setText(visit.BED);
 }
 
 void VisitDlg::CollectVisit(PatientVisit& visit) const
 {
     visit.BASE_ID = baseId;
-    visit.ID = visitIdEdit->text();
     visit.VISIT_DATE = shownDate;
-    visit.HEIGHT = heightEdit->text().toInt(nullptr, 10);
-    visit.WEIGHT = weightEdit->text().toInt(nullptr, 10);
-    visit.VISIT_CAUSE = reasonBox->currentIndex();
-    visit.SMOKING = smokeGroup->checkedId();
-    visit.DISEASE = symptomsEdit->toPlainText();
-    visit.RISK = risksEdit->toPlainText();
-    visit.PRESCRIPTION = prescriptionsEdit->toPlainText();
-    visit.LUNG_DISEASE = lungDiseasesEdit->toPlainText();
-    visit.OTHER_DISEASE = otherDiseasesEdit->toPlainText();
-    visit.NOTE = notesEdit->toPlainText();
-    visit.DEPARTMENT = departmentEdit->text();
-    visit.BED = bedEdit->text();
+    visitForm.Collect(visit);
 }
 
 void VisitDlg::LoadLatestVisit()
 {
     const QList<PatientVisit> visits = VisitsOfPatient(baseId);
     if (!visits.isEmpty())
-        ShowVisit(visits.first());
+        visitForm.Show(visits.first());
 }
 
 void VisitDlg::Update(const QList<PatientVisit>& visits)
 {
     historyList->clear();
     if (visits.isEmpty()) {
-        ShowVisit(PatientVisit());
+        visitForm.Show(PatientVisit());
         return;
     }
     for (const PatientVisit& visit : visits) {
@@ -290,7 +260,7 @@ void VisitDlg::OncurrentTextChanged(const QString& date)
     shownDate = date;
     const QList<PatientVisit> visits = VisitsOfDay(baseId, date);
     if (!visits.isEmpty())
-        ShowVisit(visits.first());
+        visitForm.Show(visits.first());
 }
 
 void VisitDlg::OnHistory()
@@ -319,7 +289,7 @@ void VisitDlg::OnNew()
     saveModifyButton->hide();
     saveButton->show();
     deleteButton->hide();
-    ShowVisit(newCard);
+    visitForm.Show(newCard);
     newAction->setEnabled(false);
     historyAction->setEnabled(true);
     FitSize();
@@ -336,13 +306,9 @@ void VisitDlg::ChangePhoto()
 
 bool VisitDlg::ValidateVisit(PatientVisit& visit)
 {
-    const QString problem = HeightWeightProblem(heightEdit->text(), weightEdit->text(),
-                                                {tr("Height can't be null"), tr("Weight can't be null"),
-                                                 tr("Height between 10~300"), tr("Weight between 10~300")});
-    if (!problem.isEmpty()) {
-        ShowMessage(problem);
+    if (!visitForm.CheckMeasures({tr("Height can't be null"), tr("Weight can't be null"),
+                                  tr("Height between 10~300"), tr("Weight between 10~300")}))
         return false;
-    }
     CollectVisit(visit);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "app/PatientDatabase.h"
+#include "patients/VisitForm.h"
 
 class QAction;
 class QButtonGroup;
@@ -46,7 +47,6 @@ private:
     QString NewModeTitle() const;
     // 750 x 600, or taller where the shown fields need it.
     void FitSize();
-    void ShowVisit(const PatientVisit& visit);
     void CollectVisit(PatientVisit& visit) const;
     void LoadLatestVisit();
     // Checks height and weight and reads the form; false after a message.
@@ -60,21 +60,9 @@ private:
     QString pendingPhoto;      // a picture chosen, saved with the next correction
 
     QGroupBox* cardGroup = nullptr;
-    QLineEdit* heightEdit = nullptr;
-    QLineEdit* weightEdit = nullptr;
+    VisitFormFields visitForm;
     QLineEdit* bsaEdit = nullptr;
     QLineEdit* bmiEdit = nullptr;
-    QButtonGroup* smokeGroup = nullptr;
-    QLineEdit* visitIdEdit = nullptr;
-    QComboBox* reasonBox = nullptr;
-    QLineEdit* departmentEdit = nullptr;
-    QLineEdit* bedEdit = nullptr;
-    QTextEdit* symptomsEdit = nullptr;
-    QTextEdit* risksEdit = nullptr;
-    QTextEdit* prescriptionsEdit = nullptr;
-    QTextEdit* lungDiseasesEdit = nullptr;
-    QTextEdit* otherDiseasesEdit = nullptr;
-    QTextEdit* notesEdit = nullptr;
     QLabel* photoLabel = nullptr;
     QListWidget* historyList = nullptr;
     QAction* newAction = nullptr;

@@ -5,6 +5,7 @@
 #include "app/AppPaths.h"
 #include "app/PatientDatabase.h"
 #include "bench/support/PatientDbGenerator.h"
+#include "bench/support/RunBenchmarks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -213,10 +214,5 @@ int main(int argc, char** argv)
     GeneratedPatients patients;
     patients.patientCount = PatientCount;
     GeneratePatientDatabase(DatabasePath(), patients);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

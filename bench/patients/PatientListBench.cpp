@@ -9,6 +9,7 @@
 #include "app/AppSettings.h"
 #include "app/PatientDatabase.h"
 #include "bench/support/PatientDbGenerator.h"
+#include "bench/support/RunBenchmarks.h"
 #include "patients/ManageWidget.h"
 #include "patients/PatientListModel.h"
 #include "patients/PatientQueries.h"
@@ -220,10 +221,5 @@ int main(int argc, char** argv)
     data.visitsPerPatient = 3;
     data.lastVisitDay = BenchDay;
     GeneratePatientDatabase(PatientDatabasePath(), data);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

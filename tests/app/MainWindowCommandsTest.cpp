@@ -29,6 +29,7 @@
 #include "patients/VisitDlg.h"
 #include "tests/support/DatabaseRows.h"
 #include "tests/support/Screens.h"
+#include "tests/support/Widgets.h"
 
 namespace {
 
@@ -54,16 +55,6 @@ PATIENT_INFO Patient(const QString& id)
     patient.BASE_ID = id;
     patient.NAME = "Li Lei";
     return patient;
-}
-
-QPushButton* PushButton(const QWidget& dialog, const QString& text)
-{
-    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
 }
 
 QAction* Action(const MainWindow& window, const QString& text)
@@ -160,7 +151,7 @@ TEST_F(CommandsTest, ATestStartsFromTheVisitCardOnlyWhenTodayHasNoVisit)
             cardTitle = card->findChild<QGroupBox*>()->title();
             card->findChild<QLineEdit*>("height")->setText("170");
             card->findChild<QLineEdit*>("weight")->setText("65");
-            PushButton(*card, "Save")->click();
+            ButtonWithText(*card, "Save")->click();
         } else if (DialogName(dialog) == "RealTimeDlg") {
             tests.append({{"dayFolder", dialog.property("dayFolder")},
                           {"kind", dialog.property("kind")},
@@ -261,7 +252,7 @@ TEST_F(CommandsTest, APatientSavedInTheNewDialogBecomesTheChosenOne)
         dialog.findChild<QDateEdit*>("birthday")->setDate(QDate(1990, 3, 4));
         dialog.findChild<QLineEdit*>("height")->setText("160");
         dialog.findChild<QLineEdit*>("weight")->setText("50");
-        PushButton(dialog, "OK")->click();
+        ButtonWithText(dialog, "OK")->click();
         return 0;
     });
     Action(*window, "&New")->trigger();

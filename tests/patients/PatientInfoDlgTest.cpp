@@ -111,7 +111,7 @@ TEST_F(PatientInfoDlgTest, OkSavesThePatientItsFirstVisitFoldersAndPicture)
     EXPECT_EQ(Field<QLineEdit>("picture")->text(), picture);
     QSignalSpy added(dialog.get(), &PatientInfoDlg::SendAddCase);
     ScopedPromptResponder prompts;
-    Button(*dialog, "OK")->click();
+    ButtonWithText(*dialog, "OK")->click();
     EXPECT_TRUE(prompts.asked().isEmpty()) << prompts.askedTexts().join('|').toStdString();
     EXPECT_EQ(added.size(), 1);
     EXPECT_FALSE(dialog->isVisible());
@@ -141,7 +141,7 @@ TEST_F(PatientInfoDlgTest, WithoutAPictureThePhotoFolderStaysEmpty)
     OpenNew();
     FillValidForm();
     ScopedPromptResponder prompts;
-    Button(*dialog, "OK")->click();
+    ButtonWithText(*dialog, "OK")->click();
     EXPECT_TRUE(QDir(CaseRootPath() + "/000000001/photo").exists());
     EXPECT_TRUE(QDir(CaseRootPath() + "/000000001/photo").entryList(QDir::Files).isEmpty());
 }
@@ -174,7 +174,7 @@ TEST_F(PatientInfoDlgTest, EachCheckStopsTheSaveWithItsMessage)
         FillValidForm();
         c.spoil(*this);
         ScopedPromptResponder prompts;
-        Button(*dialog, "OK")->click();
+        ButtonWithText(*dialog, "OK")->click();
         EXPECT_EQ(prompts.askedTexts(), QStringList({QString::fromLatin1(c.message)}));
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(GetMaxPatientId(), 0);
@@ -183,7 +183,7 @@ TEST_F(PatientInfoDlgTest, EachCheckStopsTheSaveWithItsMessage)
     FillValidForm();
     Field<QLineEdit>("name")->setText("   ");
     ScopedPromptResponder prompts;
-    Button(*dialog, "OK")->click();
+    ButtonWithText(*dialog, "OK")->click();
     EXPECT_TRUE(prompts.asked().isEmpty()) << "blanks are a name";
     EXPECT_EQ(QueryPatients("SELECT * FROM BASE_PATIENT_INFO").value(0).NAME, "   ");
 }
@@ -196,7 +196,7 @@ TEST_F(PatientInfoDlgTest, SetDefaultIsWrittenEvenWhenTheSaveStops)
     Field<QCheckBox>("nationDefault")->setChecked(true);
     Field<QCheckBox>("standardDefault")->setChecked(true);
     ScopedPromptResponder prompts;
-    Button(*dialog, "OK")->click();
+    ButtonWithText(*dialog, "OK")->click();
     EXPECT_EQ(prompts.askedTexts(), QStringList({"With * must fill"}));
     const IniFile settings(SettingsFilePath());
     EXPECT_EQ(settings.readInt("new/nation", -1), 9);
@@ -213,7 +213,7 @@ TEST_F(PatientInfoDlgTest, AFailedVisitInsertStoresNothingAndOkCanBePressedAgain
     FillValidForm();
     QSignalSpy added(dialog.get(), &PatientInfoDlg::SendAddCase);
     ScopedPromptResponder prompts;
-    Button(*dialog, "OK")->click();
+    ButtonWithText(*dialog, "OK")->click();
     EXPECT_EQ(prompts.askedTexts(), QStringList({"Save visit card information error", "Failed to save visit info"}));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(GetMaxPatientId(), 0) << "nothing stored";
@@ -221,7 +221,7 @@ TEST_F(PatientInfoDlgTest, AFailedVisitInsertStoresNothingAndOkCanBePressedAgain
     EXPECT_TRUE(added.isEmpty());
 
     RunStatement("DROP TRIGGER refuse_INSERT_VISIT_INFO");
-    Button(*dialog, "OK")->click();
+    ButtonWithText(*dialog, "OK")->click();
     EXPECT_EQ(prompts.askedTexts().size(), 2);
     EXPECT_EQ(GetMaxPatientId(), 1);
     EXPECT_EQ(added.size(), 1);
@@ -233,7 +233,7 @@ TEST_F(PatientInfoDlgTest, AFailedPatientInsertIsSaid)
     OpenNew();
     FillValidForm();
     ScopedPromptResponder prompts;
-    Button(*dialog, "OK")->click();
+    ButtonWithText(*dialog, "OK")->click();
     ASSERT_EQ(prompts.askedTexts().size(), 1);
     EXPECT_TRUE(prompts.askedTexts().first().startsWith("Failed to save patient info"));
     EXPECT_TRUE(prompts.askedTexts().first().contains("refused"));
@@ -261,12 +261,12 @@ TEST_F(PatientInfoDlgTest, ModifyShowsThePatientAndSavesOnlyChanges)
     EXPECT_EQ(Field<QCheckBox>("nationDefault"), nullptr);
 
     ScopedPromptResponder prompts;
-    Button(*dialog, "Save")->click();
+    ButtonWithText(*dialog, "Save")->click();
     EXPECT_EQ(prompts.askedTexts(), QStringList({"You have not made any changes"}));
     EXPECT_TRUE(dialog->isVisible());
 
     Field<QLineEdit>("name")->setText("li lei");
-    Button(*dialog, "Save")->click();
+    ButtonWithText(*dialog, "Save")->click();
     EXPECT_EQ(prompts.askedTexts().size(), 1);
     EXPECT_FALSE(dialog->isVisible());
     const PATIENT_INFO stored = QueryPatients("SELECT * FROM BASE_PATIENT_INFO").value(0);
@@ -282,7 +282,7 @@ TEST_F(PatientInfoDlgTest, AFailedModifyStaysOpenWithTheError)
     OpenModify("000000005");
     Field<QLineEdit>("city")->setText("New town");
     ScopedPromptResponder prompts;
-    Button(*dialog, "Save")->click();
+    ButtonWithText(*dialog, "Save")->click();
     ASSERT_EQ(prompts.askedTexts().size(), 1);
     EXPECT_TRUE(prompts.askedTexts().first().contains("refused"));
     EXPECT_TRUE(dialog->isVisible());
@@ -313,18 +313,18 @@ TEST_F(PatientInfoDlgTest, DetailTogglesAndPictures)
     QWidget* detail = Field<QWidget>("detailPanel");
     EXPECT_FALSE(detail->isVisible());
     EXPECT_FALSE(SaveScreen(dialog.get(), "patient-new").isEmpty());
-    Button(*dialog, "Detail>>")->click();
+    ButtonWithText(*dialog, "Detail>>")->click();
     EXPECT_TRUE(detail->isVisible());
     FillValidForm();
     QApplication::processEvents();
     EXPECT_FALSE(SaveScreen(dialog.get(), "patient-new-detail").isEmpty());
-    Button(*dialog, "Detail<<")->click();
+    ButtonWithText(*dialog, "Detail<<")->click();
     EXPECT_FALSE(detail->isVisible());
 
     AddPatient("000000005", "Li Lei", "1980-01-01", 1, 2, "AB12");
     AddDetail("000000005", "Town");
     OpenModify("000000005");
-    Button(*dialog, "Detail>>")->click();
+    ButtonWithText(*dialog, "Detail>>")->click();
     QApplication::processEvents();
     EXPECT_FALSE(SaveScreen(dialog.get(), "patient-modify").isEmpty());
 }

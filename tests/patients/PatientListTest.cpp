@@ -225,10 +225,10 @@ TEST_F(PatientListTest, ASearchFollowsTheDialogAndLeavesNoPeriodChecked)
         dialog.findChild<QLineEdit*>("name")->setText("Han");
         EXPECT_EQ(ListedIds(), QStringList({"000000002"})) << "the list follows while the dialog is open";
         EXPECT_EQ(emitted.last().BASE_ID, "000000002");
-        Button(dialog, "Close")->click();
+        ButtonWithText(dialog, "Close")->click();
         return int(QDialog::Rejected);
     });
-    Button(*list, "Search")->click();
+    ButtonWithText(*list, "Search")->click();
     EXPECT_EQ(dialogs.ran(), QStringList({"SearchCaseDlg"}));
     EXPECT_EQ(ListedIds(), QStringList({"000000002"})) << "the result stays";
     EXPECT_TRUE(CheckedPeriods().isEmpty());
@@ -249,7 +249,7 @@ TEST_F(PatientListTest, MoreAfterASearchShowsThePeriodAgain)
             dialog.findChild<QLineEdit*>("name")->setText("Meimei");
             return 0;
         });
-        Button(*list, "Search")->click();
+        ButtonWithText(*list, "Search")->click();
     }
     ASSERT_EQ(ListedIds(), QStringList({"000000002"}));
     PATIENT_INFO given;
@@ -260,7 +260,7 @@ TEST_F(PatientListTest, MoreAfterASearchShowsThePeriodAgain)
         given.CITY = dialog.findChild<QLineEdit*>("city")->text();
         return 0;
     });
-    Button(*list, "More")->click();
+    ButtonWithText(*list, "More")->click();
     EXPECT_EQ(more.ran(), QStringList({"PatientInfoDlg"}));
     EXPECT_EQ(given.NAME, "Han Meimei");
     EXPECT_EQ(given.CITY, "Town two");
@@ -280,7 +280,7 @@ TEST_F(PatientListTest, VisitOpensTheSelectedPatientsCardAndChoosesTheRowAgain)
         title = dialog.findChild<QGroupBox*>()->title();
         return 0;
     });
-    Button(*list, "Visit")->click();
+    ButtonWithText(*list, "Visit")->click();
     EXPECT_EQ(dialogs.ran(), QStringList({"VisitDlg"}));
     EXPECT_TRUE(title.startsWith("Han Meimei 2024-05-22 [")) << title.toStdString();
     ASSERT_EQ(emitted.size(), 1);
@@ -295,7 +295,7 @@ TEST_F(PatientListTest, ButtonsWithoutASelectionAskForOne)
     ScopedPromptResponder prompts;
     ScopedDialogResponder dialogs;
     for (const char* text : {"More", "Visit", "Delete"})
-        Button(*list, text)->click();
+        ButtonWithText(*list, text)->click();
     EXPECT_EQ(prompts.askedTexts(),
               QStringList({"Please choose item in list", "Please choose item in list", "Please choose item in list"}));
     EXPECT_TRUE(dialogs.ran().isEmpty());
@@ -311,13 +311,13 @@ TEST_F(PatientListTest, DeleteRemovesThePatientAndSetsItsFolderAside)
     {
         ScopedPromptResponder cancel;
         cancel.queue({false, QString()});
-        Button(*list, "Delete")->click();
+        ButtonWithText(*list, "Delete")->click();
         EXPECT_EQ(cancel.askedTexts(), QStringList({"Are you sure delete the patient's info?"}));
     }
     EXPECT_EQ(Rows(), 3);
     emitted.clear();
     ScopedPromptResponder prompts;
-    Button(*list, "Delete")->click();
+    ButtonWithText(*list, "Delete")->click();
     EXPECT_EQ(prompts.askedTexts(), QStringList({"Are you sure delete the patient's info?"}));
     EXPECT_EQ(ListedIds(), QStringList({"000000001", "000000002"}));
     ASSERT_EQ(emitted.size(), 2);
@@ -328,7 +328,7 @@ TEST_F(PatientListTest, DeleteRemovesThePatientAndSetsItsFolderAside)
     EXPECT_EQ(ReadBytes(CaseRootPath() + "/000000003_delete1/2024-05-14/fvc/pre/t1.dt"), "curve");
 
     ClickRow(0);
-    Button(*list, "Delete")->click();
+    ButtonWithText(*list, "Delete")->click();
     EXPECT_EQ(prompts.askedTexts().size(), 2) << "a patient without a folder is no error";
     EXPECT_EQ(ListedIds(), QStringList({"000000002"}));
 }
@@ -340,7 +340,7 @@ TEST_F(PatientListTest, AFailedDeletionMovesNothing)
     RefuseStatements("DELETE", "VISIT_INFO");
     Open(true);
     ScopedPromptResponder prompts;
-    Button(*list, "Delete")->click();
+    ButtonWithText(*list, "Delete")->click();
     ASSERT_EQ(prompts.askedTexts().size(), 2);
     EXPECT_TRUE(prompts.askedTexts().at(1).startsWith("Failed to delete the patient's info"));
     EXPECT_TRUE(prompts.askedTexts().at(1).contains("refused"));
@@ -469,7 +469,7 @@ TEST_F(ChineseWindowsTest, TextsFollowTheLanguage)
 
     PatientInfoDlg patient(true, nullptr);
     patient.show();
-    Button(patient, QString::fromUtf8("详细>>"))->click();
+    ButtonWithText(patient, QString::fromUtf8("详细>>"))->click();
     QApplication::processEvents();
     EXPECT_FALSE(SaveScreen(&patient, "patient-new-chinese").isEmpty());
 

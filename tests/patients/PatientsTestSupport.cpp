@@ -5,9 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QPushButton>
 #include <QSqlQuery>
-#include <QWidget>
 
 void PatientsTest::SetUp()
 {
@@ -63,16 +61,6 @@ QStringList IdsOf(const QString& statement, const QVariantList& values)
     for (const PATIENT_INFO& patient : QueryPatients(statement, values))
         ids << patient.BASE_ID;
     return ids;
-}
-
-QPushButton* Button(const QWidget& window, const QString& text)
-{
-    for (QPushButton* button : window.findChildren<QPushButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
 }
 
 QString WritePicture(const QString& path, Qt::GlobalColor colour, const char* format)

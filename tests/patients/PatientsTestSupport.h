@@ -11,9 +11,7 @@
 #include "app/PatientDatabase.h"
 #include "tests/core/TestSupport.h"
 #include "tests/support/DatabaseRows.h"
-
-class QPushButton;
-class QWidget;
+#include "tests/support/Widgets.h"
 
 // A Wednesday: its week runs from Sunday 2024-05-19 to Saturday 2024-05-25.
 const QDate Wednesday(2024, 5, 22);
@@ -39,9 +37,6 @@ int CountRows(const QString& table, const QString& id);
 
 // The ids of the rows a whole-row query selects, in order.
 QStringList IdsOf(const QString& statement, const QVariantList& values);
-
-// The push button of a window with that text.
-QPushButton* Button(const QWidget& window, const QString& text);
 
 // Writes a small picture of one colour in the format; returns its path.
 QString WritePicture(const QString& path, Qt::GlobalColor colour, const char* format);

@@ -55,7 +55,7 @@ TEST_F(SearchCaseDlgTest, OkWithoutChangesSearchesTheDefaultRanges)
     EXPECT_GE(dialog->width(), 350);
     EXPECT_GE(dialog->height(), 300);
     dialog->show();
-    Button(*dialog, "OK")->click();
+    ButtonWithText(*dialog, "OK")->click();
     ASSERT_EQ(searches->size(), 1);
     EXPECT_EQ(LastValues(), QVariantList({"1924-05-22", "2024-05-22", "2024-02-22", "2024-05-22"}));
     EXPECT_EQ(Found(), QStringList({"000000001", "000000002"}));
@@ -81,7 +81,7 @@ TEST_F(SearchCaseDlgTest, EveryChangeSearchesWithAllCriteria)
     Field<QComboBox>("nation")->setCurrentIndex(9);
     EXPECT_EQ(Found(), QStringList({"000000001"}));
     const int before = searches->size();
-    Button(*dialog, "Close")->click();
+    ButtonWithText(*dialog, "Close")->click();
     EXPECT_EQ(searches->size(), before) << "Close only closes";
 }
 

@@ -116,7 +116,7 @@ TEST_F(VisitDlgTest, OneCardPerDay)
     TypeMeasures("175", "70");
     Field<QTextEdit>("symptoms")->setPlainText("cough");
     ScopedPromptResponder prompts;
-    Button(*dialog, "Save")->click();
+    ButtonWithText(*dialog, "Save")->click();
     EXPECT_TRUE(prompts.asked().isEmpty()) << prompts.askedTexts().join('|').toStdString();
     EXPECT_FALSE(dialog->isVisible());
     const PatientVisit stored = VisitsOfDay(Id, "2024-05-22").value(0);
@@ -125,7 +125,7 @@ TEST_F(VisitDlgTest, OneCardPerDay)
 
     Open();
     Field<QLineEdit>("height")->clear();
-    Button(*dialog, "Save")->click();
+    ButtonWithText(*dialog, "Save")->click();
     EXPECT_EQ(prompts.askedTexts(), QStringList({"Current day's visit info is exist"})) << "before the height check";
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(CountRows("VISIT_INFO", Id), 1);
@@ -136,11 +136,11 @@ TEST_F(VisitDlgTest, ChecksAndAFailedInsertKeepTheCardOpen)
     RefuseStatements("INSERT", "VISIT_INFO");
     Open();
     ScopedPromptResponder prompts;
-    Button(*dialog, "Save")->click();
+    ButtonWithText(*dialog, "Save")->click();
     TypeMeasures("9", "70");
-    Button(*dialog, "Save")->click();
+    ButtonWithText(*dialog, "Save")->click();
     TypeMeasures("300", "10");
-    Button(*dialog, "Save")->click();
+    ButtonWithText(*dialog, "Save")->click();
     EXPECT_EQ(prompts.askedTexts(), QStringList({"Height can't be null\r\nWeight can't be null", "Height between 10~300",
                                                  "Save visit card information error"}));
     EXPECT_TRUE(dialog->isVisible());
@@ -159,8 +159,8 @@ TEST_F(VisitDlgTest, HistoryListsTheCardsNewestFirstAndNewModeComesBack)
     EXPECT_EQ(HistoryDates(), QStringList({"2024-03-01", "2024-01-10"}));
     EXPECT_EQ(Text("visitId"), "newest");
     EXPECT_TRUE(Field<QLabel>("photo")->isVisible());
-    EXPECT_TRUE(Button(*dialog, "Save modify")->isVisible());
-    EXPECT_FALSE(Button(*dialog, "Save")->isVisible());
+    EXPECT_TRUE(ButtonWithText(*dialog, "Save modify")->isVisible());
+    EXPECT_FALSE(ButtonWithText(*dialog, "Save")->isVisible());
     EXPECT_FALSE(SaveScreen(dialog.get(), "visit-card-history").isEmpty());
 
     Field<QListWidget>("history")->setCurrentRow(1);
@@ -181,10 +181,10 @@ TEST_F(VisitDlgTest, SaveModifyCorrectsTheShownCard)
     Action("History visit")->trigger();
     Field<QListWidget>("history")->setCurrentRow(1);
     ScopedPromptResponder prompts;
-    Button(*dialog, "Save modify")->click();
+    ButtonWithText(*dialog, "Save modify")->click();
     EXPECT_EQ(prompts.askedTexts(), QStringList({"You have not made any changes"}));
     Field<QLineEdit>("bed")->setText("B7");
-    Button(*dialog, "Save modify")->click();
+    ButtonWithText(*dialog, "Save modify")->click();
     EXPECT_EQ(prompts.askedTexts().value(1), "     Modify success    ");
     EXPECT_EQ(VisitsOfDay(Id, "2024-01-10").value(0).BED, "B7");
     EXPECT_EQ(VisitsOfDay(Id, "2024-03-01").value(0).BED, "12");
@@ -202,16 +202,16 @@ TEST_F(VisitDlgTest, ANewPhotoAloneIsACorrection)
     ScopedPromptResponder prompts;
     prompts.queue({true, GetAppPath() + "/pictures/missing.jpg"});
     QTest::mouseClick(Field<QLabel>("photo")->findChild<QLabel*>(), Qt::LeftButton);
-    Button(*dialog, "Save modify")->click();
+    ButtonWithText(*dialog, "Save modify")->click();
     EXPECT_EQ(prompts.askedTexts().mid(1), QStringList({"Failed to save the photo"}));
     EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), oldPhoto) << "a failing copy keeps the old photo";
 
     prompts.queue({true, picture});
     QTest::mouseClick(Field<QLabel>("photo")->findChild<QLabel*>(), Qt::LeftButton);
-    Button(*dialog, "Save modify")->click();
+    ButtonWithText(*dialog, "Save modify")->click();
     EXPECT_EQ(prompts.askedTexts().last(), "     Modify success    ");
     EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), ReadBytes(picture));
-    Button(*dialog, "Save modify")->click();
+    ButtonWithText(*dialog, "Save modify")->click();
     EXPECT_EQ(prompts.askedTexts().last(), "You have not made any changes") << "the photo was taken";
 }
 
@@ -223,15 +223,15 @@ TEST_F(VisitDlgTest, DeleteRemovesTheShownCardAfterConfirmation)
     Action("History visit")->trigger();
     ScopedPromptResponder prompts;
     prompts.queue({false, QString()});
-    Button(*dialog, "Delete")->click();
+    ButtonWithText(*dialog, "Delete")->click();
     EXPECT_EQ(prompts.askedTexts(), QStringList({"Are you sure delete the visit info?"}));
     EXPECT_EQ(CountRows("VISIT_INFO", Id), 2);
 
-    Button(*dialog, "Delete")->click();
+    ButtonWithText(*dialog, "Delete")->click();
     EXPECT_EQ(HistoryDates(), QStringList({"2024-01-10"}));
     EXPECT_EQ(Text("visitId"), "old");
     EXPECT_FALSE(HasVisitToday(Id));
-    Button(*dialog, "Delete")->click();
+    ButtonWithText(*dialog, "Delete")->click();
     EXPECT_TRUE(HistoryDates().isEmpty());
     EXPECT_TRUE(Text("visitId").isEmpty());
     EXPECT_TRUE(Text("height").isEmpty());
@@ -245,7 +245,7 @@ TEST_F(VisitDlgTest, AFailedDeleteIsSaidAndTheCardStays)
     Open();
     Action("History visit")->trigger();
     ScopedPromptResponder prompts;
-    Button(*dialog, "Delete")->click();
+    ButtonWithText(*dialog, "Delete")->click();
     EXPECT_EQ(prompts.askedTexts(), QStringList({"Are you sure delete the visit info?", "Failed to delete the visit info"}));
     EXPECT_EQ(HistoryDates(), QStringList({"2024-01-10"}));
 }
