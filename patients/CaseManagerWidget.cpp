@@ -10,7 +10,6 @@ CaseManagerWidget::CaseManagerWidget(QWidget* parent)
     patientList = new ManageWidget(true, nullptr);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(patientList);
-    layout->addStretch(1);
 
     connect(patientList, &ManageWidget::SendSelectCase, this, &CaseManagerWidget::SendSelectCase);
     connect(this, &CaseManagerWidget::SendUpdatePatientList, patientList,

@@ -262,6 +262,9 @@ TEST_F(CommandsTest, APatientSavedInTheNewDialogBecomesTheChosenOne)
     EXPECT_EQ(chosen.last().BASE_ID, "000000010");
     EXPECT_EQ(chosen.last().NAME, "Wang Fang");
     EXPECT_TRUE(HasVisitToday("000000010"));
+    window->showNormal();
+    window->resize(900, 600);
+    EXPECT_FALSE(SaveScreen(window.get(), "main-window-new-patient").isEmpty());
 }
 
 TEST_F(CommandsTest, SettingsThenARefreshAndTheLanguageChangeOnOk)
