@@ -51,6 +51,7 @@ ManageWidget::ManageWidget(bool full, QWidget* parent)
     table->setFont(font);
     loadError = new QLabel;
     loadError->setWordWrap(true);
+    loadError->setMargin(6);
     loadError->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     loadError->setTextInteractionFlags(Qt::TextSelectableByMouse);
     loadError->hide();

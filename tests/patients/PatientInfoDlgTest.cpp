@@ -48,7 +48,8 @@ protected:
         dialog->SetPatientInfo(
             QueryPatients("SELECT * FROM BASE_PATIENT_INFO WHERE BASE_ID = ?", {id}).value(0));
         dialog->show();
-        QTest::qWait(300);
+        QLineEdit* serial = Field<QLineEdit>("serial");
+        ASSERT_TRUE(QTest::qWaitFor([serial] { return !serial->text().isEmpty(); }, 5000));
     }
     QRadioButton* Radio(const QString& text) const
     {

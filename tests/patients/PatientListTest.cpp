@@ -27,6 +27,7 @@
 #include <QTranslator>
 #include <QtTest/QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -255,7 +256,9 @@ TEST_F(PatientListTest, MoreAfterASearchShowsThePeriodAgain)
     PATIENT_INFO given;
     ScopedDialogResponder more([&given](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Modify");
-        QTest::qWait(250);  // the form is filled from the event loop
+        // The form is filled from the event loop.
+        QLineEdit* serial = dialog.findChild<QLineEdit*>("serial");
+        EXPECT_TRUE(QTest::qWaitFor([serial] { return !serial->text().isEmpty(); }, 5000));
         given.NAME = dialog.findChild<QLineEdit*>("name")->text();
         given.CITY = dialog.findChild<QLineEdit*>("city")->text();
         return 0;
@@ -360,20 +363,34 @@ TEST_F(PatientListTest, ANewPatientBecomesTheChosenOne)
     EXPECT_EQ(SelectedRow(), 3);
 }
 
-TEST_F(PatientListTest, ACorruptDatabaseIsSaidWhereTheListWouldBe)
+TEST_F(PatientListTest, ADatabaseThatCannotBeReadIsSaidWhereTheListWouldBe)
 {
-    AddThreePatients();
-    QSqlDatabase::database(PatientDbConnectionName, false).close();
-    WriteBytes(PatientDatabasePath(), QByteArray(4096, 'x'));
-    MessageLog log;
-    Open(true);
-    EXPECT_TRUE(LoadError()->isVisible());
-    EXPECT_FALSE(Table()->isVisible());
-    EXPECT_TRUE(LoadError()->text().contains(PatientDatabasePath())) << LoadError()->text().toStdString();
-    EXPECT_TRUE(LoadError()->text().contains("file is not a database")) << LoadError()->text().toStdString();
-    EXPECT_TRUE(MessageLog::lines().join('|').contains("file is not a database"));
-    EXPECT_TRUE(emitted.last().BASE_ID.isEmpty());
-    EXPECT_FALSE(SaveScreen(list.get(), "patient-list-unreadable").isEmpty());
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        const char* reason;
+    } cases[] = {
+        {"corrupt", [] { WriteBytes(PatientDatabasePath(), QByteArray(4096, 'x')); }, "file is not a database"},
+        {"a folder", [] { QDir().mkpath(PatientDatabasePath() + "/blocked"); }, "unable to open database file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        AddThreePatients();
+        QFile::remove(PatientDatabasePath());
+        c.spoil();
+        MessageLog log;
+        Open(true);
+        EXPECT_TRUE(LoadError()->isVisible());
+        EXPECT_FALSE(Table()->isVisible());
+        EXPECT_TRUE(LoadError()->text().contains(PatientDatabasePath())) << LoadError()->text().toStdString();
+        EXPECT_TRUE(LoadError()->text().contains(c.reason)) << LoadError()->text().toStdString();
+        EXPECT_TRUE(MessageLog::lines().join('|').contains(c.reason)) << MessageLog::lines().join('|').toStdString();
+        EXPECT_TRUE(emitted.last().BASE_ID.isEmpty());
+        EXPECT_FALSE(SaveScreen(list.get(), QString("patient-list-unreadable-") + (c.what[0] == 'c' ? "corrupt" : "folder")).isEmpty());
+        list.reset();
+        QDir(PatientDatabasePath()).removeRecursively();
+    }
 }
 
 TEST_F(PatientListTest, ALockedDatabaseIsSaidAndTheListComesBackAfterwards)
