@@ -10,7 +10,7 @@ const QString PatientVisits = QStringLiteral("SELECT * FROM VISIT_INFO WHERE BAS
 
 QVariantList CardValues(const PatientVisit& visit)
 {
-    return {visit.ID, uint(visit.HEIGHT), uint(visit.WEIGHT), uint(visit.VISIT_CAUSE), uint(visit.SMOKING),
+    return {visit.ID, visit.HEIGHT, visit.WEIGHT, visit.VISIT_CAUSE, visit.SMOKING,
             visit.DISEASE, visit.RISK, visit.PRESCRIPTION, visit.LUNG_DISEASE, visit.OTHER_DISEASE, visit.NOTE,
             visit.DEPARTMENT, visit.BED};
 }
