@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 // The file format is the one Qt's settings class writes in INI format, parsed
 // here because keys must be found regardless of case and because that class
@@ -406,6 +405,13 @@ bool ReadLine(const QByteArray& data, int& pos, int& lineStart, int& lineLen, in
 // backslash would join the lines written after it.
 bool RawValueStandsAlone(const QByteArray& raw, const QVariant& value, QTextCodec* codec)
 {
+    // Printable text without quotes, escapes, list commas or comments reads
+    // back as itself: no need to parse it again.
+    const bool plain = std::all_of(raw.begin(), raw.end(), [](char ch) {
+        return ch >= 0x20 && ch <= 0x7E && ch != '"' && ch != '\\' && ch != ',' && ch != ';';
+    });
+    if (plain && value.userType() == QMetaType::QString && value.toString() == QLatin1String(raw))
+        return true;
     const QByteArray probe = "k=" + raw + "\nnext=\n";
     int pos = 0, lineStart = 0, lineLen = 0, equalsPos = -1;
     return ReadLine(probe, pos, lineStart, lineLen, equalsPos) && equalsPos == 1
@@ -425,15 +431,23 @@ struct IniFile::Data {
     QString path;
     QTextCodec* codec = nullptr;
     bool byteOrderMark = false;  // the file starts with the UTF-8 mark
+    bool exists = false;         // the file was there when last read
+    bool writeOnly = false;      // nothing read before the first sync
     QVector<Entry> entries;
     QHash<QString, int> index;  // lower-case key -> entry
-    QVector<std::function<void(Data&)>> changes;  // replayed onto the file's state on sync
+    // Replayed onto the file's state on sync.
+    struct Change {
+        QString key;
+        QVariant value;
+        bool remove;  // the key and the keys below it go
+    };
+    QVector<Change> changes;
 
     void load();
     int find(const QString& key) const { return index.value(key.toLower(), -1); }
     void reindex();
-    void set(const QString& key, const QVariant& value);
-    void erase(const QString& key);
+    bool set(const QString& key, const QVariant& value);
+    bool erase(const QString& key);
     QByteArray serialise() const;
 };
 
@@ -449,7 +463,8 @@ void IniFile::Data::load()
     entries.clear();
     index.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    exists = file.open(QIODevice::ReadOnly);
+    if (!exists)
         return;
     const QByteArray data = file.readAll();
     QTextCodec* readCodec = codec;
@@ -485,30 +500,36 @@ void IniFile::Data::load()
         QByteArray raw = data.mid(equalsPos + 1, lineStart + lineLen - equalsPos - 1).trimmed();
         if (!RawValueStandsAlone(raw, value, readCodec))
             raw = QByteArray();
-        const int existing = find(key);
+        const QString lower = key.toLower();
+        const int existing = index.value(lower, -1);
         if (existing >= 0) {
             entries[existing].value = value;
             entries[existing].raw = raw;
         } else {
-            index.insert(key.toLower(), entries.size());
+            index.insert(lower, entries.size());
             entries.append({key, value, raw});
         }
     }
 }
 
-void IniFile::Data::set(const QString& key, const QVariant& value)
+bool IniFile::Data::set(const QString& key, const QVariant& value)
 {
-    const int existing = find(key);
+    const QString lower = key.toLower();
+    const int existing = index.value(lower, -1);
     if (existing >= 0) {
-        entries[existing].value = value;
-        entries[existing].raw.clear();
-        return;
+        Entry& entry = entries[existing];
+        if (entry.value.userType() == value.userType() && entry.value == value)
+            return false;
+        entry.value = value;
+        entry.raw.clear();
+        return true;
     }
-    index.insert(key.toLower(), entries.size());
+    index.insert(lower, entries.size());
     entries.append({key, value, QByteArray()});
+    return true;
 }
 
-void IniFile::Data::erase(const QString& key)
+bool IniFile::Data::erase(const QString& key)
 {
     const QString lower = key.toLower();
     const QString prefix = lower + QLatin1Char('/');
@@ -516,8 +537,11 @@ void IniFile::Data::erase(const QString& key)
         const QString k = e.key.toLower();
         return k == lower || k.startsWith(prefix);
     });
+    if (removed == entries.end())
+        return false;
     entries.erase(removed, entries.end());
     reindex();
+    return true;
 }
 
 QByteArray IniFile::Data::serialise() const
@@ -572,6 +596,13 @@ IniFile::IniFile(const QString& path, Codec codec)
     d->load();
 }
 
+IniFile::IniFile(const QString& path, WriteOnly)
+    : d(std::make_unique<Data>())
+{
+    d->path = path;
+    d->writeOnly = true;
+}
+
 IniFile::~IniFile()
 {
     sync();
@@ -621,14 +652,15 @@ void IniFile::setValue(const QString& key, const QVariant& value)
                              << "value has no text form";
         return;
     }
-    d->set(key, value);
-    d->changes.append([key, value](Data& data) { data.set(key, value); });
+    if (!d->writeOnly)
+        d->set(key, value);
+    d->changes.append({key, value, false});
 }
 
 void IniFile::remove(const QString& key)
 {
     d->erase(key);
-    d->changes.append([key](Data& data) { data.erase(key); });
+    d->changes.append({key, QVariant(), true});
 }
 
 QStringList IniFile::keys() const
@@ -670,16 +702,22 @@ bool IniFile::sync()
     current.path = d->path;
     current.codec = d->codec;
     current.load();
-    for (const auto& change : qAsConst(d->changes))
-        change(current);
-    QSaveFile file(d->path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(current.serialise());
-    if (!file.commit())
-        return false;
+    bool changed = !current.exists;
+    for (const Data::Change& change : qAsConst(d->changes)) {
+        const bool changes = change.remove ? current.erase(change.key) : current.set(change.key, change.value);
+        changed = changes || changed;
+    }
+    // A file our changes leave as it is is not rewritten.
+    if (changed) {
+        QSaveFile file(d->path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(current.serialise());
+        if (!file.commit())
+            return false;
+    }
     d->changes.clear();
-    d->entries = current.entries;
-    d->reindex();
+    d->entries = std::move(current.entries);
+    d->index = std::move(current.index);
     return true;
 }

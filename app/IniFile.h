@@ -24,6 +24,10 @@ public:
     };
 
     explicit IniFile(const QString& path, Codec codec = Codec::None);
+    // A writer that does not read the file first: reads see nothing until
+    // sync() has merged its changes into the file as it is then.
+    struct WriteOnly {};
+    IniFile(const QString& path, WriteOnly);
     ~IniFile();
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;

@@ -29,6 +29,8 @@
 #include "device/SetDeviceDlg.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
+#include "patients/PatientInfoDlg.h"
+#include "patients/VisitDlg.h"
 
 namespace {
 
@@ -326,8 +328,7 @@ void MainWindow::RunTest(int kind)
     if (!HasSelectedPatient())
         return;
     if (!HasVisitToday(selectedPatientId)) {
-        // Stands in for VisitDlg(selectedPatientId, "", nullptr): the visit card records today's visit.
-        PendingDialog visitCard(QStringLiteral("VisitDlg"), {{QStringLiteral("baseId"), selectedPatientId}});
+        VisitDlg visitCard(selectedPatientId, QString(), nullptr);
         RunDialog(visitCard);
     }
     if (!HasVisitToday(selectedPatientId))
@@ -345,8 +346,7 @@ void MainWindow::newEvent()
 {
     const int before = GetMaxPatientId();
     {
-        // Stands in for PatientInfoDlg(true, nullptr), which saves a new patient with the next id.
-        PendingDialog dialog(QStringLiteral("PatientInfoDlg"), {{QStringLiteral("newPatient"), true}});
+        PatientInfoDlg dialog(true, nullptr);
         RunDialog(dialog);
     }
     const int after = GetMaxPatientId();

@@ -19,13 +19,17 @@ namespace {
 
 const char DefaultDbCredential[] = "408297";
 
+// How long a statement waits for another program's lock before it fails.
+constexpr int BusyTimeoutMs = 500;
+
 QSqlDatabase RegisterConnection()
 {
     const IniFile settings(SettingsFilePath());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(PatientDbConnectionName));
     db.setUserName(settings.readText(QStringLiteral("database/user"), QLatin1String(DefaultDbCredential)));
     db.setPassword(settings.readText(QStringLiteral("database/password"), QLatin1String(DefaultDbCredential)));
-    db.setDatabaseName(GetAppPath() + QLatin1String("/Data.db"));
+    db.setDatabaseName(PatientDatabasePath());
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     return db;
 }
 
@@ -45,6 +49,9 @@ const char* const CreateStatements[][2] = {
      "PRESCRIPTION nvarchar(250), LUNG_DISEASE nvarchar(250), OTHER_DISEASE nvarchar(250), "
      "NOTE nvarchar(250), DEPARTMENT nvarchar(250), BED nvarchar(250))",
      "VISIT_INFO table is error"},
+    // The period filters and every visit-card lookup go by patient and date.
+    {"CREATE INDEX IF NOT EXISTS VISIT_INFO_PATIENT_DATE ON VISIT_INFO (BASE_ID, VISIT_DATE)",
+     "VISIT_INFO_PATIENT_DATE index is error"},
 };
 
 // "yyyy-MM-dd" exactly, else an invalid date. (The format parser of QDate
@@ -107,6 +114,11 @@ void FillDetails(const QSqlDatabase& db, QList<PATIENT_INFO>& patients)
 
 }  // namespace
 
+QString PatientDatabasePath()
+{
+    return GetAppPath() + QLatin1String("/Data.db");
+}
+
 PatientDbConnection::PatientDbConnection(Registration registration)
 {
     const QString name = QLatin1String(PatientDbConnectionName);
@@ -117,22 +129,98 @@ PatientDbConnection::PatientDbConnection(Registration registration)
             qDebug() << "连接不存在";
         db = RegisterConnection();
     }
-    opened = db.open();
+    if (db.isOpen()) {
+        open = true;
+    } else {
+        open = db.open();
+        ownsOpen = open;
+    }
 }
 
 PatientDbConnection::~PatientDbConnection()
 {
-    db.close();
+    if (ownsOpen)
+        db.close();
 }
 
 bool PatientDbConnection::isOpen() const
 {
-    return opened;
+    return open;
 }
 
 QSqlDatabase PatientDbConnection::database() const
 {
     return db;
+}
+
+QString PatientDbConnection::errorText() const
+{
+    return open ? QString() : db.lastError().text();
+}
+
+PatientDbTransaction::PatientDbTransaction()
+{
+    if (!connection.isOpen()) {
+        Fail(connection.errorText());
+        return;
+    }
+    active = exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+PatientDbTransaction::~PatientDbTransaction()
+{
+    if (active)
+        QSqlQuery(QStringLiteral("ROLLBACK"), connection.database());
+}
+
+bool PatientDbTransaction::isActive() const
+{
+    return active;
+}
+
+QSqlDatabase PatientDbTransaction::database() const
+{
+    return connection.database();
+}
+
+bool PatientDbTransaction::exec(const QString& statement, const QVariantList& values, int* rowsAffected)
+{
+    QSqlQuery query(connection.database());
+    if (!ExecStatement(query, statement, values))
+        return Fail(query.lastError().text());
+    if (rowsAffected)
+        *rowsAffected = query.numRowsAffected();
+    return true;
+}
+
+bool PatientDbTransaction::commit()
+{
+    if (!active || !error.isEmpty() || !exec(QStringLiteral("COMMIT")))
+        return false;
+    active = false;
+    return true;
+}
+
+QString PatientDbTransaction::errorText() const
+{
+    return error;
+}
+
+bool PatientDbTransaction::Fail(const QString& reason)
+{
+    if (error.isEmpty())
+        error = reason;
+    return false;
+}
+
+bool RunTransaction(const std::function<bool(PatientDbTransaction&)>& work, QString* error)
+{
+    PatientDbTransaction transaction;
+    if (transaction.isActive() && work(transaction) && transaction.commit())
+        return true;
+    if (error)
+        *error = transaction.errorText();
+    return false;
 }
 
 bool ExecStatement(QSqlQuery& query, const QString& statement, const QVariantList& values)

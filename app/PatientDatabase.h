@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 class QSqlQuery;
 
 // One patient with its details; an empty record (invalid BIRTHDAY, empty
@@ -56,8 +58,13 @@ Q_DECLARE_METATYPE(PatientVisit)
 // "database/password" (default "408297" each).
 extern const char PatientDbConnectionName[];  // "qt_sql_a"
 
-// Opens the connection (registering it on first use) for the lifetime of the
-// object and closes it afterwards. Queries must be gone before it is.
+// GetAppPath() + "/Data.db".
+QString PatientDatabasePath();
+
+// The shared connection for the lifetime of the object: registered on first
+// use, opened when it is not open yet and closed afterwards only when this
+// object opened it, so a helper called inside another scope (a transaction)
+// leaves that scope's connection open. Queries must be gone before it is.
 class PatientDbConnection {
 public:
     enum class Registration {
@@ -71,18 +78,56 @@ public:
 
     bool isOpen() const;
     QSqlDatabase database() const;
+    // The driver's reason when the connection could not be opened.
+    QString errorText() const;
 
 private:
     QSqlDatabase db;
-    bool opened = false;
+    bool open = false;
+    bool ownsOpen = false;
 };
+
+// One transaction on the shared connection. It takes the write lock at once
+// (BEGIN IMMEDIATE) and is rolled back when the object goes unless commit()
+// succeeded. Helpers called meanwhile run inside it.
+class PatientDbTransaction {
+public:
+    PatientDbTransaction();
+    ~PatientDbTransaction();
+    PatientDbTransaction(const PatientDbTransaction&) = delete;
+    PatientDbTransaction& operator=(const PatientDbTransaction&) = delete;
+
+    // False when the connection could not be opened or the transaction begun.
+    bool isActive() const;
+    QSqlDatabase database() const;
+    // Runs one statement in the transaction; on failure the driver's reason
+    // goes to errorText() and the debug log.
+    bool exec(const QString& statement, const QVariantList& values = {}, int* rowsAffected = nullptr);
+    // Refused once a statement of the transaction has failed.
+    bool commit();
+    // The driver's reason of the first failure.
+    QString errorText() const;
+
+private:
+    bool Fail(const QString& reason);
+
+    PatientDbConnection connection;
+    bool active = false;
+    QString error;
+};
+
+// Runs work in a transaction of its own and commits it when work returns
+// true; otherwise rolls it back and returns false with the driver's reason
+// (if any) in *error.
+bool RunTransaction(const std::function<bool(PatientDbTransaction&)>& work, QString* error = nullptr);
 
 // Prepares statement on query, binds values in order and runs it; a failure
 // goes to the debug log. Every value from input must come through values.
 bool ExecStatement(QSqlQuery& query, const QString& statement, const QVariantList& values = {});
 
-// Creates the three tables when missing (start-up); false when the database
-// cannot be opened or a table cannot be created, each failure logged.
+// Creates the three tables and the index of visits by patient and date when
+// missing (start-up); false when the database cannot be opened or one of them
+// cannot be created, each failure logged.
 bool CreatePatientTables();
 
 // True when VISIT_INFO has a row of that patient dated Today().

@@ -148,9 +148,15 @@ bool ReadResultXmlFile(const QString& path, XML_INFO& out, QString* error)
 void ReadResultXmlFolder(const QString& folder, QVector<XML_INFO>& out, const QString& testType,
                          QStringList* unreadable)
 {
-    out.clear();
     QStringList paths;
     ListFilesRecursive(folder, QStringList{QStringLiteral("*.xml")}, paths);
+    ReadResultXmlFiles(paths, out, testType, unreadable);
+}
+
+void ReadResultXmlFiles(const QStringList& paths, QVector<XML_INFO>& out, const QString& testType,
+                        QStringList* unreadable)
+{
+    out.clear();
     out.reserve(paths.size());
     ResultXmlReader reader;
     XML_INFO record;

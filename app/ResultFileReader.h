@@ -42,6 +42,10 @@ bool ReadResultXmlFile(const QString& path, XML_INFO& out, QString* error = null
 void ReadResultXmlFolder(const QString& folder, QVector<XML_INFO>& out, const QString& testType,
                          QStringList* unreadable = nullptr);
 
+// The same for the result files of a list of paths.
+void ReadResultXmlFiles(const QStringList& paths, QVector<XML_INFO>& out, const QString& testType,
+                        QStringList* unreadable = nullptr);
+
 // Ascending by test time (text order, which is time order for the fixed
 // format); equal times by file path.
 bool LessByTestTime(const XML_INFO& a, const XML_INFO& b);

@@ -5,6 +5,8 @@
 
 #include "app/PatientDatabase.h"
 
+class ManageWidget;
+
 // The case page: patient list, visit history, parameter table and review panes.
 class CaseManagerWidget : public QWidget {
     Q_OBJECT
@@ -14,6 +16,8 @@ public:
 signals:
     // The patient chosen in the page's own list, once its visits are loaded.
     void SendSelectCase(PATIENT_INFO patient);
+    // Tells the patient list to reload for a new patient.
+    void SendUpdatePatientList(QString baseId);
     // Tells the review panes to re-translate.
     void SendLanguageChanged();
     // As each refresh by Update starts.
@@ -27,4 +31,7 @@ public slots:
     // which it clears); writePrintValues makes the parameter table rewrite
     // the visit's report values.
     void Update(bool writePrintValues);
+
+private:
+    ManageWidget* patientList = nullptr;
 };

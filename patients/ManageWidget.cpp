@@ -1,6 +1,317 @@
 #include "patients/ManageWidget.h"
 
-ManageWidget::ManageWidget(bool /*full*/, QWidget* parent)
+#include "app/AppPaths.h"
+#include "app/AppSettings.h"
+#include "app/Clock.h"
+#include "app/DialogRunner.h"
+#include "app/FlowLayout.h"
+#include "app/IniFile.h"
+#include "app/UserPrompts.h"
+#include "patients/PatientInfoDlg.h"
+#include "patients/PatientListModel.h"
+#include "patients/PatientRecords.h"
+#include "patients/SearchCaseDlg.h"
+#include "patients/VisitDlg.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString RecordIndexKey = QStringLiteral("record/index");
+
+const char* const PeriodNames[] = {
+    QT_TRANSLATE_NOOP("ManageWidget", "Current day"), QT_TRANSLATE_NOOP("ManageWidget", "Current week"),
+    QT_TRANSLATE_NOOP("ManageWidget", "Current month"), QT_TRANSLATE_NOOP("ManageWidget", "All")};
+
+constexpr int ColumnWidths[] = {80, 100, 40, 40, 80};
+// Room around a cell's text.
+constexpr int CellPadding = 12;
+
+}  // namespace
+
+ManageWidget::ManageWidget(bool full, QWidget* parent)
     : QWidget(parent)
+    , full(full)
 {
+    setFocusPolicy(Qt::TabFocus);
+    ReadRecordIndex();
+
+    table = new QTableView;
+    QFont font = table->font();
+    font.setPointSize(10);
+    table->setFont(font);
+    loadError = new QLabel;
+    loadError->setWordWrap(true);
+    loadError->setMargin(6);
+    loadError->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    loadError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    loadError->hide();
+    table->setObjectName(QStringLiteral("patients"));
+    loadError->setObjectName(QStringLiteral("loadError"));
+
+    periodGroup = new QGroupBox;
+    auto* periodLayout = new FlowLayout(periodGroup, -1, -1, -1);
+    periodButtons = new QButtonGroup(this);
+    periodButtons->setExclusive(true);
+    for (int id = 0; id < 4; ++id) {
+        auto* button = new QRadioButton(this);
+        button->setChecked(id == periodIndex);
+        periodLayout->addWidget(button);
+        periodButtons->addButton(button, id);
+    }
+
+    auto* buttonGroup = new QGroupBox;
+    auto* buttonLayout = new FlowLayout(buttonGroup, -1, -1, -1);
+    moreButton = new QPushButton;
+    searchButton = new QPushButton;
+    deleteButton = new QPushButton;
+    visitButton = new QPushButton;
+    for (QPushButton* button : {moreButton, searchButton, deleteButton, visitButton}) {
+        buttonLayout->addWidget(button);
+        button->setVisible(full || button == searchButton);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(periodGroup);
+    layout->addWidget(table);
+    layout->addWidget(loadError, 1);
+    layout->addWidget(buttonGroup);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    InitPatientTable();
+    SetPeriodTexts();
+
+    connect(periodButtons, qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this,
+            &ManageWidget::onButtonClicked);
+    connect(table, &QTableView::clicked, this, &ManageWidget::RowClicked);
+    connect(moreButton, &QPushButton::clicked, this, &ManageWidget::onBtnModifyPatientInfo);
+    connect(searchButton, &QPushButton::clicked, this, &ManageWidget::SearchCase);
+    connect(deleteButton, &QPushButton::clicked, this, &ManageWidget::DeleteCase);
+    connect(visitButton, &QPushButton::clicked, this, &ManageWidget::onBtnClickedVisitInfo);
+
+    loadTimer = startTimer(100);
+}
+
+ManageWidget::~ManageWidget() = default;
+
+void ManageWidget::ReadRecordIndex()
+{
+    periodIndex = IniFile(SettingsFilePath()).readInt(RecordIndexKey, PeriodAll);
+}
+
+void ManageWidget::InitPatientTable()
+{
+    model = new PatientListModel(this);
+    table->setModel(model);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(20);
+    table->horizontalHeader()->setStretchLastSection(true);
+    SetColumnWidths();
+}
+
+void ManageWidget::SetColumnWidths()
+{
+    // The widths are for the narrow fonts the list was drawn with; a wider
+    // font still shows a whole id, age and sex.
+    const QFontMetrics metrics(table->font());
+    const QStringList widest[] = {{QStringLiteral("000000000")},
+                                  {},
+                                  {QStringLiteral("100")},
+                                  {tr("Male"), tr("Female")},
+                                  {}};
+    for (int column = 0; column < PatientListModel::ColumnCount; ++column) {
+        int width = ColumnWidths[column];
+        QStringList texts = widest[column];
+        texts << model->headerData(column, Qt::Horizontal).toString();
+        for (const QString& text : qAsConst(texts))
+            width = qMax(width, metrics.horizontalAdvance(text) + CellPadding);
+        table->setColumnWidth(column, width);
+    }
+}
+
+void ManageWidget::SetPeriodTexts()
+{
+    periodGroup->setTitle(tr("Visit records"));
+    for (int id = 0; id < 4; ++id)
+        periodButtons->button(id)->setText(tr(PeriodNames[id]));
+    moreButton->setText(tr("More"));
+    searchButton->setText(tr("Search"));
+    deleteButton->setText(tr("Delete"));
+    visitButton->setText(tr("Visit"));
+}
+
+void ManageWidget::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != loadTimer)
+        return QWidget::timerEvent(event);
+    killTimer(loadTimer);
+    loadTimer = 0;
+    LoadPatients(PeriodQuery(periodIndex, Today()));
+    currentRow = model->rowCount() - 1;
+    FillPatientList();
+}
+
+void ManageWidget::LoadPatients(const PatientQuery& query)
+{
+    const bool loaded = model->Load(query);
+    if (!loaded) {
+        loadError->setText(tr("The patient database %1 cannot be read:\n%2")
+                               .arg(QDir::toNativeSeparators(PatientDatabasePath()),
+                                    model->errorText()));
+    }
+    table->setVisible(loaded);
+    loadError->setVisible(!loaded);
+}
+
+void ManageWidget::FillPatientList()
+{
+    const int count = model->rowCount();
+    if (!full || count == 0) {
+        table->clearSelection();
+        emit SendSelectCase(PATIENT_INFO());
+        return;
+    }
+    currentRow = qBound(0, currentRow, count - 1);
+    table->selectRow(currentRow);
+    table->scrollTo(model->index(currentRow, 0));
+    emit SendSelectCase(model->Patient(currentRow));
+}
+
+void ManageWidget::RowClicked(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    currentRow = index.row();
+    emit SendSelectCase(model->Patient(currentRow));
+}
+
+void ManageWidget::onButtonClicked(QAbstractButton* button)
+{
+    periodButtons->setExclusive(true);
+    button->setChecked(true);
+    periodIndex = periodButtons->id(button);
+    LoadPatients(PeriodQuery(periodIndex, Today()));
+    FillPatientList();
+    IniFile(SettingsFilePath()).setValue(RecordIndexKey, periodIndex);
+}
+
+void ManageWidget::SearchCase()
+{
+    SearchCaseDlg dialog(nullptr);
+    connect(&dialog, &SearchCaseDlg::SendSearchSql, this, &ManageWidget::SearchSql);
+    RunDialog(dialog);
+    periodButtons->setExclusive(false);
+    for (QAbstractButton* button : periodButtons->buttons())
+        button->setChecked(false);
+}
+
+void ManageWidget::SearchSql(const QString& statement, const QVariantList& values)
+{
+    LoadPatients({statement, values});
+    currentRow = model->rowCount() - 1;
+    FillPatientList();
+}
+
+void ManageWidget::UpdatePatientList(QString id)
+{
+    LoadPatients(PeriodQuery(periodIndex, Today()));
+    if (!id.isEmpty())
+        currentRow = model->rowCount() - 1;
+    FillPatientList();
+}
+
+void ManageWidget::UpdatePatientList()
+{
+    UpdatePatientList(QString());
+}
+
+int ManageWidget::SelectedRow()
+{
+    const QModelIndexList rows = table->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        ShowMessage(tr("Please choose item in list"));
+        return -1;
+    }
+    return rows.first().row();
+}
+
+void ManageWidget::CheckPeriodButton()
+{
+    periodButtons->setExclusive(true);
+    if (QAbstractButton* button = periodButtons->button(periodIndex))
+        button->setChecked(true);
+}
+
+void ManageWidget::onBtnModifyPatientInfo()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    {
+        PatientInfoDlg dialog(false, nullptr);
+        dialog.SetPatientInfo(model->Patient(row));
+        RunDialog(dialog);
+    }
+    LoadPatients(PeriodQuery(periodIndex, Today()));
+    FillPatientList();
+    if (row < model->rowCount())
+        table->selectRow(row);
+    CheckPeriodButton();
+}
+
+void ManageWidget::onBtnClickedVisitInfo()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const PATIENT_INFO patient = model->Patient(row);
+    {
+        VisitDlg dialog(patient.BASE_ID, patient.NAME, nullptr);
+        RunDialog(dialog);
+    }
+    emit SendSelectCase(model->Patient(currentRow));
+}
+
+void ManageWidget::DeleteCase()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const QString baseId = model->Patient(row).BASE_ID;
+    if (!AskConfirmation(tr("Are you sure delete the patient's info?")))
+        return;
+    QString error;
+    if (!DeletePatientRows(baseId, &error)) {
+        ShowMessage(QStringLiteral("%1\n%2").arg(tr("Failed to delete the patient's info"), error));
+        return;
+    }
+    QString target;
+    if (!MoveCaseFolderAside(baseId, &target)) {
+        ShowMessage(tr("Failed to move %1 to %2")
+                        .arg(QDir::toNativeSeparators(CaseRootPath() + QLatin1Char('/') + baseId),
+                             QDir::toNativeSeparators(target)));
+    }
+    emit SendSelectCase(PATIENT_INFO());
+    LoadPatients(PeriodQuery(periodIndex, Today()));
+    FillPatientList();
+}
+
+void ManageWidget::LanguageChanged()
+{
+    SetPeriodTexts();
+    model->Retranslate();
+    SetColumnWidths();
 }

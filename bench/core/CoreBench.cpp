@@ -4,6 +4,8 @@
 
 #include "app/AppPaths.h"
 #include "app/PatientDatabase.h"
+#include "bench/support/PatientDbGenerator.h"
+#include "bench/support/RunBenchmarks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,54 +63,6 @@ void MakeCaseTree()
         Touch(visit + QStringLiteral("/~print.ini"));
     }
     MakeDir(PatientFolder() + QStringLiteral("/photo"));
-}
-
-void Exec(sqlite3* db, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        fprintf(stderr, "%s\n", error);
-        sqlite3_free(error);
-        std::exit(1);
-    }
-}
-
-// 100,000 patients, every second one with a detail row.
-void MakeDatabase()
-{
-    CreatePatientTables();
-    sqlite3* db = nullptr;
-    sqlite3_open(DatabasePath().toUtf8().constData(), &db);
-    Exec(db, "BEGIN");
-    sqlite3_stmt* patient = nullptr;
-    sqlite3_stmt* detail = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO BASE_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?)", -1, &patient, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO DETAIL_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &detail, nullptr);
-    for (int i = 1; i <= PatientCount; ++i) {
-        const std::string id = PatientIdText(i).toStdString();
-        const std::string name = "Patient " + std::to_string(i);
-        sqlite3_bind_text(patient, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(patient, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(patient, 3, "1970-06-15", -1, SQLITE_STATIC);
-        sqlite3_bind_int(patient, 4, i % 2);
-        sqlite3_bind_int(patient, 5, i % 10);
-        sqlite3_bind_int(patient, 6, 1 + i % 3);
-        sqlite3_bind_text(patient, 7, "110101197006150011", -1, SQLITE_STATIC);
-        sqlite3_bind_text(patient, 8, "MC-0042", -1, SQLITE_STATIC);
-        sqlite3_step(patient);
-        sqlite3_reset(patient);
-        if (i % 2 == 0) {
-            sqlite3_bind_text(detail, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-            for (int column = 2; column <= 9; ++column)
-                sqlite3_bind_text(detail, column, "some detail text", -1, SQLITE_STATIC);
-            sqlite3_step(detail);
-            sqlite3_reset(detail);
-        }
-    }
-    sqlite3_finalize(patient);
-    sqlite3_finalize(detail);
-    Exec(db, "COMMIT");
-    sqlite3_close(db);
 }
 
 void BM_ListTestDates(benchmark::State& state)
@@ -257,11 +211,8 @@ int main(int argc, char** argv)
     qputenv("DIRUVIDARI_APP_DIR", appDir.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
     MakeCaseTree();
-    MakeDatabase();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    GeneratedPatients patients;
+    patients.patientCount = PatientCount;
+    GeneratePatientDatabase(DatabasePath(), patients);
+    return RunBenchmarks(argc, argv);
 }

@@ -181,6 +181,417 @@
     </message>
 </context>
 <context>
+    <name>ManageWidget</name>
+    <message>
+        <source>Current day</source>
+        <translation>当天</translation>
+    </message>
+    <message>
+        <source>Current week</source>
+        <translation>本周</translation>
+    </message>
+    <message>
+        <source>Current month</source>
+        <translation>本月</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Male</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>Visit records</source>
+        <translation>就诊记录</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>查找</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Visit</source>
+        <translation>就诊</translation>
+    </message>
+    <message>
+        <source>The patient database %1 cannot be read:
+%2</source>
+        <translation>无法读取病人数据库 %1：
+%2</translation>
+    </message>
+    <message>
+        <source>Please choose item in list</source>
+        <translation>请在列表中选择一项</translation>
+    </message>
+    <message>
+        <source>Are you sure delete the patient&apos;s info?</source>
+        <translation>确定删除该病人的信息吗？</translation>
+    </message>
+    <message>
+        <source>Failed to delete the patient&apos;s info</source>
+        <translation>删除病人信息失败</translation>
+    </message>
+    <message>
+        <source>Failed to move %1 to %2</source>
+        <translation>无法将 %1 移动到 %2</translation>
+    </message>
+    <message>
+        <source>NO.</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>Age</source>
+        <translation>年龄</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <translation>性别</translation>
+    </message>
+    <message>
+        <source>Nation</source>
+        <translation>人种</translation>
+    </message>
+</context>
+<context>
+    <name>ParamList</name>
+    <message>
+        <source>Male</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>Test time</source>
+        <translation>测试时间</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <translation>性别</translation>
+    </message>
+    <message>
+        <source>Age</source>
+        <translation>年龄</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>身高</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>体重</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>预计值标准</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>最佳值</translation>
+    </message>
+    <message>
+        <source>%Pred.</source>
+        <translation>最佳/预计%</translation>
+    </message>
+    <message>
+        <source>Pred.</source>
+        <translation>预计值</translation>
+    </message>
+    <message>
+        <source>%CHG</source>
+        <translation>改善率%</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>忽略</translation>
+    </message>
+    <message>
+        <source> repeatable</source>
+        <translation> 可重复</translation>
+    </message>
+    <message>
+        <source> not repeatable</source>
+        <translation> 不可重复</translation>
+    </message>
+    <message>
+        <source>Less than 3 acceptable;</source>
+        <translation>可接受的测试少于3次;</translation>
+    </message>
+    <message>
+        <source>Initiation of expiration is explosive</source>
+        <translation>呼气起始爆发有力</translation>
+    </message>
+    <message>
+        <source>Initiation of expiration no explosive</source>
+        <translation>呼气起始爆发不足</translation>
+    </message>
+    <message>
+        <source>Expiration time less than</source>
+        <translation>呼气时间少于</translation>
+    </message>
+    <message>
+        <source>Expiration time is longer than</source>
+        <translation>呼气时间长于</translation>
+    </message>
+    <message>
+        <source>Select the test column in list to delete</source>
+        <translation>请在列表中选择要删除的测试列</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>The table could not be saved to %1.</source>
+        <translation>无法将表格保存到 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>PatientInfoDlg</name>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>Male</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>Base info</source>
+        <translation>基本信息</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>病人编号</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <translation>性别</translation>
+    </message>
+    <message>
+        <source>Birthday</source>
+        <translation>出生日期</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>身高</translation>
+    </message>
+    <message>
+        <source>cm (10~300)</source>
+        <translation>厘米 (10~300)</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>体重</translation>
+    </message>
+    <message>
+        <source>kg (10~300)</source>
+        <translation>公斤 (10~300)</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>预计值标准</translation>
+    </message>
+    <message>
+        <source>Set default</source>
+        <translation>设为默认</translation>
+    </message>
+    <message>
+        <source>Obligatory fields</source>
+        <translation>必填项</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>详细</translation>
+    </message>
+    <message>
+        <source>Detail info</source>
+        <translation>详细信息</translation>
+    </message>
+    <message>
+        <source>Occupation</source>
+        <translation>职业</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>Postal code</source>
+        <translation>邮编</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>城市</translation>
+    </message>
+    <message>
+        <source>Province</source>
+        <translation>省份</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>国家</translation>
+    </message>
+    <message>
+        <source>Tel</source>
+        <translation>电话</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>电子邮件</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>照片</translation>
+    </message>
+    <message>
+        <source>No smoker</source>
+        <translation>不吸烟</translation>
+    </message>
+    <message>
+        <source>Smoker</source>
+        <translation>吸烟</translation>
+    </message>
+    <message>
+        <source>Ex-smoker</source>
+        <translation>已戒烟</translation>
+    </message>
+    <message>
+        <source>Physical examination</source>
+        <translation>体检</translation>
+    </message>
+    <message>
+        <source>Physical regular examination</source>
+        <translation>定期体检</translation>
+    </message>
+    <message>
+        <source>Visit info</source>
+        <translation>就诊信息</translation>
+    </message>
+    <message>
+        <source>Smoke state</source>
+        <translation>吸烟状况</translation>
+    </message>
+    <message>
+        <source>Visit reason</source>
+        <translation>就诊原因</translation>
+    </message>
+    <message>
+        <source>Symptoms</source>
+        <translation>症状</translation>
+    </message>
+    <message>
+        <source>Risks</source>
+        <translation>危险因素</translation>
+    </message>
+    <message>
+        <source>Prescriptions</source>
+        <translation>用药</translation>
+    </message>
+    <message>
+        <source>Lung diseases</source>
+        <translation>肺部疾病</translation>
+    </message>
+    <message>
+        <source>Other diseases</source>
+        <translation>其他疾病</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>With * must fill</source>
+        <translation>带 * 的项目必须填写</translation>
+    </message>
+    <message>
+        <source>Please choose the brithday</source>
+        <translation>请选择出生日期</translation>
+    </message>
+    <message>
+        <source>Height can&apos;t be null</source>
+        <translation>身高不能为空</translation>
+    </message>
+    <message>
+        <source>Weight can&apos;t be null</source>
+        <translation>体重不能为空</translation>
+    </message>
+    <message>
+        <source>Height between 10~300</source>
+        <translation>身高应在 10~300 之间</translation>
+    </message>
+    <message>
+        <source>Weight between 10~300</source>
+        <translation>体重应在 10~300 之间</translation>
+    </message>
+    <message>
+        <source>Save visit card information error</source>
+        <translation>保存就诊卡信息出错</translation>
+    </message>
+    <message>
+        <source>Failed to save visit info</source>
+        <translation>保存就诊信息失败</translation>
+    </message>
+    <message>
+        <source>Failed to save the photo</source>
+        <translation>保存照片失败</translation>
+    </message>
+    <message>
+        <source>You have not made any changes</source>
+        <translation>您没有做任何修改</translation>
+    </message>
+    <message>
+        <source>Failed to save patient info</source>
+        <translation>保存病人信息失败</translation>
+    </message>
+</context>
+<context>
     <name>PendingDialog</name>
     <message>
         <source>This window is not available in this version of the program.</source>
@@ -377,6 +788,106 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Caucassian</source>
+        <comment>nation</comment>
+        <translation>白种人</translation>
+    </message>
+    <message>
+        <source>Oriental</source>
+        <comment>nation</comment>
+        <translation>东方人</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <comment>nation</comment>
+        <translation>中国人</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <comment>nation</comment>
+        <translation>日本人</translation>
+    </message>
+    <message>
+        <source>Polynesian</source>
+        <comment>nation</comment>
+        <translation>波利尼西亚人</translation>
+    </message>
+    <message>
+        <source>North Indian</source>
+        <comment>nation</comment>
+        <translation>北印度人</translation>
+    </message>
+    <message>
+        <source>South Indian</source>
+        <comment>nation</comment>
+        <translation>南印度人</translation>
+    </message>
+    <message>
+        <source>Pakistan</source>
+        <comment>nation</comment>
+        <translation>巴基斯坦人</translation>
+    </message>
+    <message>
+        <source>African Descent</source>
+        <comment>nation</comment>
+        <translation>非洲裔</translation>
+    </message>
+    <message>
+        <source>Nation</source>
+        <translation>人种</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Birthday</source>
+        <translation>出生日期</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Modify success</source>
+        <translation>修改成功</translation>
+    </message>
+    <message>
+        <source>Param</source>
+        <translation>参数</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>Predict</source>
+        <translation>预计值</translation>
+    </message>
+    <message>
+        <source>%Predict</source>
+        <translation>最佳/预计%</translation>
+    </message>
+    <message>
+        <source>%Predict*</source>
+        <translation>用药后最佳/预计%</translation>
+    </message>
+</context>
+<context>
+    <name>SearchCaseDlg</name>
+    <message>
+        <source>Search</source>
+        <translation>查找</translation>
+    </message>
+    <message>
+        <source>Search patient</source>
+        <translation>查找病人</translation>
+    </message>
+    <message>
+        <source>Visit Date</source>
+        <translation>就诊日期</translation>
+    </message>
 </context>
 <context>
     <name>SystemSettingDlg</name>
@@ -503,6 +1014,161 @@
     <message>
         <source>Print column max number</source>
         <translation>打印列数最多为</translation>
+    </message>
+</context>
+<context>
+    <name>VisitDlg</name>
+    <message>
+        <source>Visit Info</source>
+        <translation>就诊信息</translation>
+    </message>
+    <message>
+        <source>Save modify</source>
+        <translation>保存修改</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>身高</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>体重</translation>
+    </message>
+    <message>
+        <source>No smoker</source>
+        <translation>不吸烟</translation>
+    </message>
+    <message>
+        <source>Smoker</source>
+        <translation>吸烟</translation>
+    </message>
+    <message>
+        <source>Ex-smoker</source>
+        <translation>已戒烟</translation>
+    </message>
+    <message>
+        <source>Physical examination</source>
+        <translation>体检</translation>
+    </message>
+    <message>
+        <source>Physical regular examination</source>
+        <translation>定期体检</translation>
+    </message>
+    <message>
+        <source>Smoke state</source>
+        <translation>吸烟状况</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>Visit reason</source>
+        <translation>就诊原因</translation>
+    </message>
+    <message>
+        <source>Department</source>
+        <translation>科室</translation>
+    </message>
+    <message>
+        <source>Bed</source>
+        <translation>床号</translation>
+    </message>
+    <message>
+        <source>Symptoms</source>
+        <translation>症状</translation>
+    </message>
+    <message>
+        <source>Risks</source>
+        <translation>危险因素</translation>
+    </message>
+    <message>
+        <source>Prescriptions</source>
+        <translation>用药</translation>
+    </message>
+    <message>
+        <source>Lung diseases</source>
+        <translation>肺部疾病</translation>
+    </message>
+    <message>
+        <source>Other diseases</source>
+        <translation>其他疾病</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Click change photo</source>
+        <translation>点击更换照片</translation>
+    </message>
+    <message>
+        <source>New visit</source>
+        <translation>新建就诊</translation>
+    </message>
+    <message>
+        <source>History visit</source>
+        <translation>历史就诊</translation>
+    </message>
+    <message>
+        <source>Use the previous vist by default</source>
+        <translation>默认沿用上次就诊信息</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Height can&apos;t be null</source>
+        <translation>身高不能为空</translation>
+    </message>
+    <message>
+        <source>Weight can&apos;t be null</source>
+        <translation>体重不能为空</translation>
+    </message>
+    <message>
+        <source>Height between 10~300</source>
+        <translation>身高应在 10~300 之间</translation>
+    </message>
+    <message>
+        <source>Weight between 10~300</source>
+        <translation>体重应在 10~300 之间</translation>
+    </message>
+    <message>
+        <source>Current day&apos;s visit info is exist</source>
+        <translation>当天的就诊信息已存在</translation>
+    </message>
+    <message>
+        <source>Save visit card information error</source>
+        <translation>保存就诊卡信息出错</translation>
+    </message>
+    <message>
+        <source>You have not made any changes</source>
+        <translation>您没有做任何修改</translation>
+    </message>
+    <message>
+        <source>Failed to save the photo</source>
+        <translation>保存照片失败</translation>
+    </message>
+    <message>
+        <source>Are you sure delete the visit info?</source>
+        <translation>确定删除该就诊信息吗？</translation>
+    </message>
+    <message>
+        <source>Failed to delete the visit info</source>
+        <translation>删除就诊信息失败</translation>
     </message>
 </context>
 </TS>

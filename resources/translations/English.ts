@@ -181,6 +181,417 @@
     </message>
 </context>
 <context>
+    <name>ManageWidget</name>
+    <message>
+        <source>Current day</source>
+        <translation>Current day</translation>
+    </message>
+    <message>
+        <source>Current week</source>
+        <translation>Current week</translation>
+    </message>
+    <message>
+        <source>Current month</source>
+        <translation>Current month</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>Visit records</source>
+        <translation>Visit records</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Visit</source>
+        <translation>Visit</translation>
+    </message>
+    <message>
+        <source>The patient database %1 cannot be read:
+%2</source>
+        <translation>The patient database %1 cannot be read:
+%2</translation>
+    </message>
+    <message>
+        <source>Please choose item in list</source>
+        <translation>Please choose item in list</translation>
+    </message>
+    <message>
+        <source>Are you sure delete the patient&apos;s info?</source>
+        <translation>Are you sure delete the patient&apos;s info?</translation>
+    </message>
+    <message>
+        <source>Failed to delete the patient&apos;s info</source>
+        <translation>Failed to delete the patient&apos;s info</translation>
+    </message>
+    <message>
+        <source>Failed to move %1 to %2</source>
+        <translation>Failed to move %1 to %2</translation>
+    </message>
+    <message>
+        <source>NO.</source>
+        <translation>NO.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Age</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>Nation</source>
+        <translation>Nation</translation>
+    </message>
+</context>
+<context>
+    <name>ParamList</name>
+    <message>
+        <source>Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>Test time</source>
+        <translation>Test time</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>Age</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>%Pred.</source>
+        <translation>%Pred.</translation>
+    </message>
+    <message>
+        <source>Pred.</source>
+        <translation>Pred.</translation>
+    </message>
+    <message>
+        <source>%CHG</source>
+        <translation>%CHG</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source> repeatable</source>
+        <translation> repeatable</translation>
+    </message>
+    <message>
+        <source> not repeatable</source>
+        <translation> not repeatable</translation>
+    </message>
+    <message>
+        <source>Less than 3 acceptable;</source>
+        <translation>Less than 3 acceptable;</translation>
+    </message>
+    <message>
+        <source>Initiation of expiration is explosive</source>
+        <translation>Initiation of expiration is explosive</translation>
+    </message>
+    <message>
+        <source>Initiation of expiration no explosive</source>
+        <translation>Initiation of expiration no explosive</translation>
+    </message>
+    <message>
+        <source>Expiration time less than</source>
+        <translation>Expiration time less than</translation>
+    </message>
+    <message>
+        <source>Expiration time is longer than</source>
+        <translation>Expiration time is longer than</translation>
+    </message>
+    <message>
+        <source>Select the test column in list to delete</source>
+        <translation>Select the test column in list to delete</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>The table could not be saved to %1.</source>
+        <translation>The table could not be saved to %1.</translation>
+    </message>
+</context>
+<context>
+    <name>PatientInfoDlg</name>
+    <message>
+        <source>New</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>Base info</source>
+        <translation>Base info</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>Birthday</source>
+        <translation>Birthday</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>cm (10~300)</source>
+        <translation>cm (10~300)</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>kg (10~300)</source>
+        <translation>kg (10~300)</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Set default</source>
+        <translation>Set default</translation>
+    </message>
+    <message>
+        <source>Obligatory fields</source>
+        <translation>Obligatory fields</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>Detail</translation>
+    </message>
+    <message>
+        <source>Detail info</source>
+        <translation>Detail info</translation>
+    </message>
+    <message>
+        <source>Occupation</source>
+        <translation>Occupation</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Postal code</source>
+        <translation>Postal code</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>Province</source>
+        <translation>Province</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Country</translation>
+    </message>
+    <message>
+        <source>Tel</source>
+        <translation>Tel</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>No smoker</source>
+        <translation>No smoker</translation>
+    </message>
+    <message>
+        <source>Smoker</source>
+        <translation>Smoker</translation>
+    </message>
+    <message>
+        <source>Ex-smoker</source>
+        <translation>Ex-smoker</translation>
+    </message>
+    <message>
+        <source>Physical examination</source>
+        <translation>Physical examination</translation>
+    </message>
+    <message>
+        <source>Physical regular examination</source>
+        <translation>Physical regular examination</translation>
+    </message>
+    <message>
+        <source>Visit info</source>
+        <translation>Visit info</translation>
+    </message>
+    <message>
+        <source>Smoke state</source>
+        <translation>Smoke state</translation>
+    </message>
+    <message>
+        <source>Visit reason</source>
+        <translation>Visit reason</translation>
+    </message>
+    <message>
+        <source>Symptoms</source>
+        <translation>Symptoms</translation>
+    </message>
+    <message>
+        <source>Risks</source>
+        <translation>Risks</translation>
+    </message>
+    <message>
+        <source>Prescriptions</source>
+        <translation>Prescriptions</translation>
+    </message>
+    <message>
+        <source>Lung diseases</source>
+        <translation>Lung diseases</translation>
+    </message>
+    <message>
+        <source>Other diseases</source>
+        <translation>Other diseases</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>With * must fill</source>
+        <translation>With * must fill</translation>
+    </message>
+    <message>
+        <source>Please choose the brithday</source>
+        <translation>Please choose the brithday</translation>
+    </message>
+    <message>
+        <source>Height can&apos;t be null</source>
+        <translation>Height can&apos;t be null</translation>
+    </message>
+    <message>
+        <source>Weight can&apos;t be null</source>
+        <translation>Weight can&apos;t be null</translation>
+    </message>
+    <message>
+        <source>Height between 10~300</source>
+        <translation>Height between 10~300</translation>
+    </message>
+    <message>
+        <source>Weight between 10~300</source>
+        <translation>Weight between 10~300</translation>
+    </message>
+    <message>
+        <source>Save visit card information error</source>
+        <translation>Save visit card information error</translation>
+    </message>
+    <message>
+        <source>Failed to save visit info</source>
+        <translation>Failed to save visit info</translation>
+    </message>
+    <message>
+        <source>Failed to save the photo</source>
+        <translation>Failed to save the photo</translation>
+    </message>
+    <message>
+        <source>You have not made any changes</source>
+        <translation>You have not made any changes</translation>
+    </message>
+    <message>
+        <source>Failed to save patient info</source>
+        <translation>Failed to save patient info</translation>
+    </message>
+</context>
+<context>
     <name>PendingDialog</name>
     <message>
         <source>This window is not available in this version of the program.</source>
@@ -377,6 +788,106 @@
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Caucassian</source>
+        <comment>nation</comment>
+        <translation>Caucassian</translation>
+    </message>
+    <message>
+        <source>Oriental</source>
+        <comment>nation</comment>
+        <translation>Oriental</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <comment>nation</comment>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <comment>nation</comment>
+        <translation>Japanese</translation>
+    </message>
+    <message>
+        <source>Polynesian</source>
+        <comment>nation</comment>
+        <translation>Polynesian</translation>
+    </message>
+    <message>
+        <source>North Indian</source>
+        <comment>nation</comment>
+        <translation>North Indian</translation>
+    </message>
+    <message>
+        <source>South Indian</source>
+        <comment>nation</comment>
+        <translation>South Indian</translation>
+    </message>
+    <message>
+        <source>Pakistan</source>
+        <comment>nation</comment>
+        <translation>Pakistan</translation>
+    </message>
+    <message>
+        <source>African Descent</source>
+        <comment>nation</comment>
+        <translation>African Descent</translation>
+    </message>
+    <message>
+        <source>Nation</source>
+        <translation>Nation</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Birthday</source>
+        <translation>Birthday</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Modify success</source>
+        <translation>Modify success</translation>
+    </message>
+    <message>
+        <source>Param</source>
+        <translation>Param</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Predict</source>
+        <translation>Predict</translation>
+    </message>
+    <message>
+        <source>%Predict</source>
+        <translation>%Predict</translation>
+    </message>
+    <message>
+        <source>%Predict*</source>
+        <translation>%Predict*</translation>
+    </message>
+</context>
+<context>
+    <name>SearchCaseDlg</name>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Search patient</source>
+        <translation>Search patient</translation>
+    </message>
+    <message>
+        <source>Visit Date</source>
+        <translation>Visit Date</translation>
+    </message>
 </context>
 <context>
     <name>SystemSettingDlg</name>
@@ -503,6 +1014,161 @@
     <message>
         <source>Print column max number</source>
         <translation>Print column max number</translation>
+    </message>
+</context>
+<context>
+    <name>VisitDlg</name>
+    <message>
+        <source>Visit Info</source>
+        <translation>Visit Info</translation>
+    </message>
+    <message>
+        <source>Save modify</source>
+        <translation>Save modify</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>No smoker</source>
+        <translation>No smoker</translation>
+    </message>
+    <message>
+        <source>Smoker</source>
+        <translation>Smoker</translation>
+    </message>
+    <message>
+        <source>Ex-smoker</source>
+        <translation>Ex-smoker</translation>
+    </message>
+    <message>
+        <source>Physical examination</source>
+        <translation>Physical examination</translation>
+    </message>
+    <message>
+        <source>Physical regular examination</source>
+        <translation>Physical regular examination</translation>
+    </message>
+    <message>
+        <source>Smoke state</source>
+        <translation>Smoke state</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Visit reason</source>
+        <translation>Visit reason</translation>
+    </message>
+    <message>
+        <source>Department</source>
+        <translation>Department</translation>
+    </message>
+    <message>
+        <source>Bed</source>
+        <translation>Bed</translation>
+    </message>
+    <message>
+        <source>Symptoms</source>
+        <translation>Symptoms</translation>
+    </message>
+    <message>
+        <source>Risks</source>
+        <translation>Risks</translation>
+    </message>
+    <message>
+        <source>Prescriptions</source>
+        <translation>Prescriptions</translation>
+    </message>
+    <message>
+        <source>Lung diseases</source>
+        <translation>Lung diseases</translation>
+    </message>
+    <message>
+        <source>Other diseases</source>
+        <translation>Other diseases</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Click change photo</source>
+        <translation>Click change photo</translation>
+    </message>
+    <message>
+        <source>New visit</source>
+        <translation>New visit</translation>
+    </message>
+    <message>
+        <source>History visit</source>
+        <translation>History visit</translation>
+    </message>
+    <message>
+        <source>Use the previous vist by default</source>
+        <translation>Use the previous vist by default</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Height can&apos;t be null</source>
+        <translation>Height can&apos;t be null</translation>
+    </message>
+    <message>
+        <source>Weight can&apos;t be null</source>
+        <translation>Weight can&apos;t be null</translation>
+    </message>
+    <message>
+        <source>Height between 10~300</source>
+        <translation>Height between 10~300</translation>
+    </message>
+    <message>
+        <source>Weight between 10~300</source>
+        <translation>Weight between 10~300</translation>
+    </message>
+    <message>
+        <source>Current day&apos;s visit info is exist</source>
+        <translation>Current day&apos;s visit info is exist</translation>
+    </message>
+    <message>
+        <source>Save visit card information error</source>
+        <translation>Save visit card information error</translation>
+    </message>
+    <message>
+        <source>You have not made any changes</source>
+        <translation>You have not made any changes</translation>
+    </message>
+    <message>
+        <source>Failed to save the photo</source>
+        <translation>Failed to save the photo</translation>
+    </message>
+    <message>
+        <source>Are you sure delete the visit info?</source>
+        <translation>Are you sure delete the visit info?</translation>
+    </message>
+    <message>
+        <source>Failed to delete the visit info</source>
+        <translation>Failed to delete the visit info</translation>
     </message>
 </context>
 </TS>

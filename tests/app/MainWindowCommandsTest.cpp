@@ -2,7 +2,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDateEdit>
 #include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -24,8 +27,11 @@
 #include "device/RealTimeDlg.h"
 #include "device/SetDeviceDlg.h"
 #include "patients/CaseManagerWidget.h"
+#include "patients/PatientInfoDlg.h"
+#include "patients/VisitDlg.h"
 #include "tests/support/DatabaseRows.h"
 #include "tests/support/Screens.h"
+#include "tests/support/Widgets.h"
 
 namespace {
 
@@ -141,21 +147,26 @@ TEST_F(CommandsTest, ATestStartsFromTheVisitCardOnlyWhenTodayHasNoVisit)
     AddPatient(PatientId);
     ChoosePatient(PatientId);
     QList<QVariantMap> tests;
-    ScopedDialogResponder dialogs([&tests, this](QDialog& dialog) {
-        if (DialogName(dialog) == "VisitDlg") {
-            EXPECT_EQ(dialog.property("baseId").toString(), PatientId);
-            AddVisit(PatientId, Today);
+    QString cardTitle;
+    ScopedDialogResponder dialogs([&tests, &cardTitle, this](QDialog& dialog) {
+        if (auto* card = qobject_cast<VisitDlg*>(&dialog)) {
+            cardTitle = card->findChild<QGroupBox*>()->title();
+            card->findChild<QLineEdit*>("height")->setText("170");
+            card->findChild<QLineEdit*>("weight")->setText("65");
+            ButtonWithText(*card, "Save")->click();
         } else if (auto* test = qobject_cast<RealTimeDlg*>(&dialog)) {
             tests.append({{"dayFolder", test->CaseDateFolder()},
                           {"kind", test->TestKind()},
                           {"medication", test->Medication()},
                           {"parentIsWindow", dialog.parentWidget() == window.get()}});
         }
-        return int(QDialog::Accepted);
+        return int(QDialog::Rejected);
     });
     Action(*window, "&FVC")->trigger();
     Action(*window, "&MVV")->trigger();
     EXPECT_EQ(dialogs.ran(), QStringList({"VisitDlg", "RealTimeDlg", "RealTimeDlg"}));
+    EXPECT_TRUE(cardTitle.startsWith(" " + Today + " [")) << "the window passes an empty name";
+    EXPECT_TRUE(HasVisitToday(PatientId));
     ASSERT_EQ(tests.size(), 2);
     EXPECT_EQ(tests[0]["dayFolder"].toString(), TestAppDir() + "/case/" + PatientId + "/" + Today);
     EXPECT_EQ(tests[0]["kind"].toInt(), 1);
@@ -218,13 +229,14 @@ TEST_F(CommandsTest, ANewPatientIsAnnouncedOnlyWhenTheLargestIdGrew)
 {
     AddPatient("000000009");
     const struct {
-        const char* added;  // by the dialog; empty: cancelled
+        const char* added;  // by the dialog; empty: closed without saving
         QStringList announced;
     } cases[] = {{"", {}}, {"000000003", {}}, {"000000012", {"12"}}};
     for (const auto& c : cases) {
         announced.clear();
         ScopedDialogResponder dialogs([&c](QDialog& dialog) {
-            EXPECT_TRUE(dialog.property("newPatient").toBool());
+            EXPECT_NE(qobject_cast<PatientInfoDlg*>(&dialog), nullptr);
+            EXPECT_EQ(dialog.windowTitle(), "New");
             if (*c.added)
                 AddPatient(c.added);
             return 0;
@@ -233,6 +245,32 @@ TEST_F(CommandsTest, ANewPatientIsAnnouncedOnlyWhenTheLargestIdGrew)
         EXPECT_EQ(dialogs.ran(), QStringList({"PatientInfoDlg"}));
         EXPECT_EQ(announced, c.announced) << c.added;
     }
+}
+
+TEST_F(CommandsTest, APatientSavedInTheNewDialogBecomesTheChosenOne)
+{
+    AddPatient("000000009");
+    QList<PATIENT_INFO> chosen;
+    QObject::connect(page, &CaseManagerWidget::SendSelectCase, [&chosen](const PATIENT_INFO& p) { chosen << p; });
+    ScopedPromptResponder prompts;
+    ScopedDialogResponder dialogs([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("name")->setText("Wang Fang");
+        dialog.findChild<QDateEdit*>("birthday")->setDate(QDate(1990, 3, 4));
+        dialog.findChild<QLineEdit*>("height")->setText("160");
+        dialog.findChild<QLineEdit*>("weight")->setText("50");
+        ButtonWithText(dialog, "OK")->click();
+        return 0;
+    });
+    Action(*window, "&New")->trigger();
+    EXPECT_TRUE(prompts.asked().isEmpty()) << prompts.askedTexts().join('|').toStdString();
+    EXPECT_EQ(announced, QStringList({"10"}));
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_EQ(chosen.last().BASE_ID, "000000010");
+    EXPECT_EQ(chosen.last().NAME, "Wang Fang");
+    EXPECT_TRUE(HasVisitToday("000000010"));
+    window->showNormal();
+    window->resize(900, 600);
+    EXPECT_FALSE(SaveScreen(window.get(), "main-window-new-patient").isEmpty());
 }
 
 TEST_F(CommandsTest, SettingsThenARefreshAndTheLanguageChangeOnOk)

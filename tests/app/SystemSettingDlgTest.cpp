@@ -18,6 +18,7 @@
 #include "app/SystemSettingDlg.h"
 #include "app/UserPrompts.h"
 #include "tests/support/Screens.h"
+#include "tests/support/Widgets.h"
 
 namespace {
 
@@ -45,16 +46,6 @@ T* Child(const QWidget& dialog, const QString& name)
     T* child = dialog.findChild<T*>(name);
     EXPECT_NE(child, nullptr) << name.toStdString();
     return child;
-}
-
-QPushButton* ButtonWithText(const QWidget& dialog, const QString& text)
-{
-    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
 }
 
 // The twelve column keys in button order.

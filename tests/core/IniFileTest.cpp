@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class IniFileTest : public ::testing::Test {
@@ -176,6 +178,36 @@ TEST_F(IniFileTest, ConcurrentWritersKeepEachOthersKeys)
     const IniFile ini(path);
     EXPECT_EQ(ini.readInt(QStringLiteral("a/one"), 0), 1);
     EXPECT_EQ(ini.readInt(QStringLiteral("b/two"), 0), 2);
+}
+
+TEST_F(IniFileTest, WriteOnlyWriterMergesIntoTheFileAsItIsAtSync)
+{
+    WriteBytes(path, "\xEF\xBB\xBF[Best]\nFVC=3.10\nFEV1=2.50\n");
+    IniFile writer(path, IniFile::WriteOnly());
+    EXPECT_FALSE(writer.contains(QStringLiteral("Best/FVC"))) << "nothing is read before sync";
+    writer.setValue(QStringLiteral("best/fvc"), QStringLiteral("3.20"));
+    writer.setValue(QStringLiteral("%Pred./FVC"), QStringLiteral("80.0"));
+    EXPECT_FALSE(writer.contains(QStringLiteral("Best/FVC")));
+    WriteBytes(path, "\xEF\xBB\xBF[Best]\nFVC=3.10\nFEV1=2.60\n");
+    ASSERT_TRUE(writer.sync());
+    EXPECT_EQ(ReadBytes(path), QByteArray("\xEF\xBB\xBF[Best]\nFVC=3.20\nFEV1=2.60\n\n[%25Pred.]\nFVC=80.0\n"));
+    EXPECT_EQ(writer.readText(QStringLiteral("Best/FEV1")), QStringLiteral("2.60")) << "the file as synced";
+}
+
+TEST_F(IniFileTest, FileThatWouldComeOutTheSameIsNotRewritten)
+{
+    const auto inode = [this] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    IniFile(path).setValue(QStringLiteral("Best/FVC"), QStringLiteral("3.10"));
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    IniFile(path, IniFile::WriteOnly()).setValue(QStringLiteral("Best/FVC"), QStringLiteral("3.10"));
+    EXPECT_EQ(inode(), first);
+    IniFile(path, IniFile::WriteOnly()).setValue(QStringLiteral("Best/FVC"), QStringLiteral("3.20"));
+    EXPECT_NE(inode(), first) << "a changed file is replaced whole";
+    EXPECT_EQ(IniFile(path).readText(QStringLiteral("Best/FVC")), QStringLiteral("3.20"));
 }
 
 TEST_F(IniFileTest, ShorterArrayRewriteIsBoundedBySize)

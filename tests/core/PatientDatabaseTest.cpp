@@ -270,6 +270,43 @@ TEST_F(PatientDatabaseTest, ConnectionQtSqlAIsRegisteredWithTheDatabaseSettings)
     }
 }
 
+TEST_F(PatientDatabaseTest, AQueryInsideATransactionLeavesItOpen)
+{
+    const QString insert = QStringLiteral("INSERT INTO BASE_PATIENT_INFO (BASE_ID) VALUES (?)");
+    {
+        PatientDbTransaction transaction;
+        ASSERT_TRUE(transaction.isActive());
+        ASSERT_TRUE(transaction.exec(insert, {QStringLiteral("000000007")}));
+        EXPECT_EQ(GetMaxPatientId(), 7) << "the nested query sees the transaction's rows";
+        EXPECT_TRUE(transaction.database().isOpen());
+        ASSERT_TRUE(transaction.exec(insert, {QStringLiteral("000000008")})) << transaction.errorText().toStdString();
+        ASSERT_TRUE(transaction.commit());
+    }
+    EXPECT_FALSE(QSqlDatabase::database(QLatin1String(PatientDbConnectionName), false).isOpen())
+        << "the outermost scope closes";
+    EXPECT_EQ(QueryPatients(AllPatients).size(), 2);
+
+    {
+        PatientDbTransaction transaction;
+        ASSERT_TRUE(transaction.exec(insert, {QStringLiteral("000000009")}));
+        EXPECT_FALSE(transaction.exec(insert, {QStringLiteral("000000009")}));
+        EXPECT_TRUE(transaction.errorText().contains(QStringLiteral("UNIQUE"))) << transaction.errorText().toStdString();
+        EXPECT_FALSE(transaction.commit()) << "a failed transaction does not commit";
+    }
+    EXPECT_EQ(GetMaxPatientId(), 8) << "rolled back";
+    {
+        PatientDbTransaction transaction;
+        ASSERT_TRUE(transaction.exec(insert, {QStringLiteral("000000010")}));
+    }
+    EXPECT_EQ(GetMaxPatientId(), 8) << "not committed, rolled back";
+    QString error;
+    EXPECT_FALSE(RunTransaction([&](PatientDbTransaction& transaction) {
+        return transaction.exec(insert, {QStringLiteral("000000011")}) && transaction.exec(QStringLiteral("nonsense"));
+    }, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(GetMaxPatientId(), 8);
+}
+
 TEST_F(PatientDatabaseTest, UnopenableDatabaseGivesEmptyResults)
 {
     ResetAppDir();
@@ -279,6 +316,9 @@ TEST_F(PatientDatabaseTest, UnopenableDatabaseGivesEmptyResults)
     EXPECT_FALSE(HasVisitToday(QStringLiteral("000000001")));
     EXPECT_TRUE(QueryPatients(AllPatients).isEmpty());
     EXPECT_TRUE(QueryVisits(QStringLiteral("SELECT * FROM VISIT_INFO")).isEmpty());
+    PatientDbTransaction transaction;
+    EXPECT_FALSE(transaction.isActive());
+    EXPECT_FALSE(transaction.errorText().isEmpty());
 }
 
 }  // namespace

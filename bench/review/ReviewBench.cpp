@@ -1,0 +1,124 @@
+// The case page's table rebuild (kinds 15, flags 255, saving "~print.ini") of
+// a visit with 8 trials in each of its five test folders, beside reading the
+// same result files alone with the result-file reader and as raw bytes.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/AppPaths.h"
+#include "app/ResultFile.h"
+#include "app/ResultFileReader.h"
+#include "review/ParamList.h"
+#include "tests/review/VisitFixture.h"
+
+namespace {
+
+constexpr int TrialsPerFolder = 8;
+
+struct TestFolder {
+    const char* path;
+    int kind;
+};
+const TestFolder TestFolders[] = {
+    {"fvc/pre", DEVICE_KIND_FVC}, {"fvc/after", DEVICE_KIND_FVC}, {"vc/pre", DEVICE_KIND_VC},
+    {"mvv/pre", DEVICE_KIND_MVV}, {"mv/pre", DEVICE_KIND_MV}};
+constexpr int Trials = TrialsPerFolder * 5;
+
+// Eight trials in each test folder, every parameter of its kind given, and
+// the settings dialog's VC order table of all fourteen rows.
+struct Visit {
+    VisitFixture fixture;
+    QStringList testFolders;
+
+    Visit()
+    {
+        for (const TestFolder& test : TestFolders) {
+            testFolders << fixture.testFolder(QLatin1String(test.path));
+            for (int n = 0; n < TrialsPerFolder; ++n) {
+                SlotTexts values;
+                for (const RESULT_PARAM& p : ResultParams(test.kind))
+                    values.insert(p.slot, QStringLiteral("%1.%2").arg(p.slot % 7 + 1).arg(n * 7 % 100, 2, 10, QLatin1Char('0')));
+                fixture.addTest(QLatin1String(test.path), test.kind, QStringLiteral("t%1").arg(n),
+                                QStringLiteral("2024-05-06 08:%1:00").arg(n, 2, 10, QLatin1Char('0')), values);
+            }
+        }
+        QList<OrderEntry> vc;
+        for (const char* name : {"VC", "IC", "ERV", "IRV", "EVC", "IVC", "TV", "VE", "RR(vc)", "tI", "tE", "TV/tI",
+                                 "tI/tE", "tI/ttot"})
+            vc.append({QLatin1String(name), QString(), true});
+        WriteOrderSettings({}, vc);
+    }
+};
+
+Visit* TheVisit = nullptr;
+
+void BM_CasePageRebuild(benchmark::State& state)
+{
+    CurrentCase = TestCase();
+    ParamList list;
+    const PARAM_TABLE_INFO info =
+        TableInfo(KindFvc | KindVc | KindMvv | KindMv, TheVisit->fixture.folder(), FlagsCasePage, 0);
+    const bool save = true;
+    list.SetTableInfo(info, save);  // ranks the folders once, as the first visit would
+    for (auto _ : state)
+        list.SetTableInfo(info, save);
+    state.SetItemsProcessed(state.iterations() * Trials);
+}
+BENCHMARK(BM_CasePageRebuild)->Unit(benchmark::kMillisecond);
+
+// What the rebuild reads of the result files: every folder with the reader.
+void BM_ResultFilesRead(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int read = 0;
+        for (const QString& folder : TheVisit->testFolders) {
+            QVector<XML_INFO> results;
+            ReadResultXmlFolder(folder, results, QString());
+            read += results.size();
+        }
+        if (read != Trials)
+            state.SkipWithError("result files read incompletely");
+    }
+    state.SetItemsProcessed(state.iterations() * Trials);
+}
+BENCHMARK(BM_ResultFilesRead)->Unit(benchmark::kMillisecond);
+
+// The same files as raw bytes: the listing and QFile::readAll.
+void BM_ResultFilesRawRead(benchmark::State& state)
+{
+    for (auto _ : state) {
+        qint64 bytes = 0;
+        for (const QString& folder : TheVisit->testFolders) {
+            QStringList files;
+            ListFilesRecursive(folder, QStringList{QStringLiteral("*.xml")}, files);
+            for (const QString& path : qAsConst(files)) {
+                QFile file(path);
+                if (file.open(QIODevice::ReadOnly))
+                    bytes += file.readAll().size();
+            }
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * Trials);
+}
+BENCHMARK(BM_ResultFilesRawRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir root;
+    qputenv("DIRUVIDARI_APP_DIR", root.path().toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Visit visit;
+    TheVisit = &visit;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

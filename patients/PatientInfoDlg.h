@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "app/PatientDatabase.h"
+#include "patients/VisitForm.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class QTimerEvent;
+
+// The patient dialog. New mode enters a patient with the first visit card and
+// a picture and saves them under the next patient id ("OK"); modify mode
+// corrects the base and detail data of a patient given with SetPatientInfo
+// ("Save"). A successful save closes the dialog; otherwise it stays open.
+class PatientInfoDlg : public QDialog {
+    Q_OBJECT
+public:
+    PatientInfoDlg(bool isNew, QWidget* parent);
+
+    // The patient to modify; the form shows it 200 ms after construction.
+    void SetPatientInfo(const PATIENT_INFO& patient);
+
+signals:
+    // After a new patient was saved, just before the dialog closes.
+    void SendAddCase();
+
+public slots:
+    void onOK();
+    void showDetailInfo();
+    void onPictureBtnClicked();
+    void onClickedSaveModify();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void InitBaseInfoPanel(bool isNew);
+    void InitDetailPanel(bool isNew);
+    void ShowPatientInfo(const PATIENT_INFO& patient);
+    // Check the form and fill the record; false after a message.
+    bool CollectPatientInfo(PATIENT_INFO& patient);
+    bool CollectVisitInfo(PatientVisit& visit);
+    // The new patient's case folder of today, photo folder and photo.
+    void MakeCaseFolders(const QString& baseId);
+    void ShowSaveFailure(const QString& reason);
+
+    PATIENT_INFO patientInfo;
+    QString picturePath;  // the file picked with the picture button
+    int fillTimer = 0;
+
+    QWidget* basePanel = nullptr;
+    QWidget* detailPanel = nullptr;
+    QLineEdit* serialEdit = nullptr;
+    QLineEdit* nameEdit = nullptr;
+    QButtonGroup* sexGroup = nullptr;
+    QDateEdit* birthdayEdit = nullptr;
+    VisitFormFields visitForm;
+    QComboBox* nationBox = nullptr;
+    QCheckBox* nationDefaultBox = nullptr;
+    QComboBox* standardBox = nullptr;
+    QCheckBox* standardDefaultBox = nullptr;
+    QLineEdit* idCardEdit = nullptr;
+    QLineEdit* medicalCardEdit = nullptr;
+    QPushButton* detailButton = nullptr;
+
+    QLineEdit* occupationEdit = nullptr;
+    QLineEdit* addressEdit = nullptr;
+    QLineEdit* zipCodeEdit = nullptr;
+    QLineEdit* cityEdit = nullptr;
+    QLineEdit* provinceEdit = nullptr;
+    QLineEdit* countryEdit = nullptr;
+    QLineEdit* phoneEdit = nullptr;
+    QLineEdit* emailEdit = nullptr;
+    QLineEdit* pictureEdit = nullptr;
+
+};

@@ -1,0 +1,52 @@
+#include "patients/PatientPhoto.h"
+
+#include "app/AppPaths.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString PhotoFolder(const QString& baseId)
+{
+    return CaseRootPath() + QLatin1Char('/') + baseId + QStringLiteral("/photo");
+}
+
+}  // namespace
+
+QString PatientPhotoPath(const QString& baseId)
+{
+    return PhotoFolder(baseId) + QStringLiteral("/photo.bmp");
+}
+
+bool ReplacePatientPhoto(const QString& baseId, const QString& source)
+{
+    QFile picture(source);
+    if (QFileInfo(source).isDir() || !picture.open(QIODevice::ReadOnly)) {
+        qDebug() << "cannot read the picture" << source << picture.errorString();
+        return false;
+    }
+    const QByteArray bytes = picture.readAll();
+    if (picture.error() != QFileDevice::NoError || !MakeDir(PhotoFolder(baseId))) {
+        qDebug() << "cannot copy the picture" << source << picture.errorString();
+        return false;
+    }
+    QSaveFile photo(PatientPhotoPath(baseId));
+    if (!photo.open(QIODevice::WriteOnly) || photo.write(bytes) != bytes.size() || !photo.commit()) {
+        qDebug() << "cannot write the photo" << photo.fileName() << photo.errorString();
+        return false;
+    }
+    return true;
+}
+
+QPixmap LoadPhoto(const QString& path)
+{
+    QPixmap pixmap;
+    for (const char* format : {"PNG", "BMP", "JPG", "JPEG", "GIF"}) {
+        if (pixmap.load(path, format))
+            break;
+    }
+    return pixmap;
+}

@@ -1,0 +1,264 @@
+#include "review/ParamList.h"
+
+#include "app/CaseInfo.h"
+#include "app/UserPrompts.h"
+#include "review/CsvExport.h"
+#include "review/Grading.h"
+#include "review/ReportValues.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+struct HeaderColumn {
+    const char* text;
+    int width;
+    Qt::GlobalColor colour;  // Qt::color0: the default
+};
+
+const HeaderColumn HeaderColumns[ColFirstTrial] = {
+    {QT_TRANSLATE_NOOP("QObject", "Param"), 90, Qt::color0},
+    {QT_TRANSLATE_NOOP("QObject", "Unit"), 60, Qt::color0},
+    {QT_TRANSLATE_NOOP("QObject", "Predict"), 50, Qt::color0},
+    {QT_TRANSLATE_NOOP("QObject", "Best"), 60, Qt::darkRed},
+    {QT_TRANSLATE_NOOP("QObject", "%Predict"), 60, Qt::darkRed},
+    {QT_TRANSLATE_NOOP("QObject", "Best*"), 60, Qt::darkGreen},
+    {QT_TRANSLATE_NOOP("QObject", "%Predict*"), 60, Qt::darkGreen},
+    {QT_TRANSLATE_NOOP("QObject", "%Change"), 60, Qt::darkBlue},
+    {QT_TRANSLATE_NOOP("QObject", "Best1"), 50, Qt::color0},
+    {QT_TRANSLATE_NOOP("QObject", "Best2"), 50, Qt::color0},
+    {QT_TRANSLATE_NOOP("QObject", "Best3"), 50, Qt::color0},
+    {QT_TRANSLATE_NOOP("QObject", "Best1*"), 50, Qt::color0},
+    {QT_TRANSLATE_NOOP("QObject", "Best2*"), 50, Qt::color0},
+    {QT_TRANSLATE_NOOP("QObject", "Best3*"), 50, Qt::color0},
+};
+
+constexpr int RowHeight = 20;
+constexpr int TrialColumnWidth = 55;
+constexpr int CellPadding = 12;  // room around a text inside its cell
+
+// The bit of the column-flag word that shows each value column.
+const QPair<int, quint32> ColumnBits[] = {
+    {ColBest, FlagBest},           {ColPercent, FlagPercent}, {ColBestAfter, FlagBestAfter},
+    {ColPercentAfter, FlagPercentAfter}, {ColChange, FlagChange}};
+
+}  // namespace
+
+ParamList::ParamList(QWidget* parent)
+    : QWidget(parent)
+    , view(new QTableView(this))
+{
+    view->setAlternatingRowColors(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    model = new QStandardItemModel(this);
+    SetHeaderTexts();
+    InitModel();
+}
+
+void ParamList::SetTableInfo(const PARAM_TABLE_INFO& info, const bool& save)
+{
+    tableInfo = info;
+    savePrint = save;
+    Refresh(quint16(info.columnFlags));
+}
+
+void ParamList::Refresh(quint16 flags)
+{
+    LoadAppSettings(settings);
+    values = ParamTableValues();
+    emit SendRepeat(QString());
+    emit SendQuality(QString());
+
+    // The new model is filled before the view shows it.
+    QStandardItemModel* old = model;
+    model = new QStandardItemModel(this);
+    SetHeaderTexts();
+    ParamTableLayout layout;
+    if (!tableInfo.caseFolder.isEmpty()) {
+        PARAM_TABLE_INFO info = tableInfo;
+        info.columnFlags = flags;
+        ReportValuesFile print(tableInfo.caseFolder);
+        ParamTableBuilder builder(info, settings, CurrentCase, *model, values, savePrint ? &print : nullptr);
+        builder.Build();
+        if (savePrint)
+            print.sync();
+        layout = builder.layout();
+    }
+    InitModel();
+    delete old;
+    HideColumns(flags);
+    for (int row = 0; row < model->rowCount(); ++row)
+        view->setRowHidden(row, layout.hiddenRows.contains(row));
+    for (int column : layout.trialColumns)
+        view->setColumnWidth(column, TrialColumnWidth);
+    FitColumns();
+    for (const QString& text : layout.repeatTexts)
+        emit SendRepeat(text);
+}
+
+// Shows the model with the table's header colours, row height and column widths.
+void ParamList::InitModel()
+{
+    for (int column = 0; column < ColFirstTrial; ++column) {
+        if (HeaderColumns[column].colour != Qt::color0)
+            model->horizontalHeaderItem(column)->setForeground(QBrush(HeaderColumns[column].colour));
+    }
+    view->setModel(model);
+    view->verticalHeader()->hide();
+    // The style's minimum would otherwise hold rows above 20 pixels.
+    view->verticalHeader()->setMinimumSectionSize(RowHeight);
+    view->verticalHeader()->setDefaultSectionSize(RowHeight);
+    for (int column = 0; column < ColFirstTrial; ++column)
+        view->setColumnWidth(column, HeaderColumns[column].width);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void ParamList::SetHeaderTexts()
+{
+    for (int column = 0; column < ColFirstTrial; ++column) {
+        model->setHorizontalHeaderItem(
+            column, new QStandardItem(QCoreApplication::translate("QObject", HeaderColumns[column].text)));
+    }
+}
+
+void ParamList::LanguageChanged()
+{
+    SetHeaderTexts();
+    FitColumns();
+}
+
+void ParamList::FitColumns()
+{
+    // Cells are measured by the advances of their characters, which spares
+    // shaping every value; headers are measured whole.
+    const QFontMetrics cells = view->fontMetrics();
+    const QFont headerFont = view->horizontalHeader()->font();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (view->isColumnHidden(column))
+            continue;
+        int width = 0;
+        if (column < ColFirstTrial) {
+            // Header texts change only with the language: measured once each.
+            const QString text = model->horizontalHeaderItem(column)->text();
+            const QString key = headerFont.key() + QLatin1Char('\n') + text;
+            auto known = headerWidths.find(key);
+            if (known == headerWidths.end())
+                known = headerWidths.insert(key, QFontMetrics(headerFont).horizontalAdvance(text));
+            width = *known;
+        }
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QStandardItem* item = model->item(row, column);
+            if (!item)
+                continue;
+            int advance = 0;
+            for (const QChar ch : item->text())
+                advance += cells.horizontalAdvance(ch);
+            width = qMax(width, advance);
+        }
+        view->setColumnWidth(column, qMax(view->columnWidth(column), width + CellPadding));
+    }
+}
+
+void ParamList::HideColumns(quint16 flags)
+{
+    for (const auto& column : ColumnBits)
+        view->setColumnHidden(column.first, !(flags & column.second));
+    for (int column = ColBest1; column < ColFirstTrial; ++column)
+        view->setColumnHidden(column, true);
+}
+
+const TrialList* ParamList::MedicationTrials() const
+{
+    switch (tableInfo.medication) {
+    case MedicationBefore: return &values.preTrials;
+    case MedicationAfter: return &values.afterTrials;
+    default: return nullptr;
+    }
+}
+
+void ParamList::SelectLine(QString name)
+{
+    const TrialList& trials = tableInfo.medication == MedicationBefore ? values.preTrials : values.afterTrials;
+    for (const TRIAL_INFO& trial : trials) {
+        if (trial.name != name)
+            continue;
+        view->selectColumn(trial.column);
+        const float seconds = ReadExpirationTime(TrialCurvePath(tableInfo, name));
+        emit SendQuality(QualityText(trial, seconds, CurrentCase.age));
+        return;
+    }
+}
+
+void ParamList::DeleteSelect()
+{
+    const QModelIndexList columns = view->selectionModel()->selectedColumns(0);
+    if (columns.isEmpty()) {
+        ShowMessage(tr("Select the test column in list to delete"));
+        return;
+    }
+    const TrialList* trials = MedicationTrials();
+    if (!trials)
+        return;
+    for (const QModelIndex& index : columns) {
+        for (const TRIAL_INFO& trial : *trials) {
+            if (trial.column == index.column()) {
+                emit Delete(trial.name);
+                break;
+            }
+        }
+    }
+}
+
+void ParamList::SaveCSVFVC()
+{
+    ExportCsv(KindFvc);
+}
+
+void ParamList::SaveCSVVC()
+{
+    ExportCsv(KindVc);
+}
+
+void ParamList::SaveCSVMVV()
+{
+    ExportCsv(KindMvv);
+}
+
+void ParamList::SaveCSVMV()
+{
+    ExportCsv(KindMv);
+}
+
+void ParamList::ExportCsv(TableKind kind)
+{
+    const TrialList* trials = MedicationTrials();
+    if (!trials || !HasCsvExport(kind, tableInfo.medication))
+        return;
+    const QString path = AskSaveFileName(this, tr("Save"), QStringLiteral("diruvidari_table.csv"),
+                                         QStringLiteral("*.csv"));
+    if (path.isEmpty())
+        return;
+    CsvTable table;
+    table.patient = CurrentCase;
+    table.visitDate = QFileInfo(tableInfo.caseFolder).fileName();
+    table.medication = tableInfo.medication;
+    table.predicted = values.predictedText;
+    table.bestPre = values.bestPre;
+    table.bestAfter = values.bestAfter;
+    table.percentPre = values.percentPre;
+    table.percentAfter = values.percentAfter;
+    table.changePercent = values.changePercent;
+    table.trials = *trials;
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (!AppendCsvFile(file, CsvBlock(kind, table)))
+        ShowMessage(tr("The table could not be saved to %1.").arg(QDir::toNativeSeparators(file)),
+                    PromptIcon::Warning);
+}

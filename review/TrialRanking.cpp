@@ -1,0 +1,139 @@
+#include "review/TrialRanking.h"
+
+#include "app/AppPaths.h"
+#include "app/ResultFileReader.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int IgnoredColour = 8;
+
+// The stems of curve files among paths.
+QSet<QString> CurveNames(const QStringList& paths)
+{
+    QSet<QString> names;
+    for (const QString& path : paths) {
+        if (path.endsWith(QLatin1String(".dt"), Qt::CaseInsensitive))
+            names.insert(QFileInfo(path).baseName());
+    }
+    return names;
+}
+
+// True unless the ranking names exactly the curve files.
+bool IsStale(const QList<DATAORDERINFO>& ranking, const QSet<QString>& curveNames)
+{
+    QSet<QString> ranked;
+    for (const DATAORDERINFO& entry : ranking)
+        ranked.insert(entry.fileName);
+    return ranked != curveNames;
+}
+
+template <typename List>
+auto FindTrial(List& trials, const QString& name)
+{
+    return std::find_if(trials.begin(), trials.end(), [&](const TRIAL_INFO& t) { return t.name == name; });
+}
+
+float RankKey(RankingKind kind, const TRIAL_INFO& trial)
+{
+    return RankingKey(kind, RankingEntry(trial.name, trial.ignore, trial.values));
+}
+
+// The trials in the ranking's order with its ignore flags; trials it does not
+// list are left out.
+TrialList OrderedBy(const QList<DATAORDERINFO>& ranking, const TrialList& trials)
+{
+    TrialList ordered;
+    for (const DATAORDERINFO& entry : ranking) {
+        const auto trial = FindTrial(trials, entry.fileName);
+        if (trial == trials.end())
+            continue;
+        ordered.append(*trial);
+        ordered.last().ignore = entry.ignore;
+    }
+    return ordered;
+}
+
+}  // namespace
+
+TestFolderTrials LoadTrials(const QString& folder)
+{
+    // One listing of every file serves the result files and the curve names.
+    QStringList paths;
+    ListFilesRecursive(folder, QStringList{QStringLiteral("*")}, paths);
+    QStringList resultFiles;
+    for (const QString& path : qAsConst(paths)) {
+        if (path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+            resultFiles.append(path);
+    }
+    QVector<XML_INFO> results;
+    ReadResultXmlFiles(resultFiles, results, QString());
+
+    TestFolderTrials loaded;
+    loaded.curveNames = CurveNames(paths);
+    loaded.trials.reserve(results.size());
+    for (int i = 0; i < results.size(); ++i) {
+        TRIAL_INFO trial;
+        trial.name = QFileInfo(results.at(i).filePath).baseName();
+        trial.values = results.at(i).params;
+        for (QString& text : trial.values.value) {
+            if (text.isEmpty())
+                text = QStringLiteral("--");
+        }
+        trial.column = short(ColFirstTrial + i);
+        trial.testTime = results.at(i).testTime;
+        loaded.trials.append(trial);
+    }
+    return loaded;
+}
+
+bool IsResultIniStale(const QString& folder, RankingKind kind)
+{
+    QStringList curves;
+    ListFilesRecursive(folder, QStringList{QStringLiteral("*.dt")}, curves);
+    return IsStale(ReadRanking(kind, ResultIniPath(folder)), CurveNames(curves));
+}
+
+bool WriteResultIni(RankingKind kind, const TrialList& trials, const QString& path)
+{
+    QList<DATAORDERINFO> entries;
+    entries.reserve(trials.size());
+    for (const TRIAL_INFO& trial : trials)
+        entries.append(RankingEntry(trial.name, trial.ignore, trial.values));
+    return WriteRanking(kind, entries, path);
+}
+
+void RankTrials(const QString& folder, RankingKind kind, const QSet<QString>& curveNames, TrialList& trials)
+{
+    // One read of the ranking serves the staleness test and the order.
+    const QString path = ResultIniPath(folder);
+    const QList<DATAORDERINFO> ranking = ReadRanking(kind, path);
+    if (!IsStale(ranking, curveNames)) {
+        trials = OrderedBy(ranking, trials);
+        return;
+    }
+    // The flags of the trials the file lists are kept; new trials are accepted.
+    for (const DATAORDERINFO& entry : ranking) {
+        const auto trial = FindTrial(trials, entry.fileName);
+        if (trial != trials.end())
+            trial->ignore = entry.ignore;
+    }
+    std::stable_sort(trials.begin(), trials.end(), [kind](const TRIAL_INFO& a, const TRIAL_INFO& b) {
+        return RankKey(kind, a) > RankKey(kind, b);
+    });
+    WriteResultIni(kind, trials, path);
+}
+
+QVector<int> TrialColourIndices(const TrialList& ranked)
+{
+    QVector<int> colours;
+    colours.reserve(ranked.size());
+    int accepted = 0;
+    for (const TRIAL_INFO& trial : ranked)
+        colours.append(trial.ignore ? IgnoredColour : std::min(accepted++, IgnoredColour));
+    return colours;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/RankingFile.h"
+#include "review/ParamTableInfo.h"
+
+#include <QSet>
+#include <QStringList>
+#include <QVector>
+
+// The trials of one test folder and their ranking through the folder's
+// result.ini, which the curve views write when the user ignores, re-admits,
+// deletes or promotes a curve.
+
+// The trials of a test folder and the stems of its curve files.
+struct TestFolderTrials {
+    TrialList trials;          // oldest first, none ignored yet
+    QSet<QString> curveNames;  // the ".dt" files at any depth
+};
+
+// Every result file below folder, oldest first. Columns run from
+// ColFirstTrial in that order. A slot the result file does not carry holds "--".
+TestFolderTrials LoadTrials(const QString& folder);
+
+// True when the ranking file's list for the kind does not name exactly the
+// folder's curve files (any depth; names compared case-sensitively, order and
+// duplicates aside). A missing file is stale when there are curve files.
+bool IsResultIniStale(const QString& folder, RankingKind kind);
+
+// Writes the kind's list from trials, in their order, with their ignore flags
+// and ranking values. False when the file could not be written.
+bool WriteResultIni(RankingKind kind, const TrialList& trials, const QString& path);
+
+// Ranks the trials of folder with the ignore flags of its ranking file,
+// judged stale against the folder's curveNames as LoadTrials found them. A
+// stale file is replaced by the trials sorted by the kind's key, largest
+// first (equal keys keep their order), with the flags it held for them;
+// otherwise the file's order and flags win, and trials it does not list are
+// left out.
+void RankTrials(const QString& folder, RankingKind kind, const QSet<QString>& curveNames, TrialList& trials);
+
+// The curve colour (index into CurveColors) of each ranked trial, in list
+// order: accepted trials take 0 to 7 by rank, a ninth and later accepted
+// trial and every ignored one take 8, the grey of ignored curves.
+QVector<int> TrialColourIndices(const TrialList& ranked);

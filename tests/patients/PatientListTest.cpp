@@ -1,0 +1,500 @@
+#include "app/AppPaths.h"
+#include "app/AppSettings.h"
+#include "app/DialogRunner.h"
+#include "app/IniFile.h"
+#include "app/UserPrompts.h"
+#include "patients/ManageWidget.h"
+#include "patients/PatientInfoDlg.h"
+#include "patients/PatientListModel.h"
+#include "patients/SearchCaseDlg.h"
+#include "patients/VisitDlg.h"
+#include "tests/patients/PatientsTestSupport.h"
+#include "tests/support/Screens.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QApplication>
+#include <QTranslator>
+#include <QtTest/QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class PatientListTest : public PatientsTest {
+protected:
+    void TearDown() override
+    {
+        list.reset();
+        PatientsTest::TearDown();
+    }
+
+    // Three patients; the second has a visit today, the third one last week.
+    void AddThreePatients()
+    {
+        AddPatient("000000001", "Li Lei", "1980-01-01", 0, 2);
+        AddDetail("000000001", "Town one");
+        AddPatient("000000002", "Han Meimei", "1990-05-23", 1, 9);
+        AddDetail("000000002", "Town two");
+        AddPatient("000000003", "Zhang San", "not a date", 5, 12);
+        AddVisit("000000002", "2024-05-22");
+        AddVisit("000000003", "2024-05-14");
+    }
+
+    // Builds the list and waits for its first load.
+    void Open(bool full)
+    {
+        list = std::make_unique<ManageWidget>(full, nullptr);
+        QObject::connect(list.get(), &ManageWidget::SendSelectCase,
+                         [this](const PATIENT_INFO& patient) { emitted << patient; });
+        list->resize(420, 500);
+        list->show();
+        QSignalSpy loaded(list.get(), &ManageWidget::SendSelectCase);
+        ASSERT_TRUE(loaded.wait(5000));
+    }
+
+    QTableView* Table() const { return list->findChild<QTableView*>("patients"); }
+    QLabel* LoadError() const { return list->findChild<QLabel*>("loadError"); }
+    QString Cell(int row, int column) const { return Table()->model()->index(row, column).data().toString(); }
+    int Rows() const { return Table()->model()->rowCount(); }
+    QStringList ListedIds() const
+    {
+        QStringList ids;
+        for (int row = 0; row < Rows(); ++row)
+            ids << Cell(row, 0);
+        return ids;
+    }
+    int SelectedRow() const
+    {
+        const QModelIndexList rows = Table()->selectionModel()->selectedRows();
+        return rows.isEmpty() ? -1 : rows.first().row();
+    }
+    void ClickRow(int row)
+    {
+        const QRect cell = Table()->visualRect(Table()->model()->index(row, 1));
+        QTest::mouseClick(Table()->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    QRadioButton* Period(const QString& text) const
+    {
+        for (QRadioButton* button : list->findChildren<QRadioButton*>()) {
+            if (button->text() == text)
+                return button;
+        }
+        ADD_FAILURE() << "no period " << text.toStdString();
+        return nullptr;
+    }
+    QStringList CheckedPeriods() const
+    {
+        QStringList checked;
+        for (QRadioButton* button : list->findChildren<QRadioButton*>()) {
+            if (button->isChecked())
+                checked << button->text();
+        }
+        return checked;
+    }
+
+    std::unique_ptr<ManageWidget> list;
+    QList<PATIENT_INFO> emitted;
+};
+
+TEST_F(PatientListTest, TheFullFormChoosesTheLastPatientWithItsWholeRecord)
+{
+    AddThreePatients();
+    Open(true);
+    ASSERT_EQ(emitted.size(), 1);
+    EXPECT_EQ(emitted.last().BASE_ID, "000000003");
+    EXPECT_EQ(SelectedRow(), 2);
+    for (QPushButton* button : list->findChildren<QPushButton*>())
+        EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+
+    ClickRow(0);
+    ASSERT_EQ(emitted.size(), 2);
+    EXPECT_EQ(emitted.last().NAME, "Li Lei");
+    EXPECT_EQ(emitted.last().CITY, "Town one") << "the details come with the record";
+    EXPECT_EQ(emitted.last().BIRTHDAY, QDate(1980, 1, 1));
+
+    QTest::keyClick(Table(), Qt::Key_Down);
+    EXPECT_EQ(SelectedRow(), 1);
+    EXPECT_EQ(emitted.size(), 2) << "moving the selection by keyboard chooses nobody";
+}
+
+TEST_F(PatientListTest, CellsShowIdNameAgeSexAndNation)
+{
+    AddThreePatients();
+    Open(true);
+    const QStringList headers{"NO.", "Name", "Age", "Sex", "Nation"};
+    for (int column = 0; column < 5; ++column)
+        EXPECT_EQ(Table()->model()->headerData(column, Qt::Horizontal).toString(), headers.at(column));
+    const QStringList rows[] = {{"000000001", "Li Lei", "44", "Male", "Chinese"},
+                                {"000000002", "Han Meimei", "33", "Female", "--"},
+                                {"000000003", "Zhang San", "", "", ""}};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 5; ++column)
+            EXPECT_EQ(Cell(row, column), rows[row].at(column)) << row << "," << column;
+    }
+    EXPECT_FALSE(Table()->model()->flags(Table()->model()->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(Table()->verticalHeader()->isVisible());
+    EXPECT_EQ(Table()->columnWidth(1), 100);
+    EXPECT_FALSE(SaveScreen(list.get(), "patient-list").isEmpty());
+}
+
+TEST_F(PatientListTest, TheReducedFormChoosesOnlyOnAClick)
+{
+    AddThreePatients();
+    Open(false);
+    ASSERT_EQ(emitted.size(), 1);
+    EXPECT_TRUE(emitted.last().BASE_ID.isEmpty());
+    EXPECT_FALSE(emitted.last().BIRTHDAY.isValid());
+    EXPECT_EQ(SelectedRow(), -1);
+    QStringList visible;
+    for (QPushButton* button : list->findChildren<QPushButton*>()) {
+        if (button->isVisible())
+            visible << button->text();
+    }
+    EXPECT_EQ(visible, QStringList({"Search"}));
+
+    ClickRow(1);
+    EXPECT_EQ(emitted.last().BASE_ID, "000000002");
+    EXPECT_EQ(emitted.last().CITY, "Town two");
+    QTest::mouseClick(Period("Current day"), Qt::LeftButton);
+    EXPECT_TRUE(emitted.last().BASE_ID.isEmpty()) << "a reload chooses nobody";
+    EXPECT_EQ(ListedIds(), QStringList({"000000002"}));
+}
+
+TEST_F(PatientListTest, AnEmptyDatabaseChoosesNobody)
+{
+    Open(true);
+    EXPECT_EQ(Rows(), 0);
+    ASSERT_EQ(emitted.size(), 1);
+    EXPECT_TRUE(emitted.last().BASE_ID.isEmpty());
+    EXPECT_TRUE(Table()->isVisible());
+    EXPECT_FALSE(LoadError()->isVisible());
+}
+
+TEST_F(PatientListTest, APeriodClickFiltersKeepsTheRowAndIsRemembered)
+{
+    AddThreePatients();
+    Open(true);
+    EXPECT_EQ(CheckedPeriods(), QStringList({"All"}));
+    ClickRow(1);
+    QTest::mouseClick(Period("Current week"), Qt::LeftButton);
+    EXPECT_EQ(ListedIds(), QStringList({"000000002"})) << "last week's visit is not this week's";
+    EXPECT_EQ(emitted.last().BASE_ID, "000000002") << "the current row, clamped";
+    EXPECT_EQ(IniFile(SettingsFilePath()).readInt("record/index", -1), 1);
+    EXPECT_EQ(CheckedPeriods(), QStringList({"Current week"}));
+
+    QTest::mouseClick(Period("Current month"), Qt::LeftButton);
+    EXPECT_EQ(ListedIds(), QStringList({"000000002", "000000003"}));
+    EXPECT_EQ(emitted.last().BASE_ID, "000000002");
+
+    emitted.clear();
+    Open(true);
+    EXPECT_EQ(CheckedPeriods(), QStringList({"Current month"}));
+    EXPECT_EQ(ListedIds(), QStringList({"000000002", "000000003"}));
+    EXPECT_EQ(emitted.last().BASE_ID, "000000003");
+}
+
+TEST_F(PatientListTest, AStoredPeriodOutsideTheRangeListsNothing)
+{
+    AddThreePatients();
+    IniFile(SettingsFilePath()).setValue("record/index", 7);
+    Open(true);
+    EXPECT_TRUE(CheckedPeriods().isEmpty());
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_TRUE(emitted.last().BASE_ID.isEmpty());
+    QTest::mouseClick(Period("All"), Qt::LeftButton);
+    EXPECT_EQ(Rows(), 3);
+}
+
+TEST_F(PatientListTest, ASearchFollowsTheDialogAndLeavesNoPeriodChecked)
+{
+    AddThreePatients();
+    Open(true);
+    ScopedDialogResponder dialogs([this](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<SearchCaseDlg*>(&dialog), nullptr);
+        dialog.findChild<QLineEdit*>("name")->setText("Han");
+        EXPECT_EQ(ListedIds(), QStringList({"000000002"})) << "the list follows while the dialog is open";
+        EXPECT_EQ(emitted.last().BASE_ID, "000000002");
+        ButtonWithText(dialog, "Close")->click();
+        return int(QDialog::Rejected);
+    });
+    ButtonWithText(*list, "Search")->click();
+    EXPECT_EQ(dialogs.ran(), QStringList({"SearchCaseDlg"}));
+    EXPECT_EQ(ListedIds(), QStringList({"000000002"})) << "the result stays";
+    EXPECT_TRUE(CheckedPeriods().isEmpty());
+
+    QTest::mouseClick(Period("Current month"), Qt::LeftButton);
+    EXPECT_EQ(CheckedPeriods(), QStringList({"Current month"}));
+    EXPECT_EQ(ListedIds(), QStringList({"000000002", "000000003"}));
+    QTest::mouseClick(Period("All"), Qt::LeftButton);
+    EXPECT_EQ(CheckedPeriods(), QStringList({"All"})) << "exclusive again";
+}
+
+TEST_F(PatientListTest, MoreAfterASearchShowsThePeriodAgain)
+{
+    AddThreePatients();
+    Open(true);
+    {
+        ScopedDialogResponder search([](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("name")->setText("Meimei");
+            return 0;
+        });
+        ButtonWithText(*list, "Search")->click();
+    }
+    ASSERT_EQ(ListedIds(), QStringList({"000000002"}));
+    PATIENT_INFO given;
+    ScopedDialogResponder more([&given](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Modify");
+        // The form is filled from the event loop.
+        QLineEdit* serial = dialog.findChild<QLineEdit*>("serial");
+        EXPECT_TRUE(QTest::qWaitFor([serial] { return !serial->text().isEmpty(); }, 5000));
+        given.NAME = dialog.findChild<QLineEdit*>("name")->text();
+        given.CITY = dialog.findChild<QLineEdit*>("city")->text();
+        return 0;
+    });
+    ButtonWithText(*list, "More")->click();
+    EXPECT_EQ(more.ran(), QStringList({"PatientInfoDlg"}));
+    EXPECT_EQ(given.NAME, "Han Meimei");
+    EXPECT_EQ(given.CITY, "Town two");
+    EXPECT_EQ(ListedIds().size(), 3) << "the period again, not the search result";
+    EXPECT_EQ(CheckedPeriods(), QStringList({"All"}));
+    EXPECT_EQ(SelectedRow(), 0) << "the row of the dialog's patient in the search result";
+}
+
+TEST_F(PatientListTest, VisitOpensTheSelectedPatientsCardAndChoosesTheRowAgain)
+{
+    AddThreePatients();
+    Open(true);
+    ClickRow(1);
+    emitted.clear();
+    QString title;
+    ScopedDialogResponder dialogs([&title](QDialog& dialog) {
+        title = dialog.findChild<QGroupBox*>()->title();
+        return 0;
+    });
+    ButtonWithText(*list, "Visit")->click();
+    EXPECT_EQ(dialogs.ran(), QStringList({"VisitDlg"}));
+    EXPECT_TRUE(title.startsWith("Han Meimei 2024-05-22 [")) << title.toStdString();
+    ASSERT_EQ(emitted.size(), 1);
+    EXPECT_EQ(emitted.last().BASE_ID, "000000002");
+}
+
+TEST_F(PatientListTest, ButtonsWithoutASelectionAskForOne)
+{
+    AddThreePatients();
+    Open(true);
+    Table()->clearSelection();
+    ScopedPromptResponder prompts;
+    ScopedDialogResponder dialogs;
+    for (const char* text : {"More", "Visit", "Delete"})
+        ButtonWithText(*list, text)->click();
+    EXPECT_EQ(prompts.askedTexts(),
+              QStringList({"Please choose item in list", "Please choose item in list", "Please choose item in list"}));
+    EXPECT_TRUE(dialogs.ran().isEmpty());
+    EXPECT_EQ(Rows(), 3);
+}
+
+TEST_F(PatientListTest, DeleteRemovesThePatientAndSetsItsFolderAside)
+{
+    AddThreePatients();
+    WriteBytes(CaseRootPath() + "/000000003/2024-05-14/fvc/pre/t1.dt", "curve");
+    WriteBytes(CaseRootPath() + "/000000003_delete/older.dt", "older");
+    Open(true);
+    {
+        ScopedPromptResponder cancel;
+        cancel.queue({false, QString()});
+        ButtonWithText(*list, "Delete")->click();
+        EXPECT_EQ(cancel.askedTexts(), QStringList({"Are you sure delete the patient's info?"}));
+    }
+    EXPECT_EQ(Rows(), 3);
+    emitted.clear();
+    ScopedPromptResponder prompts;
+    ButtonWithText(*list, "Delete")->click();
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"Are you sure delete the patient's info?"}));
+    EXPECT_EQ(ListedIds(), QStringList({"000000001", "000000002"}));
+    ASSERT_EQ(emitted.size(), 2);
+    EXPECT_TRUE(emitted.first().BASE_ID.isEmpty());
+    EXPECT_EQ(emitted.last().BASE_ID, "000000002") << "the new last patient";
+    EXPECT_EQ(CountRows("VISIT_INFO", "000000003"), 0);
+    EXPECT_FALSE(QFile::exists(CaseRootPath() + "/000000003"));
+    EXPECT_EQ(ReadBytes(CaseRootPath() + "/000000003_delete1/2024-05-14/fvc/pre/t1.dt"), "curve");
+
+    ClickRow(0);
+    ButtonWithText(*list, "Delete")->click();
+    EXPECT_EQ(prompts.askedTexts().size(), 2) << "a patient without a folder is no error";
+    EXPECT_EQ(ListedIds(), QStringList({"000000002"}));
+}
+
+TEST_F(PatientListTest, AFailedDeletionMovesNothing)
+{
+    AddThreePatients();
+    WriteBytes(CaseRootPath() + "/000000003/photo/photo.bmp", "photo");
+    RefuseStatements("DELETE", "VISIT_INFO");
+    Open(true);
+    ScopedPromptResponder prompts;
+    ButtonWithText(*list, "Delete")->click();
+    ASSERT_EQ(prompts.askedTexts().size(), 2);
+    EXPECT_TRUE(prompts.askedTexts().at(1).startsWith("Failed to delete the patient's info"));
+    EXPECT_TRUE(prompts.askedTexts().at(1).contains("refused"));
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(CountRows("BASE_PATIENT_INFO", "000000003"), 1);
+    EXPECT_TRUE(QFile::exists(CaseRootPath() + "/000000003/photo/photo.bmp"));
+}
+
+TEST_F(PatientListTest, ANewPatientBecomesTheChosenOne)
+{
+    AddThreePatients();
+    Open(true);
+    AddPatient("000000004", "New One");
+    list->UpdatePatientList("4");
+    EXPECT_EQ(Rows(), 4);
+    EXPECT_EQ(emitted.last().BASE_ID, "000000004");
+    EXPECT_EQ(SelectedRow(), 3);
+}
+
+TEST_F(PatientListTest, ADatabaseThatCannotBeReadIsSaidWhereTheListWouldBe)
+{
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        const char* reason;
+    } cases[] = {
+        {"corrupt", [] { WriteBytes(PatientDatabasePath(), QByteArray(4096, 'x')); }, "file is not a database"},
+        {"a folder", [] { QDir().mkpath(PatientDatabasePath() + "/blocked"); }, "unable to open database file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        AddThreePatients();
+        QFile::remove(PatientDatabasePath());
+        c.spoil();
+        MessageLog log;
+        Open(true);
+        EXPECT_TRUE(LoadError()->isVisible());
+        EXPECT_FALSE(Table()->isVisible());
+        EXPECT_TRUE(LoadError()->text().contains(PatientDatabasePath())) << LoadError()->text().toStdString();
+        EXPECT_TRUE(LoadError()->text().contains(c.reason)) << LoadError()->text().toStdString();
+        EXPECT_TRUE(MessageLog::lines().join('|').contains(c.reason)) << MessageLog::lines().join('|').toStdString();
+        EXPECT_TRUE(emitted.last().BASE_ID.isEmpty());
+        EXPECT_FALSE(SaveScreen(list.get(), QString("patient-list-unreadable-") + (c.what[0] == 'c' ? "corrupt" : "folder")).isEmpty());
+        list.reset();
+        QDir(PatientDatabasePath()).removeRecursively();
+    }
+}
+
+TEST_F(PatientListTest, ALockedDatabaseIsSaidAndTheListComesBackAfterwards)
+{
+    AddThreePatients();
+    Open(true);
+    {
+        QSqlDatabase locker = QSqlDatabase::addDatabase("QSQLITE", "locker");
+        locker.setDatabaseName(PatientDatabasePath());
+        ASSERT_TRUE(locker.open());
+        QSqlQuery lock(locker);
+        ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE")) << lock.lastError().text().toStdString();
+        list->UpdatePatientList();
+        EXPECT_TRUE(LoadError()->isVisible());
+        EXPECT_TRUE(LoadError()->text().contains("database is locked")) << LoadError()->text().toStdString();
+        EXPECT_TRUE(emitted.last().BASE_ID.isEmpty());
+        lock.exec("ROLLBACK");
+        locker.close();
+    }
+    QSqlDatabase::removeDatabase("locker");
+    list->UpdatePatientList();
+    EXPECT_FALSE(LoadError()->isVisible());
+    EXPECT_EQ(Rows(), 3);
+}
+
+class PatientListModelTest : public PatientsTest {};
+
+TEST_F(PatientListModelTest, RecordsAreFetchedAPageAtATimeWhenAsked)
+{
+    RunStatement("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+                 "INSERT INTO BASE_PATIENT_INFO (BASE_ID, NAME) SELECT printf('%09d', i), 'stored' FROM n");
+    PatientListModel model;
+    ASSERT_TRUE(model.Load(PeriodQuery(PeriodAll, Wednesday)));
+    EXPECT_EQ(model.rowCount(), 250);
+    RunStatement("UPDATE BASE_PATIENT_INFO SET NAME = 'after the load'");
+    EXPECT_EQ(model.Patient(0).NAME, "after the load") << "a load fetches the ids only";
+    RunStatement("UPDATE BASE_PATIENT_INFO SET NAME = 'later'");
+    EXPECT_EQ(model.Patient(99).NAME, "after the load") << "one page came with row 0";
+    EXPECT_EQ(model.index(100, 1).data().toString(), "later") << "the next page when it is shown";
+    RunStatement("DELETE FROM BASE_PATIENT_INFO WHERE BASE_ID = ?", {PatientIdText(201)});
+    const PATIENT_INFO gone = model.Patient(200);
+    EXPECT_EQ(gone.BASE_ID, PatientIdText(201));
+    EXPECT_TRUE(gone.NAME.isEmpty()) << "deleted since the load";
+    EXPECT_EQ(model.Patient(201).NAME, "later");
+    EXPECT_EQ(model.Patient(249).BASE_ID, PatientIdText(250));
+    EXPECT_TRUE(model.Patient(250).BASE_ID.isEmpty());
+    EXPECT_TRUE(model.Patient(-1).BASE_ID.isEmpty());
+}
+
+TEST_F(PatientListModelTest, AFailingStatementEmptiesTheListWithTheReason)
+{
+    AddPatient("000000001", "P");
+    PatientListModel model;
+    ASSERT_TRUE(model.Load(PeriodQuery(PeriodAll, Wednesday)));
+    EXPECT_FALSE(model.Load({"SELECT * FROM NO_SUCH_TABLE", {}}));
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_TRUE(model.errorText().contains("no such table")) << model.errorText().toStdString();
+    EXPECT_TRUE(model.Load({}));
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_TRUE(model.errorText().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The windows in the Chinese interface, for the pictures.
+class ChineseWindowsTest : public PatientListTest {
+protected:
+    void SetUp() override
+    {
+        PatientListTest::SetUp();
+        ASSERT_TRUE(translator.load(QStringLiteral(BUILT_PROGRAM_DIR "/Chinese.qm")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(&translator);
+        PatientListTest::TearDown();
+    }
+    QTranslator translator;
+};
+
+TEST_F(ChineseWindowsTest, TextsFollowTheLanguage)
+{
+    AddThreePatients();
+    Open(true);
+    list->LanguageChanged();
+    EXPECT_EQ(Table()->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("编号"));
+    EXPECT_EQ(Cell(0, 4), QString::fromUtf8("中国人")) << "the nation, not the language";
+    EXPECT_EQ(Cell(1, 3), QString::fromUtf8("女"));
+    EXPECT_FALSE(SaveScreen(list.get(), "patient-list-chinese").isEmpty());
+
+    PatientInfoDlg patient(true, nullptr);
+    patient.show();
+    ButtonWithText(patient, QString::fromUtf8("详细>>"))->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(SaveScreen(&patient, "patient-new-chinese").isEmpty());
+
+    AddVisit("000000001", "2024-05-01");
+    VisitDlg card("000000001", "Li Lei", nullptr);
+    card.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(SaveScreen(&card, "visit-card-chinese").isEmpty());
+}
+
+}  // namespace

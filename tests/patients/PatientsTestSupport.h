@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include "app/PatientDatabase.h"
+#include "tests/core/TestSupport.h"
+#include "tests/support/DatabaseRows.h"
+#include "tests/support/Widgets.h"
+
+// A Wednesday: its week runs from Sunday 2024-05-19 to Saturday 2024-05-25.
+const QDate Wednesday(2024, 5, 22);
+
+// An empty data folder with the patient tables, the clock fixed on Wednesday.
+class PatientsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// Rows written straight into the database.
+void AddPatient(const QString& id, const QString& name, const QString& birthday = QStringLiteral("1980-01-01"),
+                int gender = 0, int nation = 2, const QString& idCard = QString());
+void AddDetail(const QString& id, const QString& city);
+void AddVisit(const QString& id, const QString& date, const QString& visitId = QStringLiteral("V1"),
+              int height = 170, int weight = 65);
+// Makes every statement of that kind (INSERT, UPDATE, DELETE) on the table fail.
+void RefuseStatements(const QString& kind, const QString& table);
+
+// Counts of the rows of the three tables for a patient.
+int CountRows(const QString& table, const QString& id);
+
+// The ids of the rows a whole-row query selects, in order.
+QStringList IdsOf(const QString& statement, const QVariantList& values);
+
+// Writes a small picture of one colour in the format; returns its path.
+QString WritePicture(const QString& path, Qt::GlobalColor colour, const char* format);

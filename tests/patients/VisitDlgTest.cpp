@@ -1,0 +1,253 @@
+#include "app/AppPaths.h"
+#include "app/UserPrompts.h"
+#include "patients/PatientPhoto.h"
+#include "patients/VisitDlg.h"
+#include "patients/VisitRecords.h"
+#include "tests/patients/PatientsTestSupport.h"
+#include "tests/support/Screens.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace {
+
+const QString Id = QStringLiteral("000000007");
+
+class VisitDlgTest : public PatientsTest {
+protected:
+    void TearDown() override
+    {
+        dialog.reset();
+        PatientsTest::TearDown();
+    }
+
+    void Open(const QString& name = QStringLiteral("Li Lei"))
+    {
+        dialog = std::make_unique<VisitDlg>(Id, name, nullptr);
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+    }
+    template <typename T> T* Field(const char* name) const { return dialog->findChild<T*>(QLatin1String(name)); }
+    QString Text(const char* name) const { return Field<QLineEdit>(name)->text(); }
+    QString Title() const { return dialog->findChild<QGroupBox*>()->title(); }
+    QRadioButton* Radio(const QString& text) const
+    {
+        for (QRadioButton* button : dialog->findChildren<QRadioButton*>()) {
+            if (button->text() == text)
+                return button;
+        }
+        return nullptr;
+    }
+    QAction* Action(const QString& text) const
+    {
+        for (QAction* action : dialog->findChildren<QAction*>()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+    QStringList HistoryDates() const
+    {
+        QStringList dates;
+        for (int row = 0; row < Field<QListWidget>("history")->count(); ++row)
+            dates << Field<QListWidget>("history")->item(row)->text();
+        return dates;
+    }
+    void TypeMeasures(const QString& height, const QString& weight)
+    {
+        Field<QLineEdit>("height")->setText(height);
+        Field<QLineEdit>("weight")->setText(weight);
+    }
+
+    std::unique_ptr<VisitDlg> dialog;
+};
+
+TEST_F(VisitDlgTest, WithoutCardsTheFormIsEmpty)
+{
+    Open();
+    EXPECT_EQ(dialog->windowTitle(), "Visit Info");
+    EXPECT_GE(dialog->width(), 750);
+    EXPECT_GE(dialog->height(), 600);
+    EXPECT_EQ(Title(), "Li Lei 2024-05-22 [Use the previous vist by default]");
+    for (const char* field : {"height", "weight", "bsa", "bmi", "visitId", "department", "bed"})
+        EXPECT_TRUE(Text(field).isEmpty()) << field;
+    EXPECT_TRUE(Radio("No smoker")->isChecked());
+    EXPECT_EQ(Field<QComboBox>("visitReason")->currentText(), "--");
+    EXPECT_FALSE(Field<QLabel>("photo")->isVisible());
+    EXPECT_FALSE(Action("New visit")->isEnabled());
+    EXPECT_TRUE(Action("History visit")->isEnabled());
+    EXPECT_FALSE(SaveScreen(dialog.get(), "visit-card-new").isEmpty());
+
+    Open("A&B");
+    EXPECT_TRUE(Title().startsWith("A&&B 2024-05-22")) << "the ampersand shows as it is";
+}
+
+TEST_F(VisitDlgTest, TheNewCardStartsFromTheNewestAndShowsBsaAndBmi)
+{
+    AddVisit(Id, "2024-01-10", "old", 150, 40);
+    AddVisit(Id, "2024-03-01", "newest", 170, 65);
+    Open();
+    EXPECT_EQ(Text("visitId"), "newest");
+    EXPECT_EQ(Text("height"), "170");
+    EXPECT_EQ(Text("bsa"), "1.79");
+    EXPECT_EQ(Text("bmi"), "22.49");
+    EXPECT_TRUE(Radio("Ex-smoker")->isChecked());
+    EXPECT_EQ(Field<QComboBox>("visitReason")->currentIndex(), 1);
+    TypeMeasures("0", "65");
+    EXPECT_EQ(Text("bmi"), "") << "no division by a height of 0";
+    Field<QLineEdit>("weight")->clear();
+    EXPECT_EQ(Text("bsa"), "");
+}
+
+TEST_F(VisitDlgTest, OneCardPerDay)
+{
+    Open();
+    TypeMeasures("175", "70");
+    Field<QTextEdit>("symptoms")->setPlainText("cough");
+    ScopedPromptResponder prompts;
+    ButtonWithText(*dialog, "Save")->click();
+    EXPECT_TRUE(prompts.asked().isEmpty()) << prompts.askedTexts().join('|').toStdString();
+    EXPECT_FALSE(dialog->isVisible());
+    const PatientVisit stored = VisitsOfDay(Id, "2024-05-22").value(0);
+    EXPECT_EQ(stored.HEIGHT, 175);
+    EXPECT_EQ(stored.DISEASE, "cough");
+
+    Open();
+    Field<QLineEdit>("height")->clear();
+    ButtonWithText(*dialog, "Save")->click();
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"Current day's visit info is exist"})) << "before the height check";
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(CountRows("VISIT_INFO", Id), 1);
+}
+
+TEST_F(VisitDlgTest, ChecksAndAFailedInsertKeepTheCardOpen)
+{
+    RefuseStatements("INSERT", "VISIT_INFO");
+    Open();
+    ScopedPromptResponder prompts;
+    ButtonWithText(*dialog, "Save")->click();
+    TypeMeasures("9", "70");
+    ButtonWithText(*dialog, "Save")->click();
+    TypeMeasures("300", "10");
+    ButtonWithText(*dialog, "Save")->click();
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"Height can't be null\r\nWeight can't be null", "Height between 10~300",
+                                                 "Save visit card information error"}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(CountRows("VISIT_INFO", Id), 0);
+}
+
+TEST_F(VisitDlgTest, HistoryListsTheCardsNewestFirstAndNewModeComesBack)
+{
+    AddVisit(Id, "2024-01-10", "old", 150, 40);
+    AddVisit(Id, "2024-03-01", "newest", 170, 65);
+    AddVisit("000000008", "2024-05-01", "other patient");
+    Open();
+    Field<QLineEdit>("visitId")->setText("typed");
+    QTest::keySequence(dialog.get(), QKeySequence::New);
+    EXPECT_EQ(Title(), "Li Lei");
+    EXPECT_EQ(HistoryDates(), QStringList({"2024-03-01", "2024-01-10"}));
+    EXPECT_EQ(Text("visitId"), "newest");
+    EXPECT_TRUE(Field<QLabel>("photo")->isVisible());
+    EXPECT_TRUE(ButtonWithText(*dialog, "Save modify")->isVisible());
+    EXPECT_FALSE(ButtonWithText(*dialog, "Save")->isVisible());
+    EXPECT_FALSE(SaveScreen(dialog.get(), "visit-card-history").isEmpty());
+
+    Field<QListWidget>("history")->setCurrentRow(1);
+    EXPECT_EQ(Text("visitId"), "old");
+    EXPECT_EQ(Text("height"), "150");
+
+    QTest::keySequence(dialog.get(), QKeySequence::New);
+    EXPECT_EQ(Text("visitId"), "typed") << "what was typed before, not the card shown";
+    EXPECT_FALSE(Field<QListWidget>("history")->isVisible());
+    EXPECT_TRUE(Title().endsWith("[Use the previous vist by default]"));
+}
+
+TEST_F(VisitDlgTest, SaveModifyCorrectsTheShownCard)
+{
+    AddVisit(Id, "2024-01-10", "old", 150, 40);
+    AddVisit(Id, "2024-03-01", "newest", 170, 65);
+    Open();
+    Action("History visit")->trigger();
+    Field<QListWidget>("history")->setCurrentRow(1);
+    ScopedPromptResponder prompts;
+    ButtonWithText(*dialog, "Save modify")->click();
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"You have not made any changes"}));
+    Field<QLineEdit>("bed")->setText("B7");
+    ButtonWithText(*dialog, "Save modify")->click();
+    EXPECT_EQ(prompts.askedTexts().value(1), "     Modify success    ");
+    EXPECT_EQ(VisitsOfDay(Id, "2024-01-10").value(0).BED, "B7");
+    EXPECT_EQ(VisitsOfDay(Id, "2024-03-01").value(0).BED, "12");
+    EXPECT_TRUE(Field<QListWidget>("history")->isVisible()) << "it stays in history mode";
+    EXPECT_FALSE(QFile::exists(PatientPhotoPath(Id))) << "no new photo, no photo file";
+}
+
+TEST_F(VisitDlgTest, ANewPhotoAloneIsACorrection)
+{
+    AddVisit(Id, "2024-03-01");
+    const QByteArray oldPhoto = ReadBytes(WritePicture(PatientPhotoPath(Id), Qt::green, "BMP"));
+    const QString picture = WritePicture(GetAppPath() + "/pictures/new.jpeg", Qt::red, "JPEG");
+    Open();
+    Action("History visit")->trigger();
+    ScopedPromptResponder prompts;
+    prompts.queue({true, GetAppPath() + "/pictures/missing.jpg"});
+    QTest::mouseClick(Field<QLabel>("photo")->findChild<QLabel*>(), Qt::LeftButton);
+    ButtonWithText(*dialog, "Save modify")->click();
+    EXPECT_EQ(prompts.askedTexts().mid(1), QStringList({"Failed to save the photo"}));
+    EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), oldPhoto) << "a failing copy keeps the old photo";
+
+    prompts.queue({true, picture});
+    QTest::mouseClick(Field<QLabel>("photo")->findChild<QLabel*>(), Qt::LeftButton);
+    ButtonWithText(*dialog, "Save modify")->click();
+    EXPECT_EQ(prompts.askedTexts().last(), "     Modify success    ");
+    EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), ReadBytes(picture));
+    ButtonWithText(*dialog, "Save modify")->click();
+    EXPECT_EQ(prompts.askedTexts().last(), "You have not made any changes") << "the photo was taken";
+}
+
+TEST_F(VisitDlgTest, DeleteRemovesTheShownCardAfterConfirmation)
+{
+    AddVisit(Id, "2024-01-10", "old");
+    AddVisit(Id, "2024-05-22", "today");
+    Open();
+    Action("History visit")->trigger();
+    ScopedPromptResponder prompts;
+    prompts.queue({false, QString()});
+    ButtonWithText(*dialog, "Delete")->click();
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"Are you sure delete the visit info?"}));
+    EXPECT_EQ(CountRows("VISIT_INFO", Id), 2);
+
+    ButtonWithText(*dialog, "Delete")->click();
+    EXPECT_EQ(HistoryDates(), QStringList({"2024-01-10"}));
+    EXPECT_EQ(Text("visitId"), "old");
+    EXPECT_FALSE(HasVisitToday(Id));
+    ButtonWithText(*dialog, "Delete")->click();
+    EXPECT_TRUE(HistoryDates().isEmpty());
+    EXPECT_TRUE(Text("visitId").isEmpty());
+    EXPECT_TRUE(Text("height").isEmpty());
+    EXPECT_EQ(prompts.askedTexts().size(), 3);
+}
+
+TEST_F(VisitDlgTest, AFailedDeleteIsSaidAndTheCardStays)
+{
+    AddVisit(Id, "2024-01-10", "old");
+    RefuseStatements("DELETE", "VISIT_INFO");
+    Open();
+    Action("History visit")->trigger();
+    ScopedPromptResponder prompts;
+    ButtonWithText(*dialog, "Delete")->click();
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"Are you sure delete the visit info?", "Failed to delete the visit info"}));
+    EXPECT_EQ(HistoryDates(), QStringList({"2024-01-10"}));
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include "app/AppPaths.h"
+#include "patients/PatientPhoto.h"
+#include "patients/VisitRecords.h"
+#include "tests/patients/PatientsTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <functional>
+
+namespace {
+
+const QString Id = QStringLiteral("000000007");
+
+class VisitRecordsTest : public PatientsTest {};
+
+TEST_F(VisitRecordsTest, CardsAreInsertedForTodayCorrectedAndDeletedByDay)
+{
+    AddVisit(Id, QStringLiteral("2024-01-10"), QStringLiteral("old"));
+    AddVisit(QStringLiteral("000000008"), QStringLiteral("2024-05-22"));
+    PatientVisit card;
+    card.BASE_ID = Id;
+    card.VISIT_DATE = QStringLiteral("2023-01-01");  // replaced: a new card is today's
+    card.HEIGHT = 181;
+    card.WEIGHT = 77;
+    card.DISEASE = QStringLiteral("wheeze");
+    QString error;
+    ASSERT_TRUE(InsertVisit(card, &error)) << error.toStdString();
+    EXPECT_EQ(card.VISIT_DATE, QStringLiteral("2024-05-22"));
+
+    QList<PatientVisit> visits = VisitsOfPatient(Id);
+    ASSERT_EQ(visits.size(), 2);
+    EXPECT_EQ(visits.at(0).VISIT_DATE, QStringLiteral("2024-05-22")) << "newest first";
+    EXPECT_EQ(visits.at(0).HEIGHT, 181);
+    EXPECT_EQ(visits.at(0).DISEASE, QStringLiteral("wheeze"));
+
+    card.HEIGHT = 182;
+    card.NOTE = QStringLiteral("corrected");
+    ASSERT_TRUE(UpdateVisit(card, &error));
+    EXPECT_EQ(VisitsOfDay(Id, QStringLiteral("2024-05-22")).value(0).NOTE, QStringLiteral("corrected"));
+    EXPECT_EQ(VisitsOfDay(Id, QStringLiteral("2024-01-10")).value(0).ID, QStringLiteral("old"));
+
+    ASSERT_TRUE(DeleteVisit(Id, QStringLiteral("2024-05-22"), &error));
+    visits = VisitsOfPatient(Id);
+    ASSERT_EQ(visits.size(), 1);
+    EXPECT_EQ(visits.at(0).VISIT_DATE, QStringLiteral("2024-01-10"));
+    EXPECT_EQ(CountRows(QStringLiteral("VISIT_INFO"), QStringLiteral("000000008")), 1);
+}
+
+TEST_F(VisitRecordsTest, RefusedStatementsReportTheDriversReason)
+{
+    AddVisit(Id, QStringLiteral("2024-05-22"));
+    for (const char* kind : {"INSERT", "UPDATE", "DELETE"})
+        RefuseStatements(QLatin1String(kind), QStringLiteral("VISIT_INFO"));
+    PatientVisit card = VisitsOfPatient(Id).value(0);
+    QString insertError, updateError, deleteError;
+    EXPECT_FALSE(InsertVisit(card, &insertError));
+    card.NOTE = QStringLiteral("changed");
+    EXPECT_FALSE(UpdateVisit(card, &updateError));
+    EXPECT_FALSE(DeleteVisit(Id, card.VISIT_DATE, &deleteError));
+    for (const QString& error : {insertError, updateError, deleteError})
+        EXPECT_TRUE(error.contains(QStringLiteral("refused"))) << error.toStdString();
+    EXPECT_EQ(VisitsOfPatient(Id).size(), 1);
+    EXPECT_EQ(VisitsOfPatient(Id).value(0).NOTE, QStringLiteral("note"));
+}
+
+TEST(SameVisitTest, EveryFieldButPatientAndDateCounts)
+{
+    PatientVisit stored;
+    stored.BASE_ID = Id;
+    stored.VISIT_DATE = QStringLiteral("2024-05-22");
+    stored.ID = QStringLiteral("V1");
+    stored.HEIGHT = 170;
+    PatientVisit form = stored;
+    form.BASE_ID.clear();
+    form.VISIT_DATE = QStringLiteral("2020-01-01");
+    EXPECT_TRUE(IsSameVisit(form, stored));
+    const std::function<void(PatientVisit&)> changes[] = {
+        [](PatientVisit& v) { v.ID = "v1"; },           [](PatientVisit& v) { v.HEIGHT = 171; },
+        [](PatientVisit& v) { v.WEIGHT = 1; },          [](PatientVisit& v) { v.VISIT_CAUSE = 2; },
+        [](PatientVisit& v) { v.SMOKING = 1; },         [](PatientVisit& v) { v.DISEASE = "d"; },
+        [](PatientVisit& v) { v.RISK = "r"; },          [](PatientVisit& v) { v.PRESCRIPTION = "p"; },
+        [](PatientVisit& v) { v.LUNG_DISEASE = "l"; },  [](PatientVisit& v) { v.OTHER_DISEASE = "o"; },
+        [](PatientVisit& v) { v.NOTE = "n"; },          [](PatientVisit& v) { v.DEPARTMENT = "x"; },
+        [](PatientVisit& v) { v.BED = "b"; },
+    };
+    int i = 0;
+    for (const auto& change : changes) {
+        PatientVisit changed = stored;
+        change(changed);
+        EXPECT_FALSE(IsSameVisit(changed, stored)) << "change " << i++;
+    }
+}
+
+TEST(BodyMeasuresTest, BsaAndBmiFromHeightAndWeight)
+{
+    const struct {
+        const char* height;
+        const char* weight;
+        const char* bsa;
+        const char* bmi;
+    } cases[] = {
+        {"170", "65", "1.79", "22.49"}, {"160", "50", "1.54", "19.53"}, {"100", "20", "0.79", "20.00"},
+        {"", "65", "", ""},             {"170", "", "", ""},            {"0", "65", "0.76", ""},
+    };
+    for (const auto& c : cases) {
+        const BodyMeasures measures = BodyMeasuresText(QLatin1String(c.height), QLatin1String(c.weight));
+        EXPECT_EQ(measures.bsa, QLatin1String(c.bsa)) << c.height << " " << c.weight;
+        EXPECT_EQ(measures.bmi, QLatin1String(c.bmi)) << c.height << " " << c.weight;
+    }
+}
+
+TEST(HeightWeightProblemTest, MissingFirstThenHeightThenWeight)
+{
+    const MeasureTexts texts{"no height", "no weight", "height range", "weight range"};
+    const struct {
+        const char* height;
+        const char* weight;
+        const char* problem;
+    } cases[] = {
+        {"", "", "no height\r\nno weight"}, {"", "50", "no height\r\n"}, {"170", "", "no weight"},
+        {"9", "5", "height range"},         {"301", "50", "height range"}, {"10", "9", "weight range"},
+        {"300", "301", "weight range"},     {"10", "300", ""},             {"300", "10", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HeightWeightProblem(QLatin1String(c.height), QLatin1String(c.weight), texts), QLatin1String(c.problem))
+            << c.height << " " << c.weight;
+}
+
+class PatientPhotoTest : public PatientsTest {
+protected:
+    QColor PhotoColour() const { return LoadPhoto(PatientPhotoPath(Id)).toImage().pixelColor(1, 1); }
+};
+
+TEST_F(PatientPhotoTest, APictureReplacesThePhotoKeepingItsFormat)
+{
+    const QString jpeg = WritePicture(GetAppPath() + QStringLiteral("/pictures/face.JPG"), Qt::red, "JPG");
+    ASSERT_TRUE(ReplacePatientPhoto(Id, jpeg));
+    EXPECT_EQ(PatientPhotoPath(Id), CaseRootPath() + QStringLiteral("/") + Id + QStringLiteral("/photo/photo.bmp"));
+    EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), ReadBytes(jpeg));
+    EXPECT_GT(PhotoColour().red(), 200);
+
+    const QString png = WritePicture(GetAppPath() + QStringLiteral("/pictures/face.png"), Qt::blue, "PNG");
+    ASSERT_TRUE(ReplacePatientPhoto(Id, png));
+    EXPECT_GT(PhotoColour().blue(), 200) << "PNG data under the name photo.bmp is shown";
+    EXPECT_EQ(QDir(CaseRootPath() + QStringLiteral("/") + Id + QStringLiteral("/photo")).entryList(QDir::Files),
+              QStringList({"photo.bmp"}))
+        << "no temporary copy stays behind";
+
+    ASSERT_TRUE(ReplacePatientPhoto(Id, PatientPhotoPath(Id))) << "the photo itself";
+    EXPECT_GT(PhotoColour().blue(), 200);
+}
+
+TEST_F(PatientPhotoTest, AFailingCopyKeepsTheOldPhoto)
+{
+    const QString bmp = WritePicture(GetAppPath() + QStringLiteral("/pictures/face.bmp"), Qt::green, "BMP");
+    ASSERT_TRUE(ReplacePatientPhoto(Id, bmp));
+    const QByteArray before = ReadBytes(PatientPhotoPath(Id));
+    for (const QString& source : {GetAppPath() + QStringLiteral("/pictures/missing.jpg"), GetAppPath() + QStringLiteral("/pictures")}) {
+        EXPECT_FALSE(ReplacePatientPhoto(Id, source)) << source.toStdString();
+        EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), before);
+    }
+    // The photo folder cannot be made: a file stands where it belongs.
+    const QString other = QStringLiteral("000000009");
+    WriteBytes(CaseRootPath() + QStringLiteral("/") + other + QStringLiteral("/photo"), "not a folder");
+    EXPECT_FALSE(ReplacePatientPhoto(other, bmp));
+    EXPECT_TRUE(LoadPhoto(GetAppPath() + QStringLiteral("/pictures/missing.jpg")).isNull());
+}
+
+}  // namespace

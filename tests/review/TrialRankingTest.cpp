@@ -1,0 +1,162 @@
+// Loading a test folder's trials and ranking them through its result.ini.
+
+#include "VisitFixture.h"
+
+#include "review/TrialRanking.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Names(const TrialList& trials)
+{
+    QStringList names;
+    for (const TRIAL_INFO& trial : trials)
+        names << trial.name;
+    return names;
+}
+
+TrialList Ranked(const QString& folder, RankingKind kind)
+{
+    TestFolderTrials loaded = LoadTrials(folder);
+    RankTrials(folder, kind, loaded.curveNames, loaded.trials);
+    return loaded.trials;
+}
+
+class TrialRankingTest : public ::testing::Test {
+protected:
+    VisitFixture visit;
+    QString pre = visit.testFolder("fvc/pre");
+
+    // Three FVC trials; by FVC + FEV1 the order is b, c, a.
+    void addThree()
+    {
+        visit.addFvc("fvc/pre", "a", "2024-05-06 09:00:00", "3.00", "2.40");
+        visit.addFvc("fvc/pre", "b", "2024-05-06 09:01:00", "3.50", "2.90");
+        visit.addFvc("fvc/pre", "c", "2024-05-06 09:02:00", "3.40", "2.80");
+    }
+
+    TrialList ranked() { return Ranked(pre, RankingKind::Fvc); }
+};
+
+TEST_F(TrialRankingTest, TrialsLoadInTestTimeOrderWithColumnsFromFourteen)
+{
+    visit.addFvc("fvc/pre", "late", "2024-05-06 11:00:00", "3.00", "2.00");
+    visit.addFvc("fvc/pre", "early", "2024-05-06 08:00:00", "3.10", "2.10", {{Slot::EVOL, "120.00"}});
+    const TestFolderTrials loaded = LoadTrials(pre);
+    EXPECT_EQ(loaded.curveNames, QSet<QString>({"early", "late"}));
+    const TrialList& trials = loaded.trials;
+    ASSERT_EQ(Names(trials), QStringList({"early", "late"}));
+    EXPECT_EQ(trials.at(0).column, 14);
+    EXPECT_EQ(trials.at(1).column, 15);
+    EXPECT_EQ(trials.at(0).testTime, "2024-05-06 08:00:00");
+    EXPECT_EQ(trials.at(0).values[Slot::EVOL], "120.00");
+    // A slot the result file does not carry is missing, not empty.
+    EXPECT_EQ(trials.at(0).values[24], "--");
+    EXPECT_FALSE(trials.at(0).ignore);
+}
+
+TEST_F(TrialRankingTest, MissingRankingFileIsStaleOnlyWhenThereAreCurves)
+{
+    EXPECT_FALSE(IsResultIniStale(pre, RankingKind::Fvc));
+    addThree();
+    EXPECT_TRUE(IsResultIniStale(pre, RankingKind::Fvc));
+}
+
+TEST_F(TrialRankingTest, StaleFileIsSortedByKeyAndWritten)
+{
+    addThree();
+    EXPECT_EQ(Names(ranked()), QStringList({"b", "c", "a"}));
+    const auto file = visit.ranking("fvc/pre", 1);
+    EXPECT_EQ(file, (QList<QPair<QString, bool>>{{"b", false}, {"c", false}, {"a", false}}));
+    EXPECT_FALSE(IsResultIniStale(pre, RankingKind::Fvc));
+}
+
+TEST_F(TrialRankingTest, FileListingTheCurvesIsFollowedAgainstTheKeyWithItsIgnoreFlags)
+{
+    addThree();
+    visit.writeRanking("fvc/pre", 1, {{"a", false}, {"b", true}, {"c", false}});
+    const QByteArray before = ReadAll(visit.testFolder("fvc/pre/result.ini"));
+    const TrialList trials = ranked();
+    EXPECT_EQ(Names(trials), QStringList({"a", "b", "c"}));
+    EXPECT_TRUE(trials.at(1).ignore);
+    EXPECT_FALSE(trials.at(0).ignore);
+    EXPECT_EQ(ReadAll(visit.testFolder("fvc/pre/result.ini")), before) << "a followed file is not rewritten";
+}
+
+TEST_F(TrialRankingTest, NewTrialResortsAndKeepsTheIgnoreFlagsOfListedTrials)
+{
+    addThree();
+    visit.writeRanking("fvc/pre", 1, {{"a", false}, {"b", true}, {"c", false}});
+    visit.addFvc("fvc/pre", "d", "2024-05-06 09:03:00", "4.00", "3.00");
+    const TrialList trials = ranked();
+    EXPECT_EQ(Names(trials), QStringList({"d", "b", "c", "a"})) << "the user's best curve a is lost";
+    EXPECT_EQ(visit.ranking("fvc/pre", 1),
+              (QList<QPair<QString, bool>>{{"d", false}, {"b", true}, {"c", false}, {"a", false}}));
+}
+
+TEST_F(TrialRankingTest, ResultWithoutCurveIsDroppedAndEntryWithoutResultSkipped)
+{
+    addThree();
+    visit.writeRanking("fvc/pre", 1, {{"c", false}, {"a", false}, {"b", false}});
+    // b loses its curve and the file still names exactly the curves: stale
+    // unless its entry goes too.
+    visit.removeCurve("fvc/pre", "b");
+    visit.writeRanking("fvc/pre", 1, {{"c", false}, {"a", false}});
+    EXPECT_EQ(Names(ranked()), QStringList({"c", "a"}));
+
+    // A curve whose result file is gone: the file lists it, the trials do not.
+    visit.addFvc("fvc/pre", "b", "2024-05-06 09:01:00", "3.50", "2.90");
+    visit.removeResult("fvc/pre", "c");
+    visit.writeRanking("fvc/pre", 1, {{"c", false}, {"b", false}, {"a", false}});
+    EXPECT_EQ(Names(ranked()), QStringList({"b", "a"}));
+}
+
+TEST_F(TrialRankingTest, CurveWithoutResultKeepsTheFileStaleAndRewrittenEveryTime)
+{
+    addThree();
+    visit.removeResult("fvc/pre", "c");
+    EXPECT_EQ(Names(ranked()), QStringList({"b", "a"}));
+    EXPECT_TRUE(IsResultIniStale(pre, RankingKind::Fvc));
+    visit.writeRanking("fvc/pre", 1, {{"a", false}, {"b", false}});
+    EXPECT_EQ(Names(ranked()), QStringList({"b", "a"})) << "re-sorted, the stale file's order is not followed";
+}
+
+TEST_F(TrialRankingTest, NamesAreComparedCaseSensitively)
+{
+    addThree();
+    visit.writeRanking("fvc/pre", 1, {{"A", true}, {"b", false}, {"c", true}});
+    EXPECT_TRUE(IsResultIniStale(pre, RankingKind::Fvc));
+    const TrialList trials = ranked();
+    EXPECT_EQ(Names(trials), QStringList({"b", "c", "a"}));
+    EXPECT_FALSE(trials.at(2).ignore) << "entry A does not name trial a";
+    EXPECT_TRUE(trials.at(1).ignore);
+}
+
+TEST_F(TrialRankingTest, EachKindRanksByItsOwnValue)
+{
+    visit.addTest("mv/pre", DEVICE_KIND_MV, "m1", "2024-05-06 09:00:00", {{Slot::MV, "8.00"}});
+    visit.addTest("mv/pre", DEVICE_KIND_MV, "m2", "2024-05-06 09:01:00", {{Slot::MV, "12.50"}});
+    visit.addTest("mv/pre", DEVICE_KIND_MV, "m3", "2024-05-06 09:02:00", {{Slot::MV, "9.10"}});
+    EXPECT_EQ(Names(Ranked(visit.testFolder("mv/pre"), RankingKind::Mv)), QStringList({"m2", "m3", "m1"}));
+
+    visit.addTest("vc/pre", DEVICE_KIND_VC, "v1", "2024-05-06 09:00:00", {{Slot::VC, "3.00"}});
+    visit.addTest("vc/pre", DEVICE_KIND_VC, "v2", "2024-05-06 09:01:00", {{Slot::VC, "3.90"}});
+    EXPECT_EQ(Names(Ranked(visit.testFolder("vc/pre"), RankingKind::Vc)), QStringList({"v2", "v1"}));
+    EXPECT_EQ(visit.ranking("vc/pre", 2).size(), 2);
+    EXPECT_TRUE(visit.ranking("vc/pre", 1).isEmpty()) << "only the kind's own list is written";
+}
+
+TEST(TrialColours, AcceptedTakeTheirRankIgnoredAndTheNinthAcceptedGrey)
+{
+    TrialList trials;
+    const QList<bool> ignored = {false, true, false, false, false, false, false, false, false, false, false};
+    for (bool ignore : ignored) {
+        TRIAL_INFO trial;
+        trial.ignore = ignore;
+        trials.append(trial);
+    }
+    EXPECT_EQ(TrialColourIndices(trials), (QVector<int>{0, 8, 1, 2, 3, 4, 5, 6, 7, 8, 8}));
+}
+
+}  // namespace
