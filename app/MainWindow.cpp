@@ -25,6 +25,7 @@
 #include "app/PendingDialog.h"
 #include "app/SystemSettingDlg.h"
 #include "app/UserPrompts.h"
+#include "device/GetDataDlg.h"
 #include "device/RealTimeDlg.h"
 #include "device/SetDeviceDlg.h"
 #include "patients/CaseManagerWidget.h"
@@ -286,8 +287,7 @@ void MainWindow::Download()
 {
     const CASE_INFO saved = CurrentCase;
     {
-        // Stands in for GetDataDlg(nullptr), which may change CurrentCase while it assigns tests.
-        PendingDialog dialog(QStringLiteral("GetDataDlg"), {});
+        GetDataDlg dialog(nullptr);
         RunDialog(dialog);
     }
     CurrentCase = saved;

@@ -24,6 +24,7 @@
 #include "app/PendingDialog.h"
 #include "app/SystemSettingDlg.h"
 #include "app/UserPrompts.h"
+#include "device/GetDataDlg.h"
 #include "device/RealTimeDlg.h"
 #include "device/SetDeviceDlg.h"
 #include "patients/CaseManagerWidget.h"
@@ -330,7 +331,8 @@ TEST_F(CommandsTest, DownloadRestoresTheCurrentCaseAndRefreshes)
     CurrentCase.standard = 3;
     CurrentCase.age = 44;
     const CASE_INFO before = CurrentCase;
-    ScopedDialogResponder dialogs([](QDialog&) {
+    ScopedDialogResponder dialogs([](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<GetDataDlg*>(&dialog), nullptr);
         CurrentCase = CASE_INFO();
         CurrentCase.baseId = "77";
         CurrentCase.visitDate = "2023-01-01";

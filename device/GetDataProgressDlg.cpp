@@ -1,0 +1,225 @@
+#include "device/GetDataProgressDlg.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <atomic>
+
+#include "app/AppPaths.h"
+#include "app/Clock.h"
+#include "app/CurveFile.h"
+#include "app/FlowgateLoader.h"
+#include "device/DeviceLinkCalls.h"
+#include "device/HidDeviceMonitor.h"
+#include "device/StagingFolder.h"
+
+namespace {
+
+// The exports this dialog binds; null until bound.
+struct {
+    StartUpLoadDataFunc StartUpLoadData = nullptr;
+    CheckConnectFunc CheckConnect = nullptr;
+    StopUpLoadDataFunc StopUpLoadData = nullptr;
+    GetDevNameFunc GetDevName = nullptr;
+} UploadExports;
+
+// The running number the next downloaded test gets; counted on the library's
+// thread, reset on the GUI thread before a run starts.
+std::atomic<int> UploadSequence{1};
+
+void UploadCallback(int code, DEVICE_PATIENT* patient, void* data, int pointCount, CURVE_POINT* points)
+{
+    switch (code) {
+    case UPLOAD_FAILED: case FLOWGATE_STARTED: case FLOWGATE_BUSY: case 5: case UPLOAD_ENDED: case UPLOAD_STOPPED:
+    case UPLOAD_NO_RECORD:
+        PostStatus(PostTarget::UploadDialog, code, pointCount);
+        break;
+    case UPLOAD_COUNTS:
+        if (data)
+            PostStatus(PostTarget::UploadDialog, code, static_cast<const int*>(data)[0]);
+        break;
+    case UPLOAD_RECORD:
+        PostDownloadedTest(patient, static_cast<const DEVICE_TEST*>(data), pointCount, points, UploadSequence++);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+GetDataProgressDlg::GetDataProgressDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(tr("Get device data"));
+    setFixedSize(550, 100);
+
+    progressBar = new QProgressBar;
+    progressBar->setMinimumWidth(400);
+    progressBar->setFixedHeight(20);
+    statusLabel = new QLabel;
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    stopButton = new QPushButton(tr("Stop"));
+    stopButton->setMinimumHeight(30);
+    countLabel = new QLabel;
+    countLabel->setObjectName(QStringLiteral("countLabel"));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(countLabel, 0, 0, 1, -1);
+    layout->addWidget(progressBar, 1, 0, Qt::AlignHCenter | Qt::AlignVCenter);
+    layout->addWidget(stopButton, 1, 1, Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(statusLabel, 2, 0);
+
+    deviceMonitor = new HidDeviceMonitor(this);
+    connect(stopButton, &QPushButton::clicked, this, &GetDataProgressDlg::OnBtnStop);
+    connect(this, &GetDataProgressDlg::SendDeviceChange, this, &GetDataProgressDlg::StartGetData);
+    connect(deviceMonitor, &HidDeviceMonitor::SendDeviceChange, this, &GetDataProgressDlg::SendDeviceChange);
+
+    timerId = startTimer(1000);
+}
+
+GetDataProgressDlg::~GetDataProgressDlg() = default;
+
+void GetDataProgressDlg::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != timerId)
+        return;
+    killTimer(timerId);
+    timerId = 0;
+    LoadDeviceLibrary();
+    StartGetData();
+}
+
+void GetDataProgressDlg::LoadDeviceLibrary()
+{
+    if (!FlowgateLoader::Load())
+        return;
+    auto& e = UploadExports;
+    e.StartUpLoadData = FlowgateLoader::Resolve<StartUpLoadDataFunc>("StartUpLoadData", "load UpLoadDataDll error!");
+    e.CheckConnect = FlowgateLoader::Resolve<CheckConnectFunc>("CheckConnect", "load CheckConnectDll error!");
+    e.StopUpLoadData = FlowgateLoader::Resolve<StopUpLoadDataFunc>("StopUpLoadData", "load StopUpLoadDataDll error!");
+    e.GetDevName = FlowgateLoader::Resolve<GetDevNameFunc>("GetDevName", "load GetDevNameDll error!");
+}
+
+bool GetDataProgressDlg::StartGetData()
+{
+    // The check ends a download under way, which has then posted all it will.
+    const bool connected = CallBound(UploadExports.CheckConnect) != 0;
+    if (!connected) {
+        qDebug() << "________打开设备ERROR!";
+        // What the ended download left queued is handled: its saved tests reach the list.
+        QCoreApplication::sendPostedEvents(this, RecordEventType);
+        QCoreApplication::sendPostedEvents(this, StatusEventType);
+        ShowState(*statusLabel, QCoreApplication::translate("QObject", "Check the communication line"), true);
+        return false;
+    }
+    qDebug() << "_______StartGetData";
+    QCoreApplication::removePostedEvents(this, RecordEventType);
+    QCoreApplication::removePostedEvents(this, StatusEventType);
+    RemoveDirContents(StagingRootPath());
+    records.clear();
+    total = -1;
+    running = true;
+    progressBar->reset();
+    countLabel->clear();
+    downloadTime = Now();
+    curveForm = StoredCurveForm(DeviceText(UploadExports.GetDevName));
+    UploadSequence = 1;
+    CallBound(UploadExports.StartUpLoadData, &UploadCallback, requestedKind);
+    ShowConnection(*statusLabel, true);
+    stopButton->setText(tr("Stop"));
+    return true;
+}
+
+void GetDataProgressDlg::OnBtnStop()
+{
+    if (stopped) {
+        StartGetData();
+        stopButton->setText(tr("Stop"));
+    } else {
+        // Once the stop has returned, the download posts nothing more.
+        CallBound(UploadExports.StopUpLoadData);
+        running = false;
+        stopButton->setText(tr("Restart"));
+    }
+    stopped = !stopped;
+}
+
+bool GetDataProgressDlg::event(QEvent* event)
+{
+    if (!closing && running) {
+        if (event->type() == RecordEventType) {
+            const auto* record = static_cast<const myEventGetData*>(event);
+            SaveDeviceRecord(record->test, record->sequence);
+        } else if (event->type() == StatusEventType) {
+            const auto* status = static_cast<const myEventInt*>(event);
+            ShowStatus(status->code, status->value);
+        }
+    }
+    return QDialog::event(event);
+}
+
+void GetDataProgressDlg::ShowStatus(int code, int value)
+{
+    switch (code) {
+    case UPLOAD_COUNTS:
+        total = value;
+        progressBar->setRange(0, value);
+        countLabel->setText(QStringLiteral("%1:%2").arg(tr("Total")).arg(value));
+        break;
+    case UPLOAD_FAILED:
+        EndEarly(tr("Received %1 of %2 tests").arg(records.size()).arg(qMax(total, 0)), true);
+        break;
+    case UPLOAD_ENDED:
+        if (records.size() < total)
+            EndEarly(tr("Received %1 of %2 tests").arg(records.size()).arg(total), true);
+        break;
+    case UPLOAD_NO_RECORD:
+        EndEarly(tr("No test data in device"), false);
+        break;
+    case 5:
+        qDebug() << "ddddd" << 5;
+        break;
+    default:
+        break;
+    }
+}
+
+void GetDataProgressDlg::EndEarly(const QString& text, bool alarm)
+{
+    running = false;
+    stopped = true;
+    stopButton->setText(tr("Restart"));
+    ShowState(*statusLabel, text, alarm);
+    emit SendAllPatient(records);
+}
+
+void GetDataProgressDlg::SaveDeviceRecord(const TEST_INFO& test, int sequence)
+{
+    const StagedTest place = StagingPlace(test.patient, test.testKind, sequence, downloadTime);
+    if (!place.isEmpty() && MakeDir(place.folder)) {
+        const QVector<CURVE_POINT> curve = AbsoluteCurve(test.points, curveForm);
+        WriteDtFile(curve, place.dtPath(), 0, curve.size() - 1);
+        WriteResultXml(place.xmlPath(), test.testKind, false, test);
+    }
+    records.append(test.patient);
+    progressBar->setValue(records.size());
+    if (records.size() != total)
+        return;
+    running = false;
+    emit SendAllPatient(records);
+    QTimer::singleShot(FinishedMs, this, &GetDataProgressDlg::close);
+}
+
+void GetDataProgressDlg::closeEvent(QCloseEvent* event)
+{
+    closing = true;
+    CallBound(UploadExports.StopUpLoadData);
+    event->accept();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+#include <QList>
+
+#include "app/DeviceEvents.h"
+#include "app/ResultFile.h"
+#include "device/DeviceSamples.h"
+
+class HidDeviceMonitor;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// Copies every test stored in the device into the staging folder
+// case/devicedata, showing the progress, and hands the headers of the saved
+// tests to the download dialog: all of them once the last has arrived, or
+// those that came when the upload ended early. A device arrival or removal
+// starts the download again.
+class GetDataProgressDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit GetDataProgressDlg(QWidget* parent = nullptr);
+    ~GetDataProgressDlg() override;
+
+    // How long the finished download stays on screen.
+    static constexpr int FinishedMs = 1000;
+
+signals:
+    void SendAllPatient(QList<MY_PATINFO> patients);
+    void SendDeviceChange();
+
+public slots:
+    void OnBtnStop();
+    bool StartGetData();
+
+protected:
+    bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void LoadDeviceLibrary();
+    void SaveDeviceRecord(const TEST_INFO& test, int sequence);
+    void ShowStatus(int code, int value);
+    // The run ended before every test came: the saved ones go to the list.
+    void EndEarly(const QString& text, bool alarm);
+
+    QLabel* countLabel = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QLabel* statusLabel = nullptr;
+    QPushButton* stopButton = nullptr;
+    int timerId = 0;
+    int requestedKind = 0;
+    bool stopped = false;
+    QList<MY_PATINFO> records;
+
+    bool running = false;     // from a start until the run's end is handled
+    bool closing = false;
+    int total = -1;           // the tests the device announced; -1 before it did
+    QDateTime downloadTime;
+    SampleForm curveForm = SampleForm::Absolute;
+    HidDeviceMonitor* deviceMonitor = nullptr;
+    PostTargetRegistration postTarget{PostTarget::UploadDialog, this};
+};

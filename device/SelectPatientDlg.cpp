@@ -1,0 +1,54 @@
+#include "device/SelectPatientDlg.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/UserPrompts.h"
+#include "device/TestAssignment.h"
+#include "patients/ManageWidget.h"
+
+SelectPatientDlg::SelectPatientDlg(QList<QString> recordNumbers, QWidget* parent)
+    : QDialog(parent), recordNumbers(recordNumbers)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("%1").arg(tr("Diruvidari")));
+    setFixedSize(400, 500);
+
+    auto* list = new ManageWidget(false, nullptr);
+    auto* ok = new QPushButton(tr("OK"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list, 0);
+    layout->addWidget(ok, 1, Qt::AlignRight);
+
+    connect(list, &ManageWidget::SendSelectCase, this, &SelectPatientDlg::GetSelectCase);
+    connect(ok, &QPushButton::clicked, this, &SelectPatientDlg::SaveSelectCase);
+}
+
+void SelectPatientDlg::GetSelectCase(PATIENT_INFO chosen)
+{
+    patient = chosen;
+}
+
+void SelectPatientDlg::SaveSelectCase()
+{
+    // Only a patient with an id has case folders to receive the tests.
+    if (patient.BASE_ID.isEmpty()) {
+        ShowMessage(tr("Please choose item in list"));
+        return;
+    }
+    const bool before = MoveDeviceFiles(QStringLiteral("fvc"), QStringLiteral("pre"));
+    const bool after = MoveDeviceFiles(QStringLiteral("fvc"), QStringLiteral("after"));
+    if (before && after)
+        emit SendSaveFinshed();
+    close();
+}
+
+bool SelectPatientDlg::MoveDeviceFiles(const QString& kind, const QString& phase)
+{
+    QStringList failed;
+    const bool moved = AssignStagedTests(recordNumbers, patient.BASE_ID, kind, phase, failed);
+    for (const QString& path : qAsConst(failed))
+        ShowMessage(QDir::toNativeSeparators(path));
+    return moved;
+}
