@@ -109,6 +109,9 @@ void GetDataProgressDlg::LoadDeviceLibrary()
 
 bool GetDataProgressDlg::StartGetData()
 {
+    // The finished download's tests are in the list: they stay as they are.
+    if (finished)
+        return false;
     // The check ends a download under way, which has then posted all it will.
     const bool connected = CallBound(UploadExports.CheckConnect) != 0;
     if (!connected) {
@@ -213,6 +216,7 @@ void GetDataProgressDlg::SaveDeviceRecord(const TEST_INFO& test, int sequence)
     if (records.size() != total)
         return;
     running = false;
+    finished = true;
     emit SendAllPatient(records);
     QTimer::singleShot(FinishedMs, this, &GetDataProgressDlg::close);
 }

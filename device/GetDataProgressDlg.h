@@ -60,6 +60,7 @@ private:
 
     bool running = false;     // from a start until the run's end is handled
     bool closing = false;
+    bool finished = false;    // every test arrived; the dialog is about to close
     int total = -1;           // the tests the device announced; -1 before it did
     QDateTime downloadTime;
     SampleForm curveForm = SampleForm::Absolute;

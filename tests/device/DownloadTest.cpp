@@ -1,0 +1,383 @@
+// The download of stored tests, the download dialog and the assignment of
+// downloaded tests, on the simulated spirometers.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <cmath>
+
+#include "DeviceFixture.h"
+#include "app/AppPaths.h"
+#include "app/CaseInfo.h"
+#include "app/CurveFile.h"
+#include "app/DialogRunner.h"
+#include "app/PatientDatabase.h"
+#include "app/UserPrompts.h"
+#include "curves/Draw.h"
+#include "curves/DrawWidget.h"
+#include "device/GetDataDlg.h"
+#include "device/GetDataProgressDlg.h"
+#include "device/SelectPatientDlg.h"
+#include "device/StagingFolder.h"
+
+using namespace spirosim;
+
+Q_DECLARE_METATYPE(QList<MY_PATINFO>)
+
+namespace {
+
+const QString PatientId = QStringLiteral("000000031");
+
+SimRecord Record(int number, int kind, int minute, int medication = 0)
+{
+    SimRecord record;
+    record.kind = kind;
+    record.recordNumber = number;
+    record.minute = minute;
+    record.medication = medication;
+    record.sex = 0;
+    record.age = 52;
+    record.height = 171;
+    record.weight = 77;
+    const int counts[] = {28, 14, 2, 2};
+    for (int i = 0; i < counts[kind - 1]; ++i)
+        record.values.push_back(300 + 17 * i);
+    for (int i = 1; i <= 200; ++i) {
+        const double t = 0.002 * i;
+        record.curve.push_back({20 * i, int(8000 * std::exp(-t / 0.5)), int(4000 * (1 - std::exp(-t / 0.5)))});
+    }
+    return record;
+}
+
+// Three forced tests of device patient 4 (one after medication), its slow
+// test, and a forced test of device patient 9.
+std::vector<SimRecord> StoredTests()
+{
+    return {Record(4, 1, 10), Record(4, 1, 11), Record(4, 1, 12, 1), Record(4, 2, 13), Record(9, 1, 20)};
+}
+
+// The test files below the folder.
+// Twelve tests: the five above and seven more of device patient 9.
+std::vector<SimRecord> ManyTests()
+{
+    std::vector<SimRecord> records = StoredTests();
+    for (int minute = 21; minute < 28; ++minute)
+        records.push_back(Record(9, 1, minute));
+    return records;
+}
+
+QStringList RelativeFiles(const QString& root)
+{
+    QStringList files;
+    ListFilesRecursive(root, {"*.dt", "*.xml"}, files);
+    for (QString& file : files)
+        file = QDir(root).relativeFilePath(file);
+    files.sort();
+    return files;
+}
+
+class DownloadTest : public DeviceDialogTest {
+protected:
+    void SetUp() override
+    {
+        DeviceDialogTest::SetUp();
+        qRegisterMetaType<QList<MY_PATINFO>>();
+        QDir(CaseRootPath()).removeRecursively();
+    }
+
+    SimOnDeviceSpirometer& Store(const std::vector<SimRecord>& records)
+    {
+        SimOnDeviceSpirometer& device = PlugOnDevice(kSimOnDeviceMx35r);
+        device.store(records, SimOnDeviceSpirometer::Numbering::AsGiven);
+        return device;
+    }
+
+    static QString Status(const GetDataProgressDlg& dialog) { return Child<QLabel>(dialog, "statusLabel")->text(); }
+
+    // Runs the progress dialog until the condition holds.
+    std::unique_ptr<GetDataProgressDlg> Download(QSignalSpy*& lists)
+    {
+        auto dialog = std::make_unique<GetDataProgressDlg>();
+        lists = new QSignalSpy(dialog.get(), &GetDataProgressDlg::SendAllPatient);
+        dialog->show();
+        return dialog;
+    }
+
+    static QList<MY_PATINFO> LastList(const QSignalSpy& lists)
+    {
+        return lists.isEmpty() ? QList<MY_PATINFO>() : lists.last().at(0).value<QList<MY_PATINFO>>();
+    }
+
+    static QStringList Numbers(const QList<MY_PATINFO>& list)
+    {
+        QStringList numbers;
+        for (const MY_PATINFO& header : list)
+            numbers << header.recordNoText;
+        return numbers;
+    }
+};
+
+TEST_F(DownloadTest, EveryTestArrivesInTheStagingFolderAndTheListWhateverItsNumber)
+{
+    Store(StoredTests());
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+    EXPECT_EQ(Child<QLabel>(*dialog, "countLabel")->text(), "Total:5");
+    EXPECT_EQ(dialog->findChild<QProgressBar*>()->value(), 5);
+    EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_finished"));
+    EXPECT_EQ(Numbers(LastList(*lists)), QStringList({"4", "4", "4", "4", "9"}));
+    EXPECT_EQ(RelativeFiles(StagingRootPath()),
+              QStringList({"4/2024-03-05/fvc/after/20240305091207.dt", "4/2024-03-05/fvc/after/20240305091207.xml",
+                           "4/2024-03-05/fvc/pre/20240305091007.dt", "4/2024-03-05/fvc/pre/20240305091007.xml",
+                           "4/2024-03-05/fvc/pre/20240305091107.dt", "4/2024-03-05/fvc/pre/20240305091107.xml",
+                           "4/2024-03-05/vc/pre/20240305091307.dt", "4/2024-03-05/vc/pre/20240305091307.xml",
+                           "9/2024-03-05/fvc/pre/20240305092007.dt", "9/2024-03-05/fvc/pre/20240305092007.xml"}));
+    // The model's curve steps were added up before they were written.
+    CURVE_FILE curve;
+    ASSERT_TRUE(ReadCurveFile(StagingRootPath() + "/9/2024-03-05/fvc/pre/20240305092007.dt", curve));
+    ASSERT_EQ(curve.samples.size(), 200);
+    EXPECT_NEAR(curve.samples.last().time, 0.4, 1e-4);
+    EXPECT_NEAR(curve.samples.last().volume, 4.0 * (1 - std::exp(-0.4 / 0.5)), 0.01);
+    EXPECT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
+}
+
+TEST_F(DownloadTest, AnUploadThatEndsEarlyHandsOverWhatCame)
+{
+    Store(StoredTests()).sendForeignCurve(9, 100);
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+    EXPECT_EQ(Numbers(LastList(*lists)), QStringList({"4", "4", "4", "4"}));
+    EXPECT_EQ(Status(*dialog), "Received 4 of 5 tests");
+    EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+    EXPECT_EQ(ButtonNamed(*dialog, "Restart")->text(), "Restart");
+    EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_short"));
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(DownloadTest, AnEmptyDeviceSaysSo)
+{
+    Store({});
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(WaitUntil([&] { return Status(*dialog) == "No test data in device"; }));
+    ASSERT_EQ(lists->count(), 1);
+    EXPECT_TRUE(LastList(*lists).isEmpty());
+}
+
+TEST_F(DownloadTest, UnplugDuringTheDownloadTurnsTheStatusRedAndKeepsWhatCame)
+{
+    Store(StoredTests()).setRecordDelay(40);
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(WaitUntil([&] { return dialog->findChild<QProgressBar*>()->value() >= 1; }));
+    onDevice->device().unplug();
+    ASSERT_TRUE(WaitUntil([&] { return Status(*dialog) == "Check the communication line"; }));
+    EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+    ASSERT_EQ(lists->count(), 1);
+    EXPECT_FALSE(LastList(*lists).isEmpty());
+    EXPECT_LT(LastList(*lists).size(), 5);
+}
+
+TEST_F(DownloadTest, AForeignDeviceDuringTheDownloadStartsItAgainWithoutDuplicates)
+{
+    Store(ManyTests()).setRecordDelay(40);
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(WaitUntil([&] { return dialog->findChild<QProgressBar*>()->value() >= 1; }));
+    QSignalSpy changes(dialog.get(), &GetDataProgressDlg::SendDeviceChange);
+    auto foreign = PlugForeignDevice();
+    ASSERT_TRUE(changes.wait(3000));
+    ASSERT_LT(lists->count(), 1) << "the download ended before the device arrived";
+    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+    EXPECT_EQ(LastList(*lists).size(), 12);
+    EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 24);
+    EXPECT_EQ(Child<QLabel>(*dialog, "countLabel")->text(), "Total:12");
+}
+
+TEST_F(DownloadTest, ClosingDuringTheDownloadStopsItAndHandsOverNothing)
+{
+    Store(ManyTests()).setRecordDelay(40);
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(WaitUntil([&] { return dialog->findChild<QProgressBar*>()->value() >= 1; }));
+    EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_running"));
+    dialog->close();
+    QTest::qWait(200);
+    EXPECT_EQ(lists->count(), 0);
+    const std::vector<Bytes> requests = onDevice->device().requests(0x91);
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back()[1], 125); // the abort after the stop
+}
+
+// ---- The download dialog and the assignment ------------------------------------
+
+class DownloadDialogTest : public DownloadTest {
+protected:
+    void SetUp() override
+    {
+        DownloadTest::SetUp();
+        CreatePatientTables();
+        PatientDbConnection connection;
+        QSqlQuery query(connection.database());
+        ExecStatement(query, "DELETE FROM BASE_PATIENT_INFO");
+        ExecStatement(query, "INSERT INTO BASE_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                      {PatientId, "Wang Fang", "1972-04-02", 1, 1, 2, QString(), QString()});
+    }
+
+    // Opens the download dialog and runs a download into it.
+    std::unique_ptr<GetDataDlg> OpenDownloaded(const std::vector<SimRecord>& records)
+    {
+        Store(records);
+        auto dialog = std::make_unique<GetDataDlg>();
+        dialog->resize(1400, 860);
+        dialog->show();
+        ScopedDialogResponder progress([](QDialog& shown) {
+            shown.show();
+            EXPECT_TRUE(WaitUntil([&] { return !shown.isVisible(); }));
+            return 0;
+        });
+        ButtonNamed(*dialog, "Get data")->click();
+        return dialog;
+    }
+
+    static QStandardItemModel* Rows(const GetDataDlg& dialog)
+    {
+        return qobject_cast<QStandardItemModel*>(Child<QTableView>(dialog, "devicePatients")->model());
+    }
+    static void Tick(const GetDataDlg& dialog, int row)
+    {
+        auto* view = Child<QTableView>(dialog, "devicePatients");
+        qobject_cast<QCheckBox*>(view->indexWidget(view->model()->index(row, 6)))->setChecked(true);
+    }
+    static QStringList ShownTests(const GetDataDlg& dialog)
+    {
+        QStringList names;
+        for (DrawWidget* view : dialog.findChildren<DrawWidget*>())
+            for (const DATAORDERINFO& info : view->FileInfos())
+                names << info.fileName;
+        names.removeDuplicates();
+        names.sort();
+        return names;
+    }
+};
+
+TEST_F(DownloadDialogTest, TheLastDevicePatientBecomesTheCaseInFocusWithItsTests)
+{
+    auto dialog = OpenDownloaded(StoredTests());
+    ASSERT_EQ(Rows(*dialog)->rowCount(), 5);
+    EXPECT_EQ(Rows(*dialog)->item(0, 1)->text(), "Male");
+    EXPECT_EQ(Rows(*dialog)->item(0, 2)->text(), "KNUDSON");
+    EXPECT_EQ(dialog->CurrentRecord(), "9");
+    EXPECT_EQ(CurrentCase.baseId, "9");
+    EXPECT_EQ(CurrentCase.height, 171);
+    EXPECT_EQ(CurrentCase.weight, 77);
+    EXPECT_EQ(CurrentCase.age, 52);
+    EXPECT_EQ(ShownTests(*dialog), QStringList({"20240305092007"}));
+    EXPECT_EQ(Child<QComboBox>(*dialog, "afterDates")->currentText(), "--");
+
+    // Device patient 4: two tests before medication, one after.
+    auto* view = Child<QTableView>(*dialog, "devicePatients");
+    view->clicked(view->model()->index(1, 0));
+    EXPECT_EQ(CurrentCase.baseId, "4");
+    EXPECT_EQ(ShownTests(*dialog), QStringList({"20240305091007", "20240305091107", "20240305091207"}));
+    EXPECT_TRUE(SavePicture(dialog.get(), "download_dialog"));
+}
+
+TEST_F(DownloadDialogTest, DistributingMovesTheForcedTestsOfTheTickedNumbers)
+{
+    auto dialog = OpenDownloaded(StoredTests());
+    ScopedPromptResponder prompts;
+    {
+        ScopedDialogResponder none;
+        ButtonNamed(*dialog, "Distribute")->click();
+        EXPECT_TRUE(none.ran().isEmpty());
+    }
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"Please click on check box in list"}));
+
+    Tick(*dialog, 0);
+    bool pictured = false;
+    ScopedDialogResponder assign([&](QDialog& shown) {
+        auto* select = qobject_cast<SelectPatientDlg*>(&shown);
+        EXPECT_NE(select, nullptr);
+        shown.show();
+        pictured = SavePicture(&shown, "assign_patient");
+        // "OK" before a patient is chosen asks for one.
+        ButtonNamed(shown, "OK")->click();
+        PATIENT_INFO patient;
+        patient.BASE_ID = PatientId;
+        select->GetSelectCase(patient);
+        ButtonNamed(shown, "OK")->click();
+        return 0;
+    });
+    ButtonNamed(*dialog, "Distribute")->click();
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(prompts.askedTexts().value(1), "Please choose item in list");
+
+    // Every forced test of number 4 moved; its slow test stays; one row left the list.
+    EXPECT_EQ(RelativeFiles(CaseRootPath() + "/" + PatientId),
+              QStringList({"2024-03-05/fvc/after/20240305091207.dt", "2024-03-05/fvc/after/20240305091207.xml",
+                           "2024-03-05/fvc/pre/20240305091007.dt", "2024-03-05/fvc/pre/20240305091007.xml",
+                           "2024-03-05/fvc/pre/20240305091107.dt", "2024-03-05/fvc/pre/20240305091107.xml"}));
+    EXPECT_EQ(RelativeFiles(StagingRootPath() + "/4"),
+              QStringList({"2024-03-05/vc/pre/20240305091307.dt", "2024-03-05/vc/pre/20240305091307.xml"}));
+    EXPECT_EQ(Rows(*dialog)->rowCount(), 4);
+    EXPECT_EQ(dialog->Patients().size(), 4);
+}
+
+TEST_F(DownloadDialogTest, ATargetFolderThatCannotBeMadeIsShownAndTheTestsStay)
+{
+    auto dialog = OpenDownloaded(StoredTests());
+    // A file where the patient's day folder would be.
+    QDir().mkpath(CaseRootPath() + "/" + PatientId);
+    QFile blocker(CaseRootPath() + "/" + PatientId + "/2024-03-05");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    Tick(*dialog, 4);
+    ScopedPromptResponder prompts;
+    ScopedDialogResponder assign([&](QDialog& shown) {
+        PATIENT_INFO patient;
+        patient.BASE_ID = PatientId;
+        qobject_cast<SelectPatientDlg*>(&shown)->GetSelectCase(patient);
+        ButtonNamed(shown, "OK")->click();
+        return 0;
+    });
+    ButtonNamed(*dialog, "Distribute")->click();
+    EXPECT_EQ(prompts.askedTexts(), QStringList({CaseRootPath() + "/" + PatientId + "/2024-03-05/fvc/pre"}))
+        << prompts.askedTexts().join("|").toStdString();
+    EXPECT_EQ(RelativeFiles(StagingRootPath() + "/9").size(), 2);
+    EXPECT_EQ(Rows(*dialog)->rowCount(), 5);
+}
+
+TEST_F(DownloadDialogTest, SelectAllTicksEveryRowAndDistributesEverything)
+{
+    auto dialog = OpenDownloaded(StoredTests());
+    ButtonNamed(*dialog, "Select all")->click();
+    EXPECT_EQ(ButtonNamed(*dialog, "Cancel all")->text(), "Cancel all");
+    ScopedDialogResponder assign([&](QDialog& shown) {
+        PATIENT_INFO patient;
+        patient.BASE_ID = PatientId;
+        qobject_cast<SelectPatientDlg*>(&shown)->GetSelectCase(patient);
+        ButtonNamed(shown, "OK")->click();
+        return 0;
+    });
+    ButtonNamed(*dialog, "Distribute")->click();
+    EXPECT_EQ(Rows(*dialog)->rowCount(), 0);
+    EXPECT_EQ(RelativeFiles(CaseRootPath() + "/" + PatientId).size(), 8);
+    EXPECT_TRUE(ShownTests(*dialog).isEmpty());
+}
+
+} // namespace
