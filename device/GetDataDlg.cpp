@@ -49,7 +49,7 @@ GetDataDlg::GetDataDlg(QWidget* parent) : QDialog(parent)
     auto* closeButton = new QPushButton(tr("Close"));
     tableView = new QTableView;
     tableView->setObjectName(QStringLiteral("devicePatients"));
-    tableView->setMaximumWidth(350);
+    tableView->setMaximumWidth(420);
 
     auto* tabs = new QTabWidget;
     tabs->addTab(CreateFvcPage(), QStringLiteral("FVC"));
@@ -121,7 +121,8 @@ QWidget* GetDataDlg::CreateGroup(const QString& title, DrawWidget*& flowVolume, 
     volumeTime->setMinimumSize(200, 150);
     dates = new QComboBox;
     dates->setObjectName(before ? QStringLiteral("preDates") : QStringLiteral("afterDates"));
-    dates->setMinimumWidth(190);
+    dates->setMinimumWidth(230);
+    dates->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     table = new ParamList(nullptr);
     table->setMinimumSize(200, 250);
     PARAM_TABLE_INFO& info = before ? preInfo : afterInfo;
@@ -153,6 +154,8 @@ void GetDataDlg::FillAllPatient(QList<MY_PATINFO> list)
         model->appendRow(cells);
     }
     SetCheckBoxes(false);
+    // Wide enough for the headers and the standards' names.
+    tableView->resizeColumnsToContents();
     if (!patients.isEmpty()) {
         tableView->selectRow(patients.size() - 1);
         SetCaseToDevicePatient(patients.last());

@@ -110,6 +110,108 @@
     </message>
 </context>
 <context>
+    <name>GetDataDlg</name>
+    <message>
+        <source>Male</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>Download device data</source>
+        <translation>下载设备数据</translation>
+    </message>
+    <message>
+        <source>Get data</source>
+        <translation>获取数据</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Distribute</source>
+        <translation>分配</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>Gender</source>
+        <translation>性别</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>预计值标准</translation>
+    </message>
+    <message>
+        <source>Age</source>
+        <translation>年龄</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>身高</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>体重</translation>
+    </message>
+    <message>
+        <source>Pre medical</source>
+        <translation>用药前</translation>
+    </message>
+    <message>
+        <source>After medical</source>
+        <translation>用药后</translation>
+    </message>
+    <message>
+        <source>Test time</source>
+        <translation>测试时间</translation>
+    </message>
+    <message>
+        <source>Cancel all</source>
+        <translation>全不选</translation>
+    </message>
+    <message>
+        <source>Please click on check box in list</source>
+        <translation>请在列表中勾选复选框</translation>
+    </message>
+</context>
+<context>
+    <name>GetDataProgressDlg</name>
+    <message>
+        <source>Get device data</source>
+        <translation>获取设备数据</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>重新开始</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>总数</translation>
+    </message>
+    <message>
+        <source>Received %1 of %2 tests</source>
+        <translation>已接收 %1 / %2 项测试</translation>
+    </message>
+    <message>
+        <source>No test data in device</source>
+        <translation>设备中没有测试数据</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>New</source>
@@ -873,6 +975,61 @@
         <source>%Predict*</source>
         <translation>用药后最佳/预计%</translation>
     </message>
+    <message>
+        <source>Device connected</source>
+        <translation>设备已连接</translation>
+    </message>
+    <message>
+        <source>Check the communication line</source>
+        <translation>请检查通讯线</translation>
+    </message>
+    <message>
+        <source>Calibration success</source>
+        <translation>定标成功</translation>
+    </message>
+</context>
+<context>
+    <name>RealTimeDlg</name>
+    <message>
+        <source>Param result error</source>
+        <translation>参数结果错误</translation>
+    </message>
+    <message>
+        <source>VC failed</source>
+        <translation>肺活量测试失败</translation>
+    </message>
+    <message>
+        <source>Least four smooth breaths</source>
+        <translation>至少四次平稳呼吸</translation>
+    </message>
+    <message>
+        <source>Four smooth breaths have finded</source>
+        <translation>已找到四次平稳呼吸</translation>
+    </message>
+    <message>
+        <source>Least two breaths</source>
+        <translation>至少两次呼吸</translation>
+    </message>
+    <message>
+        <source>Real-time acquisition</source>
+        <translation>实时采集</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>重新开始</translation>
+    </message>
+    <message>
+        <source>Overspeed,maximum acceptable speed 16.0L/s</source>
+        <translation>流速过快，最大可接受流速 16.0L/s</translation>
+    </message>
+    <message>
+        <source>The test could not be saved: %1</source>
+        <translation>测试无法保存：%1</translation>
+    </message>
 </context>
 <context>
     <name>SearchCaseDlg</name>
@@ -887,6 +1044,234 @@
     <message>
         <source>Visit Date</source>
         <translation>就诊日期</translation>
+    </message>
+</context>
+<context>
+    <name>SelectPatientDlg</name>
+    <message>
+        <source>Diruvidari</source>
+        <translation>肺功能</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Please choose item in list</source>
+        <translation>请在列表中选择一项</translation>
+    </message>
+</context>
+<context>
+    <name>SetDeviceDlg</name>
+    <message>
+        <source>Age between 6~100</source>
+        <translation>年龄应在 6~100 之间</translation>
+    </message>
+    <message>
+        <source>Height between 80~240</source>
+        <translation>身高应在 80~240 之间</translation>
+    </message>
+    <message>
+        <source>Weight between 15~250</source>
+        <translation>体重应在 15~250 之间</translation>
+    </message>
+    <message>
+        <source>Communication line error</source>
+        <translation>通讯线错误</translation>
+    </message>
+    <message>
+        <source>Push calibration barrel first,then pull.</source>
+        <translation>请先推定标筒，再拉。</translation>
+    </message>
+    <message>
+        <source>Device open error</source>
+        <translation>设备打开错误</translation>
+    </message>
+    <message>
+        <source>Again push pull barrel</source>
+        <translation>请再次推拉定标筒</translation>
+    </message>
+    <message>
+        <source>Again calibration</source>
+        <translation>请重新定标</translation>
+    </message>
+    <message>
+        <source>Check barrel volume</source>
+        <translation>请检查定标筒容积</translation>
+    </message>
+    <message>
+        <source>Calibration failed</source>
+        <translation>定标失败</translation>
+    </message>
+    <message>
+        <source>Scaler timeout</source>
+        <translation>定标超时</translation>
+    </message>
+    <message>
+        <source>Push pull barrel</source>
+        <translation>请推拉定标筒</translation>
+    </message>
+    <message>
+        <source>Set device</source>
+        <translation>设备设置</translation>
+    </message>
+    <message>
+        <source>Patient info</source>
+        <translation>病人信息</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>定标</translation>
+    </message>
+    <message>
+        <source>About device</source>
+        <translation>关于设备</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Male</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <translation>性别</translation>
+    </message>
+    <message>
+        <source>Age</source>
+        <translation>年龄</translation>
+    </message>
+    <message>
+        <source>(6~100)</source>
+        <translation>(6~100)</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>身高</translation>
+    </message>
+    <message>
+        <source>cm (80~240)</source>
+        <translation>cm (80~240)</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>体重</translation>
+    </message>
+    <message>
+        <source>kg (15~250)</source>
+        <translation>kg (15~250)</translation>
+    </message>
+    <message>
+        <source>Predict standard</source>
+        <translation>预计值标准</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>Set patient info to device</source>
+        <translation>向设备发送病人信息</translation>
+    </message>
+    <message>
+        <source>Recapture</source>
+        <translation>重新获取</translation>
+    </message>
+    <message>
+        <source>Param calibration</source>
+        <translation>参数定标</translation>
+    </message>
+    <message>
+        <source>Device expiration</source>
+        <translation>设备呼气系数</translation>
+    </message>
+    <message>
+        <source>New expiration</source>
+        <translation>新呼气系数</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Barrel calibration</source>
+        <translation>定标筒定标</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>容积</translation>
+    </message>
+    <message>
+        <source>Synchro</source>
+        <translation>同步</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Device time</source>
+        <translation>设备时间</translation>
+    </message>
+    <message>
+        <source>System time</source>
+        <translation>系统时间</translation>
+    </message>
+    <message>
+        <source>Delete all</source>
+        <translation>全部删除</translation>
+    </message>
+    <message>
+        <source>Tests stored in the device</source>
+        <translation>设备中存储的测试</translation>
+    </message>
+    <message>
+        <source>Failed to synchronization device time</source>
+        <translation>同步设备时间失败</translation>
+    </message>
+    <message>
+        <source>Failed send to device</source>
+        <translation>发送到设备失败</translation>
+    </message>
+    <message>
+        <source>Please input value 105~150</source>
+        <translation>请输入 105~150 之间的值</translation>
+    </message>
+    <message>
+        <source>The inspiration factor of the device is not known or not within 100~150: nothing was sent.</source>
+        <translation>设备的吸气系数未知或不在 100~150 之间：未发送任何内容。</translation>
+    </message>
+    <message>
+        <source>Failed set param</source>
+        <translation>参数设置失败</translation>
+    </message>
+    <message>
+        <source>Delete test data in device.
+And not recoverable.</source>
+        <translation>删除设备中的测试数据。
+删除后无法恢复。</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Device version</source>
+        <translation>设备版本</translation>
+    </message>
+    <message>
+        <source>Scaler cancel</source>
+        <translation>定标已取消</translation>
+    </message>
+    <message>
+        <source>Close device error</source>
+        <translation>关闭设备错误</translation>
     </message>
 </context>
 <context>

@@ -110,6 +110,108 @@
     </message>
 </context>
 <context>
+    <name>GetDataDlg</name>
+    <message>
+        <source>Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>Download device data</source>
+        <translation>Download device data</translation>
+    </message>
+    <message>
+        <source>Get data</source>
+        <translation>Get data</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Distribute</source>
+        <translation>Distribute</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Gender</source>
+        <translation>Gender</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Age</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>Pre medical</source>
+        <translation>Pre medical</translation>
+    </message>
+    <message>
+        <source>After medical</source>
+        <translation>After medical</translation>
+    </message>
+    <message>
+        <source>Test time</source>
+        <translation>Test time</translation>
+    </message>
+    <message>
+        <source>Cancel all</source>
+        <translation>Cancel all</translation>
+    </message>
+    <message>
+        <source>Please click on check box in list</source>
+        <translation>Please click on check box in list</translation>
+    </message>
+</context>
+<context>
+    <name>GetDataProgressDlg</name>
+    <message>
+        <source>Get device data</source>
+        <translation>Get device data</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Received %1 of %2 tests</source>
+        <translation>Received %1 of %2 tests</translation>
+    </message>
+    <message>
+        <source>No test data in device</source>
+        <translation>No test data in device</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>New</source>
@@ -873,6 +975,61 @@
         <source>%Predict*</source>
         <translation>%Predict*</translation>
     </message>
+    <message>
+        <source>Device connected</source>
+        <translation>Device connected</translation>
+    </message>
+    <message>
+        <source>Check the communication line</source>
+        <translation>Check the communication line</translation>
+    </message>
+    <message>
+        <source>Calibration success</source>
+        <translation>Calibration success</translation>
+    </message>
+</context>
+<context>
+    <name>RealTimeDlg</name>
+    <message>
+        <source>Param result error</source>
+        <translation>Param result error</translation>
+    </message>
+    <message>
+        <source>VC failed</source>
+        <translation>VC failed</translation>
+    </message>
+    <message>
+        <source>Least four smooth breaths</source>
+        <translation>Least four smooth breaths</translation>
+    </message>
+    <message>
+        <source>Four smooth breaths have finded</source>
+        <translation>Four smooth breaths have finded</translation>
+    </message>
+    <message>
+        <source>Least two breaths</source>
+        <translation>Least two breaths</translation>
+    </message>
+    <message>
+        <source>Real-time acquisition</source>
+        <translation>Real-time acquisition</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>Overspeed,maximum acceptable speed 16.0L/s</source>
+        <translation>Overspeed,maximum acceptable speed 16.0L/s</translation>
+    </message>
+    <message>
+        <source>The test could not be saved: %1</source>
+        <translation>The test could not be saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>SearchCaseDlg</name>
@@ -887,6 +1044,234 @@
     <message>
         <source>Visit Date</source>
         <translation>Visit Date</translation>
+    </message>
+</context>
+<context>
+    <name>SelectPatientDlg</name>
+    <message>
+        <source>Diruvidari</source>
+        <translation>Diruvidari</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Please choose item in list</source>
+        <translation>Please choose item in list</translation>
+    </message>
+</context>
+<context>
+    <name>SetDeviceDlg</name>
+    <message>
+        <source>Age between 6~100</source>
+        <translation>Age between 6~100</translation>
+    </message>
+    <message>
+        <source>Height between 80~240</source>
+        <translation>Height between 80~240</translation>
+    </message>
+    <message>
+        <source>Weight between 15~250</source>
+        <translation>Weight between 15~250</translation>
+    </message>
+    <message>
+        <source>Communication line error</source>
+        <translation>Communication line error</translation>
+    </message>
+    <message>
+        <source>Push calibration barrel first,then pull.</source>
+        <translation>Push calibration barrel first,then pull.</translation>
+    </message>
+    <message>
+        <source>Device open error</source>
+        <translation>Device open error</translation>
+    </message>
+    <message>
+        <source>Again push pull barrel</source>
+        <translation>Again push pull barrel</translation>
+    </message>
+    <message>
+        <source>Again calibration</source>
+        <translation>Again calibration</translation>
+    </message>
+    <message>
+        <source>Check barrel volume</source>
+        <translation>Check barrel volume</translation>
+    </message>
+    <message>
+        <source>Calibration failed</source>
+        <translation>Calibration failed</translation>
+    </message>
+    <message>
+        <source>Scaler timeout</source>
+        <translation>Scaler timeout</translation>
+    </message>
+    <message>
+        <source>Push pull barrel</source>
+        <translation>Push pull barrel</translation>
+    </message>
+    <message>
+        <source>Set device</source>
+        <translation>Set device</translation>
+    </message>
+    <message>
+        <source>Patient info</source>
+        <translation>Patient info</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>About device</source>
+        <translation>About device</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>Age</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <source>(6~100)</source>
+        <translation>(6~100)</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>cm (80~240)</source>
+        <translation>cm (80~240)</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>kg (15~250)</source>
+        <translation>kg (15~250)</translation>
+    </message>
+    <message>
+        <source>Predict standard</source>
+        <translation>Predict standard</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Set patient info to device</source>
+        <translation>Set patient info to device</translation>
+    </message>
+    <message>
+        <source>Recapture</source>
+        <translation>Recapture</translation>
+    </message>
+    <message>
+        <source>Param calibration</source>
+        <translation>Param calibration</translation>
+    </message>
+    <message>
+        <source>Device expiration</source>
+        <translation>Device expiration</translation>
+    </message>
+    <message>
+        <source>New expiration</source>
+        <translation>New expiration</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Barrel calibration</source>
+        <translation>Barrel calibration</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>Synchro</source>
+        <translation>Synchro</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Device time</source>
+        <translation>Device time</translation>
+    </message>
+    <message>
+        <source>System time</source>
+        <translation>System time</translation>
+    </message>
+    <message>
+        <source>Delete all</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>Tests stored in the device</source>
+        <translation>Tests stored in the device</translation>
+    </message>
+    <message>
+        <source>Failed to synchronization device time</source>
+        <translation>Failed to synchronization device time</translation>
+    </message>
+    <message>
+        <source>Failed send to device</source>
+        <translation>Failed send to device</translation>
+    </message>
+    <message>
+        <source>Please input value 105~150</source>
+        <translation>Please input value 105~150</translation>
+    </message>
+    <message>
+        <source>The inspiration factor of the device is not known or not within 100~150: nothing was sent.</source>
+        <translation>The inspiration factor of the device is not known or not within 100~150: nothing was sent.</translation>
+    </message>
+    <message>
+        <source>Failed set param</source>
+        <translation>Failed set param</translation>
+    </message>
+    <message>
+        <source>Delete test data in device.
+And not recoverable.</source>
+        <translation>Delete test data in device.
+And not recoverable.</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>Device version</source>
+        <translation>Device version</translation>
+    </message>
+    <message>
+        <source>Scaler cancel</source>
+        <translation>Scaler cancel</translation>
+    </message>
+    <message>
+        <source>Close device error</source>
+        <translation>Close device error</translation>
     </message>
 </context>
 <context>

@@ -242,8 +242,10 @@ protected:
     {
         Store(records);
         auto dialog = std::make_unique<GetDataDlg>();
-        dialog->resize(1400, 860);
         dialog->show();
+        // The offscreen screen is small: a window of a clinic's screen.
+        dialog->setWindowState(Qt::WindowNoState);
+        dialog->resize(1400, 860);
         ScopedDialogResponder progress([](QDialog& shown) {
             shown.show();
             EXPECT_TRUE(WaitUntil([&] { return !shown.isVisible(); }));
