@@ -163,35 +163,29 @@ void RealTimeDlg::BuildFvcPlots()
 void RealTimeDlg::BuildVcPlot()
 {
     vcView = NewView(4, 400);
-    auto* column = new QVBoxLayout;
-    auto* row = new QHBoxLayout;
-    row->addSpacing(100);
-    pictureLabel->setFixedSize(70, 70);
-    row->addWidget(pictureLabel);
-    row->addWidget(promptLabel);
-    row->addStretch();
-    column->addLayout(row);
-    column->addWidget(vcView);
-    column->addStretch();
-    plotsLayout->addLayout(column);
-    promptLabel->setText(tr("Least four smooth breaths"));
+    BuildBreathingPlot(vcView, 100, tr("Least four smooth breaths"));
 }
 
 void RealTimeDlg::BuildMvvPlot()
 {
     mvvView = NewView(6, 400);
+    BuildBreathingPlot(mvvView, 300, tr("Least two breaths"));
+}
+
+void RealTimeDlg::BuildBreathingPlot(DrawWidget* view, int indent, const QString& prompt)
+{
     auto* column = new QVBoxLayout;
     auto* row = new QHBoxLayout;
-    row->addSpacing(300);
+    row->addSpacing(indent);
     pictureLabel->setFixedSize(70, 70);
     row->addWidget(pictureLabel);
     row->addWidget(promptLabel);
     row->addStretch();
     column->addLayout(row);
-    column->addWidget(mvvView);
+    column->addWidget(view);
     column->addStretch();
     plotsLayout->addLayout(column);
-    promptLabel->setText(tr("Least two breaths"));
+    promptLabel->setText(prompt);
 }
 
 void RealTimeDlg::BuildMvPlot()

@@ -56,6 +56,8 @@ private:
     void BuildFvcPlots();
     void BuildVcPlot();
     void BuildMvvPlot();
+    // A slow or ventilation test: the outcome picture and prompt above the view.
+    void BuildBreathingPlot(DrawWidget* view, int indent, const QString& prompt);
     void BuildMvPlot();
     void AddSample(const CURVE_POINT& sample);
     void ShowStatus(int code);

@@ -21,6 +21,7 @@
 #include "Flowgate.h"
 #include "app/FlowgateLoader.h"
 #include "tests/support/Screens.h"
+#include "tests/support/Widgets.h"
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -45,17 +46,6 @@ Widget* Child(const QObject& parent, const char* name)
     auto* child = parent.findChild<Widget*>(QLatin1String(name));
     EXPECT_NE(child, nullptr) << name;
     return child;
-}
-
-// The button showing the text (the first one when several do).
-inline QAbstractButton* ButtonNamed(const QObject& parent, const QString& text)
-{
-    for (QAbstractButton* button : parent.findChildren<QAbstractButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
 }
 
 // Saves the picture of the widget once its pending layout and paint work is done.

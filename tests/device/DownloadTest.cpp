@@ -158,7 +158,7 @@ TEST_F(DownloadTest, AnUploadThatEndsEarlyHandsOverWhatCame)
     EXPECT_EQ(Numbers(LastList(*lists)), QStringList({"4", "4", "4", "4"}));
     EXPECT_EQ(Status(*dialog), "Received 4 of 5 tests");
     EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
-    EXPECT_EQ(ButtonNamed(*dialog, "Restart")->text(), "Restart");
+    EXPECT_EQ(ButtonWithText(*dialog, "Restart")->text(), "Restart");
     EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_short"));
     EXPECT_TRUE(dialog->isVisible());
 }
@@ -251,8 +251,21 @@ protected:
             EXPECT_TRUE(WaitUntil([&] { return !shown.isVisible(); }));
             return 0;
         });
-        ButtonNamed(*dialog, "Get data")->click();
+        ButtonWithText(*dialog, "Get data")->click();
         return dialog;
+    }
+
+    // Distributes the ticked rows to the patient of the database.
+    static void DistributeToPatient(const GetDataDlg& dialog)
+    {
+        ScopedDialogResponder assign([](QDialog& shown) {
+            PATIENT_INFO patient;
+            patient.BASE_ID = PatientId;
+            qobject_cast<SelectPatientDlg*>(&shown)->GetSelectCase(patient);
+            ButtonWithText(shown, "OK")->click();
+            return 0;
+        });
+        ButtonWithText(dialog, "Distribute")->click();
     }
 
     static QStandardItemModel* Rows(const GetDataDlg& dialog)
@@ -304,7 +317,7 @@ TEST_F(DownloadDialogTest, DistributingMovesTheForcedTestsOfTheTickedNumbers)
     ScopedPromptResponder prompts;
     {
         ScopedDialogResponder none;
-        ButtonNamed(*dialog, "Distribute")->click();
+        ButtonWithText(*dialog, "Distribute")->click();
         EXPECT_TRUE(none.ran().isEmpty());
     }
     EXPECT_EQ(prompts.askedTexts(), QStringList({"Please click on check box in list"}));
@@ -317,14 +330,14 @@ TEST_F(DownloadDialogTest, DistributingMovesTheForcedTestsOfTheTickedNumbers)
         shown.show();
         pictured = SavePicture(&shown, "assign_patient");
         // "OK" before a patient is chosen asks for one.
-        ButtonNamed(shown, "OK")->click();
+        ButtonWithText(shown, "OK")->click();
         PATIENT_INFO patient;
         patient.BASE_ID = PatientId;
         select->GetSelectCase(patient);
-        ButtonNamed(shown, "OK")->click();
+        ButtonWithText(shown, "OK")->click();
         return 0;
     });
-    ButtonNamed(*dialog, "Distribute")->click();
+    ButtonWithText(*dialog, "Distribute")->click();
     EXPECT_TRUE(pictured);
     EXPECT_EQ(prompts.askedTexts().value(1), "Please choose item in list");
 
@@ -350,14 +363,7 @@ TEST_F(DownloadDialogTest, ATargetFolderThatCannotBeMadeIsShownAndTheTestsStay)
 
     Tick(*dialog, 4);
     ScopedPromptResponder prompts;
-    ScopedDialogResponder assign([&](QDialog& shown) {
-        PATIENT_INFO patient;
-        patient.BASE_ID = PatientId;
-        qobject_cast<SelectPatientDlg*>(&shown)->GetSelectCase(patient);
-        ButtonNamed(shown, "OK")->click();
-        return 0;
-    });
-    ButtonNamed(*dialog, "Distribute")->click();
+    DistributeToPatient(*dialog);
     EXPECT_EQ(prompts.askedTexts(), QStringList({CaseRootPath() + "/" + PatientId + "/2024-03-05/fvc/pre"}))
         << prompts.askedTexts().join("|").toStdString();
     EXPECT_EQ(RelativeFiles(StagingRootPath() + "/9").size(), 2);
@@ -367,16 +373,9 @@ TEST_F(DownloadDialogTest, ATargetFolderThatCannotBeMadeIsShownAndTheTestsStay)
 TEST_F(DownloadDialogTest, SelectAllTicksEveryRowAndDistributesEverything)
 {
     auto dialog = OpenDownloaded(StoredTests());
-    ButtonNamed(*dialog, "Select all")->click();
-    EXPECT_EQ(ButtonNamed(*dialog, "Cancel all")->text(), "Cancel all");
-    ScopedDialogResponder assign([&](QDialog& shown) {
-        PATIENT_INFO patient;
-        patient.BASE_ID = PatientId;
-        qobject_cast<SelectPatientDlg*>(&shown)->GetSelectCase(patient);
-        ButtonNamed(shown, "OK")->click();
-        return 0;
-    });
-    ButtonNamed(*dialog, "Distribute")->click();
+    ButtonWithText(*dialog, "Select all")->click();
+    EXPECT_EQ(ButtonWithText(*dialog, "Cancel all")->text(), "Cancel all");
+    DistributeToPatient(*dialog);
     EXPECT_EQ(Rows(*dialog)->rowCount(), 0);
     EXPECT_EQ(RelativeFiles(CaseRootPath() + "/" + PatientId).size(), 8);
     EXPECT_TRUE(ShownTests(*dialog).isEmpty());

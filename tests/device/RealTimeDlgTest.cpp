@@ -94,7 +94,7 @@ protected:
         return QDir(folder).entryList({pattern}, QDir::Files);
     }
 
-    static bool RestartShown(const RealTimeDlg& dialog) { return ButtonNamed(dialog, "Restart")->isVisible(); }
+    static bool RestartShown(const RealTimeDlg& dialog) { return ButtonWithText(dialog, "Restart")->isVisible(); }
     static QString Text(const RealTimeDlg& dialog, const char* label) { return Child<QLabel>(dialog, label)->text(); }
 
     // Waits for the test to be saved and the dialog to close; returns the
@@ -241,7 +241,7 @@ TEST_F(RealTimeTest, WithoutADeviceRestartTriesAgainInEveryKind)
     EXPECT_TRUE(SavePicture(dialog.get(), "realtime_no_device"));
 
     PlugOnDevice(kSimOnDeviceMx35r).setRun(DeviceRun(1, ForcedBlow(40)));
-    ButtonNamed(*dialog, "Restart")->click();
+    ButtonWithText(*dialog, "Restart")->click();
     EXPECT_EQ(Text(*dialog, "statusLabel"), "Device connected");
     CURVE_FILE curve;
     XML_INFO result;

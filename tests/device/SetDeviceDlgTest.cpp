@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -33,7 +34,7 @@ protected:
 
     static void Press(const SetDeviceDlg& dialog, const QString& text)
     {
-        if (QAbstractButton* button = ButtonNamed(dialog, text))
+        if (QPushButton* button = ButtonWithText(dialog, text))
             button->click();
     }
     static void Click(const SetDeviceDlg& dialog, const char* name)
@@ -50,6 +51,19 @@ protected:
     }
 
     SimSpirometer& Sim() { return onDevice->device(); }
+
+    // A calibration that polls until it is stopped, started in a new dialog.
+    std::unique_ptr<SetDeviceDlg> OpenHeldCalibration()
+    {
+        PlugOnDevice(kSimOnDeviceMx35r);
+        Sim().configure([](SimDeviceState& s) {
+            s.calibrationStates = {1};
+            s.runsHoldTheDevice = true;
+        });
+        auto dialog = Open();
+        Press(*dialog, "Start");
+        return dialog;
+    }
     // Stop requests of the calibration the device received.
     int CalibrationStops() const
     {
@@ -79,8 +93,8 @@ TEST_F(SetDeviceTest, OpeningReadsConnectionClockFactorsAndVersion)
     Child<QListWidget>(*dialog, "pageList")->setCurrentRow(2);
     const QWidget* page = dialog->findChild<QStackedWidget*>()->currentWidget();
     EXPECT_TRUE(page->isAncestorOf(Edit(*dialog, "deviceTimeEdit")));
-    EXPECT_TRUE(page->isAncestorOf(ButtonNamed(*dialog, "Delete all")));
-    EXPECT_TRUE(page->isAncestorOf(ButtonNamed(*dialog, "Synchro")));
+    EXPECT_TRUE(page->isAncestorOf(ButtonWithText(*dialog, "Delete all")));
+    EXPECT_TRUE(page->isAncestorOf(ButtonWithText(*dialog, "Synchro")));
     EXPECT_TRUE(SavePicture(dialog.get(), "device_settings_about"));
 }
 
@@ -121,7 +135,8 @@ TEST_F(SetDeviceTest, PatientDataIsCheckedThenSent)
         Edit(*dialog, "ageEdit")->setText(c.age);
         Edit(*dialog, "heightEdit")->setText(c.height);
         Edit(*dialog, "weightEdit")->setText(c.weight);
-        ButtonNamed(*dialog, "Female")->click();
+        for (QRadioButton* sex : dialog->findChildren<QRadioButton*>())
+            sex->setChecked(sex->text() == "Female");
         Child<QComboBox>(*dialog, "standardCombo")->setCurrentIndex(2);
         Click(*dialog, "sendPatientButton");
         EXPECT_EQ(prompts.askedTexts().value(prompts.asked().size() - 1), c.message) << c.age;
@@ -220,11 +235,11 @@ TEST_F(SetDeviceTest, CalibrationRunsToItsOutcome)
     Child<QComboBox>(*dialog, "capacityCombo")->setCurrentText("2");
     Press(*dialog, "Start");
     EXPECT_TRUE(dialog->Calibrating());
-    EXPECT_FALSE(ButtonNamed(*dialog, "Synchro")->isEnabled());
+    EXPECT_FALSE(ButtonWithText(*dialog, "Synchro")->isEnabled());
     ASSERT_TRUE(WaitUntil([&] { return !dialog->Calibrating(); }));
     EXPECT_EQ(Label(*dialog, "calibrationLabel"), "Calibration success");
     EXPECT_TRUE(Child<QAbstractButton>(*dialog, "startButton")->isEnabled());
-    EXPECT_TRUE(ButtonNamed(*dialog, "Synchro")->isEnabled());
+    EXPECT_TRUE(ButtonWithText(*dialog, "Synchro")->isEnabled());
     EXPECT_EQ(Sim().state().calibrationLitres, 2);
 }
 
@@ -300,7 +315,7 @@ TEST_F(SetDeviceTest, ADeviceChangeDuringACalibrationWaitsForItsEnd)
     // Not interrupted: a check of the connection would have ended it with code 0.
     EXPECT_TRUE(dialog->Calibrating());
     EXPECT_EQ(Label(*dialog, "calibrationLabel"), "Push calibration barrel first,then pull.");
-    EXPECT_FALSE(ButtonNamed(*dialog, "Recapture")->isEnabled());
+    EXPECT_FALSE(ButtonWithText(*dialog, "Recapture")->isEnabled());
     Child<QListWidget>(*dialog, "pageList")->setCurrentRow(1);
     EXPECT_TRUE(SavePicture(dialog.get(), "device_settings_calibrating"));
 
@@ -311,13 +326,7 @@ TEST_F(SetDeviceTest, ADeviceChangeDuringACalibrationWaitsForItsEnd)
 
 TEST_F(SetDeviceTest, UnplugDuringACalibrationEndsItAndTheLabelTurnsRed)
 {
-    PlugOnDevice(kSimOnDeviceMx35r);
-    Sim().configure([](SimDeviceState& s) {
-        s.calibrationStates = {1};
-        s.runsHoldTheDevice = true;
-    });
-    auto dialog = Open();
-    Press(*dialog, "Start");
+    auto dialog = OpenHeldCalibration();
     ASSERT_TRUE(WaitUntil([&] { return Label(*dialog, "calibrationLabel") == "Push calibration barrel first,then pull."; }));
     Sim().unplug();
     ASSERT_TRUE(WaitUntil([&] { return !dialog->Calibrating(); }));
@@ -327,13 +336,7 @@ TEST_F(SetDeviceTest, UnplugDuringACalibrationEndsItAndTheLabelTurnsRed)
 
 TEST_F(SetDeviceTest, ClosingDuringACalibrationStopsItFirst)
 {
-    PlugOnDevice(kSimOnDeviceMx35r);
-    Sim().configure([](SimDeviceState& s) {
-        s.calibrationStates = {1};
-        s.runsHoldTheDevice = true;
-    });
-    auto dialog = Open();
-    Press(*dialog, "Start");
+    auto dialog = OpenHeldCalibration();
     ASSERT_TRUE(WaitUntil([&] { return dialog->Calibrating() && Sim().requestCount(0x8A) == 1; }));
     ScopedPromptResponder prompts;
     dialog->close();
