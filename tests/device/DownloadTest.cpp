@@ -328,6 +328,11 @@ TEST_F(DownloadDialogTest, DistributingMovesTheForcedTestsOfTheTickedNumbers)
         auto* select = qobject_cast<SelectPatientDlg*>(&shown);
         EXPECT_NE(select, nullptr);
         shown.show();
+        // The list loads shortly after it is built.
+        WaitUntil([&] {
+            const auto* patients = shown.findChild<QTableView*>("patients");
+            return patients && patients->model() && patients->model()->rowCount() > 0;
+        }, 3000);
         pictured = SavePicture(&shown, "assign_patient");
         // "OK" before a patient is chosen asks for one.
         ButtonWithText(shown, "OK")->click();
