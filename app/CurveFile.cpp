@@ -314,6 +314,19 @@ QString ReadFileHeaderString(const QString& path)
     return VersionText(file.read(DT_VERSION_SIZE));
 }
 
+ScalesRead ReadCurveScales(const QString& path, CURVE_SCALES& scales)
+{
+    QFile file(QFileInfo(path).absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return ScalesRead::Unopenable;
+    const QByteArray head = file.read(DT_HEADER_SIZE);
+    if (head.size() < DT_HEADER_SIZE || !IsCurrentForm(head))
+        return ScalesRead::NotStored;
+    scales.flow = GetFloat(head.constData() + FlowScaleOffset);
+    scales.volume = GetFloat(head.constData() + VolumeScaleOffset);
+    return ScalesRead::Read;
+}
+
 QByteArray DtFileBytes(const QVector<CURVE_POINT>& samples, int start, int end, std::optional<qint32> expirationMs)
 {
     const BREATH_RANGE breath = CheckedBreathRange(samples.size(), start, end);

@@ -52,6 +52,20 @@ float MaxVolumeScale(const QVector<CURVE_POINT>& samples);
 // empty when the file cannot be opened.
 QString ReadFileHeaderString(const QString& path);
 
+// The chart scales stored in a curve file's header.
+struct CURVE_SCALES
+{
+    float flow = 0;   // L/s
+    float volume = 0; // L
+};
+
+enum class ScalesRead { Read, NotStored, Unopenable };
+
+// Reads only the header: Read with the scales of a current-form file whose
+// header is complete; NotStored for any other file (the text form has none);
+// Unopenable when the file cannot be opened.
+ScalesRead ReadCurveScales(const QString& path, CURVE_SCALES& scales);
+
 // Writes the current form atomically: the old file, if any, stays until the
 // new one is complete. The breath range is checked with CheckedBreathRange
 // before it is stored. The header's expiration time is expirationMs when

@@ -32,6 +32,8 @@
 #include "patients/ManageWidget.h"
 #include "patients/PatientInfoDlg.h"
 #include "patients/VisitDlg.h"
+#include "reports/PrintTendChartDlg.h"
+#include "reports/TendDlg.h"
 
 namespace {
 
@@ -360,8 +362,7 @@ void MainWindow::Tend()
 {
     if (!HasSelectedPatient())
         return;
-    // Stands in for TendDlg(selectedPatient, nullptr).
-    PendingDialog dialog(QStringLiteral("TendDlg"), {{QStringLiteral("baseId"), selectedPatient.BASE_ID}});
+    TendDlg dialog(selectedPatient, nullptr);
     RunDialog(dialog);
 }
 
@@ -393,12 +394,6 @@ void MainWindow::Print()
     report.logoPath = settings.readText(QStringLiteral("print/logo"));
     report.doctorSignPath = settings.readText(QStringLiteral("print/doctorsign"));
     report.patient = selectedPatient;
-    // Stands in for PrintTendChartDlg(report, nullptr), the print preview of the main test report.
-    PendingDialog dialog(QStringLiteral("PrintTendChartDlg"),
-                         {{QStringLiteral("kind"), report.kind},
-                          {QStringLiteral("title"), report.title},
-                          {QStringLiteral("logoPath"), report.logoPath},
-                          {QStringLiteral("doctorSignPath"), report.doctorSignPath},
-                          {QStringLiteral("baseId"), report.patient.BASE_ID}});
+    PrintTendChartDlg dialog(report, nullptr);
     RunDialog(dialog);
 }

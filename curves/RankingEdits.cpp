@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 QString TestFilePath(const QString& folder, const QString& name, const QString& suffix)
 {
     if (folder.isEmpty())
@@ -60,4 +62,19 @@ void DeleteTestFiles(const QString& folder, const QString& name)
         if (!path.isEmpty() && QFile::exists(path))
             QFile::remove(path);
     }
+}
+
+void DeleteRankedTest(RankingKind kind, const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || !IsPlainFileName(name))
+        return;
+    DeleteTestFiles(folder, name);
+    const QString path = ResultIniPath(folder);
+    QList<DATAORDERINFO> ranking = ReadRanking(kind, path);
+    const int before = ranking.size();
+    ranking.erase(std::remove_if(ranking.begin(), ranking.end(),
+                                 [&](const DATAORDERINFO& entry) { return entry.fileName == name; }),
+                  ranking.end());
+    if (ranking.size() != before)
+        WriteRanking(kind, ranking, path);
 }

@@ -34,3 +34,8 @@ int MoveToFront(QList<DATAORDERINFO>& list, const QString& name);
 // Deletes the test's .dt and .xml files where they exist. Nothing is deleted
 // for an empty folder or a name that is not a plain file name.
 void DeleteTestFiles(const QString& folder, const QString& name);
+
+// Removes a test from its folder as the curve view's "Delete" does: its .dt
+// and .xml files go and, when the kind's ranking in result.ini lists it, its
+// entries leave that ranking.
+void DeleteRankedTest(RankingKind kind, const QString& folder, const QString& name);

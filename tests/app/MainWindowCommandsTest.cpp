@@ -30,6 +30,9 @@
 #include "patients/CaseManagerWidget.h"
 #include "patients/PatientInfoDlg.h"
 #include "patients/VisitDlg.h"
+#include "reports/PrintMainReport.h"
+#include "reports/PrintTendChartDlg.h"
+#include "reports/TendDlg.h"
 #include "tests/support/DatabaseRows.h"
 #include "tests/support/Screens.h"
 #include "tests/support/Widgets.h"
@@ -217,7 +220,8 @@ TEST_F(CommandsTest, TrendOpensForTheChosenPatient)
     ChoosePatient(PatientId);
     QString baseId;
     ScopedDialogResponder dialogs([&baseId](QDialog& dialog) {
-        baseId = dialog.property("baseId").toString();
+        if (auto* trend = qobject_cast<TendDlg*>(&dialog))
+            baseId = trend->Patient().BASE_ID;
         return 0;
     });
     Action(*window, "&Trend chart")->trigger();
@@ -365,10 +369,13 @@ TEST_F(CommandsTest, PrintRewritesTheReportValuesThenOpensThePreview)
     settings.write("[PRINT]\nTitle=\\x57ce\\x4e1c\nlogo=/srv/logo.jpg\ndoctorsign=/srv/sign.bmp\n");
     settings.close();
 
-    QVariantMap preview;
-    ScopedDialogResponder dialogs([&preview](QDialog& dialog) {
-        for (const char* name : {"kind", "title", "logoPath", "doctorSignPath", "baseId"})
-            preview[name] = dialog.property(name);
+    REPORT_INFO request;
+    bool mainReport = false;
+    ScopedDialogResponder dialogs([&](QDialog& dialog) {
+        if (auto* preview = qobject_cast<PrintTendChartDlg*>(&dialog)) {
+            request = preview->Request();
+            mainReport = qobject_cast<PrintMainReport*>(preview->ReportObject()) != nullptr;
+        }
         return 0;
     });
     Action(*window, "&Print")->trigger();
@@ -376,11 +383,12 @@ TEST_F(CommandsTest, PrintRewritesTheReportValuesThenOpensThePreview)
     ASSERT_EQ(refreshes.size(), 1);
     EXPECT_TRUE(refreshes[0].writePrintValues);
     EXPECT_FALSE(refreshes[0].printValuesPresent);
-    EXPECT_EQ(preview["kind"].toInt(), 1);
-    EXPECT_EQ(preview["title"].toString(), QString::fromUtf8("城东"));
-    EXPECT_EQ(preview["logoPath"].toString(), "/srv/logo.jpg");
-    EXPECT_EQ(preview["doctorSignPath"].toString(), "/srv/sign.bmp");
-    EXPECT_EQ(preview["baseId"].toString(), PatientId);
+    EXPECT_EQ(request.kind, 1);
+    EXPECT_TRUE(mainReport);
+    EXPECT_EQ(request.title, QString::fromUtf8("城东"));
+    EXPECT_EQ(request.logoPath, "/srv/logo.jpg");
+    EXPECT_EQ(request.doctorSignPath, "/srv/sign.bmp");
+    EXPECT_EQ(request.patient.BASE_ID, PatientId);
 }
 
 TEST_F(CommandsTest, PrintWithoutACaseOpensThePreviewAllTheSame)
@@ -425,8 +433,8 @@ TEST_F(CommandsTest, ConclusionWithoutAVisitDateSaysThereIsNoTestData)
 // What a user sees of a command whose window is not built yet.
 TEST(PendingDialogTest, PictureOfTheNote)
 {
-    PendingDialog dialog("TendDlg", {{"baseId", PatientId}});
-    EXPECT_EQ(dialog.objectName(), "TendDlg");
+    PendingDialog dialog("MainReportConclusionDlg", {{"baseId", PatientId}});
+    EXPECT_EQ(dialog.objectName(), "MainReportConclusionDlg");
     EXPECT_EQ(dialog.property("baseId").toString(), PatientId);
     EXPECT_EQ(dialog.windowTitle(), "Diruvidari");
     dialog.show();

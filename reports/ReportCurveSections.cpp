@@ -1,0 +1,111 @@
+#include "reports/ReportCurveSections.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/AppPaths.h"
+#include "app/CurveFile.h"
+
+const int ShowCountTable[4] = {10, 1, 3, 99};
+
+namespace {
+
+const ReportChartSpec Specs[] = {
+    {QT_TRANSLATE_NOOP("PrintMainReport", "F-V"), "fvc", 3, true, false, 10},
+    {QT_TRANSLATE_NOOP("PrintMainReport", "V-T"), "fvc", 8, false, false, 7},
+    {QT_TRANSLATE_NOOP("PrintMainReport", "VC"), "vc", 5, false, true, 10},
+    {QT_TRANSLATE_NOOP("PrintMainReport", "MVV"), "mvv", 7, false, true, 16},
+    {QT_TRANSLATE_NOOP("PrintMainReport", "MV"), "mv", 10, false, true, 16},
+};
+
+constexpr float NoScale = 0.000001f;
+
+}  // namespace
+
+int CurvesPerChart(int printLineNum)
+{
+    return ShowCountTable[1 + std::clamp(printLineNum, 0, 2)];
+}
+
+bool CompareAbsDesc(float a, float b)
+{
+    return std::fabs(a) > std::fabs(b);
+}
+
+void ScanMaxFlow(const QString& folder, float& maxFlow, float& maxVolume)
+{
+    maxFlow = 0;
+    maxVolume = 0;
+    QStringList files;
+    ListFilesRecursive(folder, {QStringLiteral("*.dt")}, files);
+    std::vector<float> flows;
+    std::vector<float> volumes;
+    for (const QString& file : files) {
+        CURVE_SCALES scales;
+        const ScalesRead read = ReadCurveScales(file, scales);
+        if (read == ScalesRead::Unopenable)
+            return;
+        if (read != ScalesRead::Read)
+            continue;
+        if (std::isfinite(scales.flow))
+            flows.push_back(scales.flow);
+        if (std::isfinite(scales.volume))
+            volumes.push_back(scales.volume);
+    }
+    std::sort(flows.begin(), flows.end(), CompareAbsDesc);
+    std::sort(volumes.begin(), volumes.end(), CompareAbsDesc);
+    maxFlow = flows.empty() ? 0 : std::fabs(flows.front());
+    maxVolume = volumes.empty() ? 0 : std::fabs(volumes.front());
+}
+
+const ReportChartSpec& ChartSpec(ReportChart chart)
+{
+    return Specs[int(chart)];
+}
+
+short ChartDivisions(ReportChart chart, float maxFlow, float maxVolume)
+{
+    const ReportChartSpec& spec = ChartSpec(chart);
+    const double scale = spec.flowScale ? maxFlow : maxVolume;
+    if (!(scale > NoScale))
+        return spec.defaultDivisions;
+    const double divisions = spec.withMargin ? (scale + 0.5 + 1.0) * 2 : scale + 1;
+    return short(std::clamp(std::trunc(divisions), 1.0, double(MaxChartDivisions)));
+}
+
+QString ChartTitle(ReportChart chart, bool after)
+{
+    const QString title = QCoreApplication::translate("PrintMainReport", ChartSpec(chart).title);
+    if (!after)
+        return title;
+    return QStringLiteral("%1(%2)").arg(title, QCoreApplication::translate("PrintMainReport", "after"));
+}
+
+QString ChartFolder(const QString& visitFolder, ReportChart chart, bool after)
+{
+    return QStringLiteral("%1/%2/%3").arg(visitFolder, QLatin1String(ChartSpec(chart).kindFolder),
+                                          after ? QStringLiteral("after") : QStringLiteral("pre"));
+}
+
+QString ScaleFolder(const QString& visitFolder, ReportChart chart)
+{
+    return QStringLiteral("%1/%2").arg(visitFolder, QLatin1String(ChartSpec(chart).kindFolder));
+}
+
+QRect FlowVolumeBox(const QRect& section)
+{
+    const int half = section.width() / 2;
+    return QRect(QPoint(section.left(), section.top()), QPoint(section.left() + half - 1, section.bottom()));
+}
+
+QRect VolumeTimeBox(const QRect& section)
+{
+    const int half = section.width() / 2;
+    const int height = section.height();
+    const int top = section.top() + height / 4;
+    return QRect(QPoint(section.left() + half - 1, top), QPoint(section.left() + 2 * half - 2, top + 3 * height / 4 - 1));
+}

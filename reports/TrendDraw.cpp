@@ -1,0 +1,204 @@
+#include "reports/TrendDraw.h"
+
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/ReportFont.h"
+#include "curves/CurvePainters.h"
+
+namespace {
+
+const TrendParameter Parameters[TrendParameterCount] = {
+    {"FVC", " L", 0, &MY_PREDIENTPARAM::fvc, 8, 8},
+    {"FEV1", " L", 1, &MY_PREDIENTPARAM::fev1, 8, 8},
+    {"PEF", " L/s", 4, &MY_PREDIENTPARAM::pef, 12, 12},
+    {"FEF25", " L/s", 8, &MY_PREDIENTPARAM::fef25, 12, 12},
+    {"FEF50", " L/s", 9, &MY_PREDIENTPARAM::fef50, 12, 0},
+    {"FEF75", " L/s", 10, &MY_PREDIENTPARAM::fef75, 12, 0},
+    {"FEF2575", " L/s", 5, &MY_PREDIENTPARAM::fef2575, 12, 0},
+};
+
+// Pixels further off than this are outside any page; coordinates are kept
+// within it so that truncating them is always defined.
+constexpr double FarPixel = 1e7;
+
+int Pixel(double coordinate)
+{
+    return int(std::clamp(coordinate, -FarPixel, FarPixel));
+}
+
+QPen SolidPen(const QColor& color, int width)
+{
+    return QPen(color, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+}  // namespace
+
+const TrendParameter& TrendParameterOf(int number)
+{
+    return Parameters[std::clamp(number, 1, TrendParameterCount) - 1];
+}
+
+int TrendTextUnit(int resolution)
+{
+    return resolution * 10 / 72;
+}
+
+float TrendAxisMaximum(int number, float predicted)
+{
+    const TrendParameter& parameter = TrendParameterOf(number);
+    const bool wider = parameter.widerAbove > 0 && predicted > parameter.widerAbove;
+    return wider ? 2 * parameter.axisMaximum : parameter.axisMaximum;
+}
+
+QRectF TrendPlotArea(const QRectF& rect, int unit)
+{
+    return QRectF(rect.x() + 3 * unit, rect.y() + 2 * unit, rect.width() - 8 * unit, rect.height() - 5 * unit);
+}
+
+float TrendValue(const QString& text)
+{
+    const float value = text.toFloat();
+    return std::isfinite(value) ? value : 0;
+}
+
+QVector<QPoint> TrendPoints(const QRectF& plotArea, const QVector<float>& values, float axisMaximum)
+{
+    QVector<QPoint> points;
+    if (values.isEmpty())
+        return points;
+    const double xStep = plotArea.width() / values.size();
+    const double yStep = plotArea.height() / axisMaximum;
+    const double bottom = plotArea.y() + plotArea.height();
+    for (int k = 0; k < values.size(); ++k)
+        points.append(QPoint(Pixel(plotArea.x() + k * xStep), Pixel(bottom - values.at(k) * yStep)));
+    return points;
+}
+
+QRect TrendPointSquare(const QPoint& point)
+{
+    return QRect(QPoint(point.x() - 2, point.y() - 2), QPoint(point.x() + 1, point.y() + 1));
+}
+
+TrendDraw::TrendDraw(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void TrendDraw::DrawAxes(QPainter* painter, const TREND_PLOT_INFO& plotLayout)
+{
+    layout = plotLayout;
+    painter->setPen(SolidPen(Qt::black, 1));
+    painter->setFont(QFont(QLatin1String(ReportFontFamily), 10));
+    unit = TrendTextUnit(layout.resolution);
+    const double u = unit;
+    const QRectF& r = layout.rect;
+    const QPointF corner(r.x() + 3 * u, r.y() + r.height() - 3 * u);
+    painter->drawLine(corner, QPointF(corner.x(), r.y() + 2 * u));
+    painter->drawLine(corner, QPointF(r.x() + r.width() - 3 * u, corner.y()));
+
+    painter->setBrush(Qt::black);
+    const QPointF up[] = {{corner.x() - 0.2 * u, r.y() + 2 * u}, {corner.x(), r.y() + u},
+                          {corner.x() + 0.2 * u, r.y() + 2 * u}};
+    painter->drawPolygon(up, 3, Qt::WindingFill);
+    const double end = r.x() + r.width() - 3 * u;
+    const QPointF right[] = {{end, corner.y() - 0.2 * u}, {r.x() + r.width() - 2 * u, corner.y()},
+                             {end, corner.y() + 0.2 * u}};
+    painter->drawPolygon(right, 3, Qt::WindingFill);
+
+    plotArea = TrendPlotArea(r, unit);
+    painter->setBrush(Qt::transparent);
+}
+
+QList<QRect> TrendDraw::DrawTrend(QPainter* painter, const int& number, const QVector<XML_INFO>& tests,
+                                  int selected)
+{
+    const TrendParameter& parameter = TrendParameterOf(number);
+    const float predicted = PredictedForCurrentCase().*parameter.predicted;
+    const float axisMaximum = TrendAxisMaximum(number, predicted);
+
+    painter->drawText(plotArea, Qt::AlignLeft | Qt::AlignTop, QLatin1String(parameter.unit));
+    painter->drawText(plotArea, Qt::AlignHCenter | Qt::AlignTop, QLatin1String(parameter.name));
+    DrawXTicks(painter, tests.size());
+    DrawYTicks(painter, axisMaximum);
+
+    QVector<float> values;
+    for (const XML_INFO& test : tests)
+        values.append(TrendValue(test.params[parameter.slot]));
+    const QVector<QPoint> points = TrendPoints(plotArea, values, axisMaximum);
+    QList<QRect> squares;
+    const QPen pointPen = SolidPen(Qt::red, layout.resolution / 30);
+    for (int k = 0; k < points.size(); ++k) {
+        const QPoint& point = points.at(k);
+        painter->setPen(pointPen);
+        painter->drawPoint(point);
+        squares.append(TrendPointSquare(point));
+        if (k == selected) {
+            painter->drawText(layout.rect, Qt::AlignRight | Qt::AlignTop, tests.at(k).testTime);
+            painter->drawLine(point.x(), Pixel(point.y() - unit), point.x(), Pixel(point.y() + unit));
+        }
+    }
+    painter->setPen(SolidPen(Qt::blue, 1));
+    painter->drawPolyline(points.constData(), points.size());
+    if (predicted > 0)
+        DrawPredictedLines(painter, predicted, axisMaximum);
+    painter->setPen(SolidPen(Qt::black, 1));
+    return squares;
+}
+
+void TrendDraw::DrawXTicks(QPainter* painter, int count)
+{
+    const double u = unit;
+    const double left = plotArea.x();
+    const double right = left + plotArea.width();
+    const double bottom = plotArea.y() + plotArea.height();
+    const double step = count > 0 ? plotArea.width() / count : plotArea.width();
+    const int labelEvery = count > 100 ? 20 : 5;
+    int i = 1;
+    for (double x = left; x < right; x += step, ++i) {
+        const int at = Pixel(x);
+        painter->drawLine(QPointF(at, bottom), QPointF(at, bottom + (i % 5 == 0 ? 0.3 : 0.1) * u));
+        if (i % labelEvery == 0)
+            painter->drawText(QRectF(x - 2 * u, bottom, 4 * u, 2 * u), Qt::AlignCenter, QString::number(i));
+    }
+}
+
+void TrendDraw::DrawYTicks(QPainter* painter, float axisMaximum)
+{
+    const double u = unit;
+    const double left = plotArea.x();
+    const double step = plotArea.height() / axisMaximum;
+    const int labelLeft = int(left - 0.3 * u);
+    int j = 0;
+    for (double y = plotArea.y() + plotArea.height(); y > plotArea.y(); y -= step, ++j) {
+        const int at = Pixel(y);
+        painter->drawLine(QPointF(left, at), QPointF(left - (j % 2 == 0 ? 0.3 : 0.1) * u, at));
+        if (j % 2 == 0)
+            painter->drawText(QRectF(labelLeft - 2 * u, at - u, 2 * u, 2 * u), Qt::AlignCenter, QString::number(j));
+    }
+}
+
+void TrendDraw::DrawPredictedLines(QPainter* painter, float predicted, float axisMaximum)
+{
+    const double u = unit;
+    const double left = plotArea.x();
+    const double width = plotArea.width();
+    const double bottom = plotArea.y() + plotArea.height();
+    const double step = plotArea.height() / axisMaximum;
+    const struct {
+        double share;
+        Qt::GlobalColor color;
+        double reach;  // beyond the plot's right edge, in units
+    } lines[] = {{1.0, Qt::darkGreen, -2}, {0.8, Qt::darkYellow, 0}, {0.6, Qt::darkRed, 2}};
+    for (const auto& line : lines) {
+        const double value = predicted * line.share;
+        const double y = bottom - value * step;
+        const QPointF end(left + width + line.reach * u, y);
+        painter->setPen(QPen(line.color, 1, Qt::DashLine));
+        painter->drawLine(QPointF(left, y), end);
+        painter->drawText(end, QString::number(value, 'f', 2));
+    }
+}

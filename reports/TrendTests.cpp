@@ -1,0 +1,36 @@
+#include "reports/TrendTests.h"
+
+#include <QFileInfo>
+
+#include "app/AppPaths.h"
+#include "curves/RankingEdits.h"
+
+QDate TestDate(const XML_INFO& test)
+{
+    return QDate::fromString(test.testTime.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QVector<XML_INFO> FilterByTestDate(const QVector<XML_INFO>& tests, const QDate& start, const QDate& end)
+{
+    QVector<XML_INFO> period;
+    for (const XML_INFO& test : tests) {
+        const QDate date = TestDate(test);
+        if (date.isValid() && start <= date && date <= end)
+            period.append(test);
+    }
+    return period;
+}
+
+QVector<XML_INFO> ReadPatientFvcTests(const QString& baseId)
+{
+    QVector<XML_INFO> tests;
+    if (!baseId.isEmpty())
+        ReadResultXmlFolder(QStringLiteral("%1/%2").arg(CaseRootPath(), baseId), tests, QStringLiteral("fvc"));
+    return tests;
+}
+
+void DeleteFvcTest(const QString& resultFilePath)
+{
+    const QFileInfo file(resultFilePath);
+    DeleteRankedTest(RankingKind::Fvc, file.absolutePath(), file.completeBaseName());
+}
