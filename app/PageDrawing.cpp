@@ -47,7 +47,7 @@ void DrawReportTitle(const QString& title, const QString& subtitle, const QStrin
                      QPainter& painter)
 {
     const QRect logoBox = TitleLogoBox(rect);
-    const QImage logo(logoPath);
+    const QImage logo = logoPath.isEmpty() ? QImage() : QImage(logoPath);
     if (!logo.isNull())
         painter.drawImage(logoBox.topLeft(), logo.scaled(logoBox.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 

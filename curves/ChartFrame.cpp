@@ -177,6 +177,8 @@ FrameRule BreathingRule(const QColor& tint)
     return rule;
 }
 
+constexpr double ScreenDpi = 96;
+
 bool PositiveFinite(float scale)
 {
     return std::isfinite(scale) && scale > 0;
@@ -352,9 +354,16 @@ private:
         }
     }
 
+    // The label steps are chosen by the spacing a tick has on a 96-dpi
+    // screen, so that printed labels are as far apart as on the screen.
+    double ScreenScale(float scale) const
+    {
+        return plot.dpi > 0 ? double(scale) * ScreenDpi / plot.dpi : double(scale);
+    }
+
     void paintYTicks()
     {
-        const int step = rule.yStep.of(plot.yScale);
+        const int step = rule.yStep.of(ScreenScale(plot.yScale));
         const bool outside = rule.yTicksOutside;
         TickPass(plot.originY, plot.yScale, -1, T, B, outside, [&](int k, double y) { yTick(k, y, true, step); });
         TickPass(plot.originY, plot.yScale, 1, T, B, outside, [&](int k, double y) { yTick(k, y, false, step); });
@@ -377,7 +386,7 @@ private:
 
     void paintXTicks()
     {
-        const int step = rule.xStep.of(plot.xScale);
+        const int step = rule.xStep.of(ScreenScale(plot.xScale));
         const bool outside = rule.xTicksOutside;
         TickPass(plot.originX, plot.xScale, 1, L, R, outside, [&](int k, double x) { xTick(k, k, x, step); });
         TickPass(plot.originX, plot.xScale, -1, L, R, outside, [&](int k, double x) { xTick(k, -k, x, step); });

@@ -116,7 +116,7 @@ void PrintMainReport::DrawConclusionSection(const QRect& box, QPainter* painter)
     const ConclusionBoxes boxes = ConclusionSectionLayout(box);
     painter->drawText(boxes.text, Qt::AlignLeft | Qt::TextWordWrap | Qt::TextWrapAnywhere, MainReportConclusion());
     painter->drawText(boxes.label, Qt::AlignCenter, QStringLiteral("%1:").arg(tr("Doctor signature")));
-    const QPixmap signature(settings.doctorSignPath);
+    const QPixmap signature = settings.doctorSignPath.isEmpty() ? QPixmap() : QPixmap(settings.doctorSignPath);
     if (!signature.isNull()) {
         const QSize size = signature.size().scaled(boxes.signature.size(), Qt::KeepAspectRatio);
         painter->drawPixmap(QRect(boxes.signature.topLeft(), size), signature);

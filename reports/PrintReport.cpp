@@ -121,7 +121,7 @@ void PrintReport::DrawConclusion(const QRect& rect, QPainter* painter)
     painter->drawText(boxes.heading, Qt::AlignLeft, QStringLiteral("%1:").arg(tr("Conclusion")));
     painter->drawText(boxes.text, Qt::AlignLeft | Qt::TextWordWrap | Qt::TextWrapAnywhere, request.conclusion);
     painter->drawText(boxes.label, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("%1:").arg(tr("Doctor signature")));
-    const QPixmap signature(request.doctorSignPath);
+    const QPixmap signature = request.doctorSignPath.isEmpty() ? QPixmap() : QPixmap(request.doctorSignPath);
     if (!signature.isNull()) {
         const QSize size = signature.size().scaled(boxes.signature.size(), Qt::KeepAspectRatio);
         painter->drawPixmap(QRect(boxes.signature.topLeft(), size), signature);

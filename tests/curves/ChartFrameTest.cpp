@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -576,6 +577,34 @@ TEST(Frame, VolumeTimeFramesLabelVolumePositiveBelowTheOrigin)
         }
         EXPECT_GT(above + below, 0) << "type " << type;
     }
+}
+
+// A printed chart labels its axes as far apart as the same chart on the
+// screen: the steps follow the tick spacing at 96 dpi, not in printer pixels.
+TEST(Frame, PrintedLabelsKeepTheScreenSpacing)
+{
+    const auto steps = [](short dpi) {
+        PLOT_INFO plot = Plot(35, 1, false, dpi);
+        const double scale = dpi / 96.0;
+        const QSize size(int(400 * scale), int(300 * scale));
+        PaintRecorder recorder(size, dpi);
+        Paint(5, QRect(QPoint(0, 0), size), plot, recorder);
+        QList<int> steps;
+        for (const QList<Label>& labels :
+             {XLabels(recorder, plot.plotRect.bottom()), YLabels(recorder, plot.plotRect.left())}) {
+            QList<int> values;
+            for (const Label& label : labels)
+                values.append(label.text.toInt());
+            std::sort(values.begin(), values.end());
+            values.erase(std::unique(values.begin(), values.end()), values.end());
+            steps.append(values.size() > 1 ? values[1] - values[0] : 0);
+        }
+        return steps;
+    };
+    // 35 divisions in 230 pixels: 6.6 pixels a litre and 3.3 a second on the screen.
+    EXPECT_EQ(steps(96), QList<int>({50, 5}));
+    EXPECT_EQ(steps(600), steps(96));
+    EXPECT_EQ(steps(300), steps(96));
 }
 
 } // namespace
