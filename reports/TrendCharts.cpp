@@ -110,8 +110,8 @@ trendBoxWidget::trendBoxWidget(QWidget* parent)
     , group(new QButtonGroup(this))
 {
     static const char* const names[] = {"FVC", "FEV1", "FEV1/FVC", "PEF", "FEF25", "FEF50", "FEF75", "FEF2575"};
-    static const char* const objectNames[] = {"FVC(L)",      "PEF(L/s)",   "FEV1(L)",    "FEV1/FVC(%)",
-                                              "FEF25(L/s)", "FEF50(L/s)", "FEF75(L/s)", "FEF2575(L/s)"};
+    static const char* const objectNames[] = {"FVC(L)",     "FEV1(L)",    "FEV1/FVC(%)", "PEF(L/s)",
+                                              "FEF25(L/s)", "FEF50(L/s)", "FEF75(L/s)",  "FEF2575(L/s)"};
     group->setExclusive(false);
     auto* column = new QVBoxLayout;
     for (int i = 0; i < 8; ++i) {

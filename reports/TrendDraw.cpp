@@ -35,6 +35,12 @@ QPen SolidPen(const QColor& color, int width)
     return QPen(color, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 }
 
+// Lines are one pixel wide on the screen and as wide on paper.
+int LineWidth(int resolution)
+{
+    return std::max(1, resolution / 96);
+}
+
 }  // namespace
 
 const TrendParameter& TrendParameterOf(int number)
@@ -91,7 +97,7 @@ TrendDraw::TrendDraw(QObject* parent)
 void TrendDraw::DrawAxes(QPainter* painter, const TREND_PLOT_INFO& plotLayout)
 {
     layout = plotLayout;
-    painter->setPen(SolidPen(Qt::black, 1));
+    painter->setPen(SolidPen(Qt::black, LineWidth(layout.resolution)));
     painter->setFont(QFont(QLatin1String(ReportFontFamily), 10));
     unit = TrendTextUnit(layout.resolution);
     const double u = unit;
@@ -141,11 +147,12 @@ QList<QRect> TrendDraw::DrawTrend(QPainter* painter, const int& number, const QV
             painter->drawLine(point.x(), Pixel(point.y() - unit), point.x(), Pixel(point.y() + unit));
         }
     }
-    painter->setPen(SolidPen(Qt::blue, 1));
+    const int lineWidth = LineWidth(layout.resolution);
+    painter->setPen(SolidPen(Qt::blue, lineWidth));
     painter->drawPolyline(points.constData(), points.size());
     if (predicted > 0)
         DrawPredictedLines(painter, predicted, axisMaximum);
-    painter->setPen(SolidPen(Qt::black, 1));
+    painter->setPen(SolidPen(Qt::black, lineWidth));
     return squares;
 }
 
@@ -197,7 +204,7 @@ void TrendDraw::DrawPredictedLines(QPainter* painter, float predicted, float axi
         const double value = predicted * line.share;
         const double y = bottom - value * step;
         const QPointF end(left + width + line.reach * u, y);
-        painter->setPen(QPen(line.color, 1, Qt::DashLine));
+        painter->setPen(QPen(line.color, LineWidth(layout.resolution), Qt::DashLine));
         painter->drawLine(QPointF(left, y), end);
         painter->drawText(end, QString::number(value, 'f', 2));
     }
