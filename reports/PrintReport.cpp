@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr int PatientPointSize = 11;
+// The patient block's texts: 11 points crowd an 18-digit ID card number into
+// the next column on this page's narrower content.
+constexpr int PatientPointSize = 10;
 
 }  // namespace
 
@@ -42,8 +44,10 @@ TrendConclusionBoxes LayOutTrendConclusion(const QRect& box)
     const int y = box.y();
     const int w = box.width();
     const int h = box.height();
-    boxes.heading = QRect(x, y, w, h / 10);
-    boxes.text = QRect(x, y + h / 10, w, h * 7 / 10);
+    // The texts keep a hundredth of the width off the box's sides.
+    const int pad = w / 100;
+    boxes.heading = QRect(x + pad, y, w - 2 * pad, h / 10);
+    boxes.text = QRect(x + pad, y + h / 10, w - 2 * pad, h * 7 / 10);
     const int labelTop = boxes.text.bottom();
     boxes.label = QRect(QPoint(x, labelTop), QPoint(x + int(w * 0.5) - 1, box.bottom()));
     boxes.signature = QRect(QPoint(boxes.label.right(), labelTop), box.bottomRight());

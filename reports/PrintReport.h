@@ -22,8 +22,9 @@ struct TrendPageLayout {
 };
 TrendPageLayout LayOutTrendPage(const QSize& page);
 
-// Where the conclusion box's parts go: the heading, the text, the "Doctor
-// signature:" label and the signature picture's box.
+// Where the conclusion box's parts go: the heading and the text (a hundredth
+// of the width inside its sides), the "Doctor signature:" label and the
+// signature picture's box.
 struct TrendConclusionBoxes {
     QRect heading;
     QRect text;
