@@ -13,6 +13,17 @@
     </message>
 </context>
 <context>
+    <name>CaseManagerWidget</name>
+    <message>
+        <source>Visit history</source>
+        <translation>就诊历史</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+</context>
+<context>
     <name>ColorWidget</name>
     <message>
         <source>Best</source>
@@ -212,6 +223,33 @@
     </message>
 </context>
 <context>
+    <name>MainReportConclusionDlg</name>
+    <message>
+        <source>Conclusion</source>
+        <translation>结论</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Auto diagnosis</source>
+        <translation>自动诊断</translation>
+    </message>
+    <message>
+        <source>Choose a visit with tests to save its conclusion.</source>
+        <translation>请选择有测试的就诊日期后再保存结论。</translation>
+    </message>
+    <message>
+        <source>The conclusion could not be saved to %1.</source>
+        <translation>结论无法保存到 %1。</translation>
+    </message>
+    <message>
+        <source>Exceed report display.</source>
+        <translation>超出报告显示范围。</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>New</source>
@@ -280,6 +318,17 @@
     <message>
         <source>No test data</source>
         <translation>没有测试数据</translation>
+    </message>
+</context>
+<context>
+    <name>ManageFVC</name>
+    <message>
+        <source>Test qulity</source>
+        <translation>测试质量</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>重复性</translation>
     </message>
 </context>
 <context>
@@ -987,6 +1036,14 @@
         <source>Calibration success</source>
         <translation>定标成功</translation>
     </message>
+    <message>
+        <source>pre</source>
+        <translation>用药前</translation>
+    </message>
+    <message>
+        <source>after</source>
+        <translation>用药后</translation>
+    </message>
 </context>
 <context>
     <name>RealTimeDlg</name>
@@ -1029,6 +1086,37 @@
     <message>
         <source>The test could not be saved: %1</source>
         <translation>测试无法保存：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ResultManager</name>
+    <message>
+        <source>Test time</source>
+        <translation>测试时间</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Select the test column in list to delete</source>
+        <translation>请在列表中选择要删除的测试列</translation>
+    </message>
+    <message>
+        <source>Conclusion</source>
+        <translation>结论</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>

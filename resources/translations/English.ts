@@ -13,6 +13,17 @@
     </message>
 </context>
 <context>
+    <name>CaseManagerWidget</name>
+    <message>
+        <source>Visit history</source>
+        <translation>Visit history</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+</context>
+<context>
     <name>ColorWidget</name>
     <message>
         <source>Best</source>
@@ -212,6 +223,33 @@
     </message>
 </context>
 <context>
+    <name>MainReportConclusionDlg</name>
+    <message>
+        <source>Conclusion</source>
+        <translation>Conclusion</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Auto diagnosis</source>
+        <translation>Auto diagnosis</translation>
+    </message>
+    <message>
+        <source>Choose a visit with tests to save its conclusion.</source>
+        <translation>Choose a visit with tests to save its conclusion.</translation>
+    </message>
+    <message>
+        <source>The conclusion could not be saved to %1.</source>
+        <translation>The conclusion could not be saved to %1.</translation>
+    </message>
+    <message>
+        <source>Exceed report display.</source>
+        <translation>Exceed report display.</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>New</source>
@@ -280,6 +318,17 @@
     <message>
         <source>No test data</source>
         <translation>No test data</translation>
+    </message>
+</context>
+<context>
+    <name>ManageFVC</name>
+    <message>
+        <source>Test qulity</source>
+        <translation>Test qulity</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Repeat</translation>
     </message>
 </context>
 <context>
@@ -987,6 +1036,14 @@
         <source>Calibration success</source>
         <translation>Calibration success</translation>
     </message>
+    <message>
+        <source>pre</source>
+        <translation>pre</translation>
+    </message>
+    <message>
+        <source>after</source>
+        <translation>after</translation>
+    </message>
 </context>
 <context>
     <name>RealTimeDlg</name>
@@ -1029,6 +1086,37 @@
     <message>
         <source>The test could not be saved: %1</source>
         <translation>The test could not be saved: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ResultManager</name>
+    <message>
+        <source>Test time</source>
+        <translation>Test time</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Select the test column in list to delete</source>
+        <translation>Select the test column in list to delete</translation>
+    </message>
+    <message>
+        <source>Conclusion</source>
+        <translation>Conclusion</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
