@@ -8,6 +8,7 @@
 #include "review/ParamList.h"
 #include "review/ReviewFVCWidget.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,12 +34,14 @@ CaseManagerWidget::CaseManagerWidget(QWidget* parent)
 
     visitBox = new QGroupBox;
     visitLabel = new QLabel(tr("Visit history"));
+    // The row's width at most, the dates always whole; the list shows whole items.
     visitCombo = new QComboBox;
-    visitCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    visitCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    visitCombo->setMinimumContentsLength(QStringLiteral("yyyy-MM-dd").size());
+    visitCombo->view()->setTextElideMode(Qt::ElideNone);
     auto* visitRow = new QHBoxLayout(visitBox);
     visitRow->addWidget(visitLabel);
-    visitRow->addWidget(visitCombo);
-    visitRow->addStretch();
+    visitRow->addWidget(visitCombo, 1);
     paramList = new ParamList(this);
     auto* middle = new QVBoxLayout;
     middle->addWidget(visitBox);
@@ -60,10 +63,11 @@ CaseManagerWidget::CaseManagerWidget(QWidget* parent)
     right->addWidget(tabs);
     right->addWidget(legend);
 
+    // Half the width for the table: its eight columns show whole on a 1366-pixel screen.
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 2);
-    layout->addLayout(middle, 3);
-    layout->addLayout(right, 3);
+    layout->addLayout(middle, 4);
+    layout->addLayout(right, 2);
 
     connect(this, &CaseManagerWidget::SendLanguageChanged, patientList, &ManageWidget::LanguageChanged);
     connect(this, &CaseManagerWidget::SendLanguageChanged, paramList, &ParamList::LanguageChanged);
@@ -138,6 +142,7 @@ void CaseManagerWidget::FillDates(bool refresh)
 {
     const QSignalBlocker blocker(visitCombo);
     FillTestDateCombo(AllTestDates, refresh, baseId, visitCombo);
+    visitCombo->view()->setMinimumWidth(visitCombo->view()->sizeHintForColumn(0));
 }
 
 void CaseManagerWidget::RefreshVisitResults(bool savePrint)

@@ -3,6 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/AutoDiagnosis.h"
 #include "app/CaseInfo.h"
+#include "app/ReportFont.h"
 #include "app/UserPrompts.h"
 #include "reports/ConclusionFile.h"
 
@@ -19,6 +20,9 @@ namespace {
 // What the main report's conclusion section holds.
 constexpr int MaxLength = 200;
 constexpr qreal MaxHeight = 128;
+// The text is laid out in the report's family at a fixed size, so that the
+// height check means the same whatever the desktop's font.
+constexpr int EditPointSize = 9;
 
 }  // namespace
 
@@ -28,6 +32,9 @@ MainReportConclusionDlg::MainReportConclusionDlg(QWidget* parent)
 {
     setWindowTitle(tr("Conclusion"));
     setFixedSize(400, 200);
+    QFont font{QLatin1String(ReportFontFamily)};
+    font.setPointSize(EditPointSize);
+    edit->setFont(font);
 
     CASE_INFO visit;
     GetCurrentCase(visit);
@@ -36,7 +43,7 @@ MainReportConclusionDlg::MainReportConclusionDlg(QWidget* parent)
 
     auto* save = new QPushButton(tr("Save"));
     auto* autoDiagnosis = new QPushButton(tr("Auto diagnosis"));
-    autoDiagnosis->setFixedWidth(120);
+    autoDiagnosis->setFixedWidth(qMax(120, autoDiagnosis->sizeHint().width()));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(autoDiagnosis);

@@ -6,7 +6,7 @@
 class QTextEdit;
 
 // The conclusion of the visit in focus as the main report prints it: at most
-// 200 characters, laid out lower than 128 pixels. "Auto diagnosis" appends
+// 200 characters, laid out lower than 128 pixels in the report's font. "Auto diagnosis" appends
 // the automatic interpretation; "Save" stores the text in the visit's
 // conclusion.ini and closes.
 class MainReportConclusionDlg : public QDialog {

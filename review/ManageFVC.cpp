@@ -18,6 +18,8 @@ namespace {
 const QString ColourBarText = QStringLiteral("|||||||||||||||||||||||||");
 constexpr int FlowVolumeChart = 3;
 constexpr int VolumeTimeChart = 8;
+// A flow-volume chart about as tall as wide shows a whole expiration.
+constexpr double FlowVolumeHeightPerWidth = 0.75;
 
 QTextEdit* NewGradingText()
 {
@@ -56,16 +58,20 @@ ManageFVC::ManageFVC(QWidget* parent)
     QDialogButtonBox* buttons = NewButtons(false);
 
     auto* left = new QVBoxLayout;
+    flowVolume->SetHeightForWidth(FlowVolumeHeightPerWidth);
     left->addWidget(caseBox);
     left->addWidget(flowVolume);
     left->addWidget(legend);
+    left->addStretch();
     auto* top = new QHBoxLayout;
     top->addWidget(volumeTime, 1);
-    top->addWidget(grading, 1);
+    // Aligned, the grading box's height limit does not cap the chart's.
+    top->addWidget(grading, 1, Qt::AlignTop);
+    // The volume-time chart as tall as the table's room.
     auto* right = new QVBoxLayout;
     right->addLayout(top, 1);
-    right->addWidget(Table(), 9);
-    right->addWidget(buttons, 1);
+    right->addWidget(Table(), 1);
+    right->addWidget(buttons);
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(right, 2);

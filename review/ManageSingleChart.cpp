@@ -21,7 +21,7 @@ ManageSingleChart::ManageSingleChart(TableKind kind, QWidget* parent)
 
     auto* top = new QHBoxLayout;
     top->addWidget(view, 5);
-    top->addWidget(caseBox, 1, Qt::AlignTop);
+    top->addWidget(caseBox, 0, Qt::AlignTop);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(legend);
     bottom->addWidget(buttons);

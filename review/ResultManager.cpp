@@ -27,6 +27,7 @@ ResultManager::ResultManager(const ResultKind& kind, QWidget* parent)
         medication = MedicationAfter;
     dateCombo = new QComboBox;
     dateCombo->setMinimumWidth(200);
+    dateCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     dateCombo->setStyleSheet(QStringLiteral("QComboBox QAbstractItemView{}"));
     paramList = new ParamList;
     connect(dateCombo, &QComboBox::currentTextChanged, this, qOverload<>(&ResultManager::UpdateInterface));

@@ -30,7 +30,14 @@ QList<QVariantMap> OrderArray(const QList<OrderEntry>& entries)
 }  // namespace
 
 VisitFixture::VisitFixture()
-    : visitFolder(root.path() + "/case/000000001/2024-05-06")
+    : root(std::make_unique<QTemporaryDir>())
+    , visitFolder(root->path() + "/case/000000001/2024-05-06")
+{
+    QDir().mkpath(visitFolder);
+}
+
+VisitFixture::VisitFixture(const QString& visitFolder)
+    : visitFolder(visitFolder)
 {
     QDir().mkpath(visitFolder);
 }
@@ -56,6 +63,8 @@ void VisitFixture::addTest(const QString& sub, int kind, const QString& name, co
     TEST_INFO test;
     test.testKind = kind;
     test.patient.testTime = time;
+    test.patient.height = height;
+    test.patient.weight = weight;
     for (auto it = texts.begin(); it != texts.end(); ++it)
         test.params[it.key()] = it.value();
     WriteFile(folder + '/' + name + ".xml",
@@ -64,6 +73,17 @@ void VisitFixture::addTest(const QString& sub, int kind, const QString& name, co
         const QVector<CURVE_POINT> samples = {{0, 0, 0}, {0.5f, 1.5f, 6}, {1, 3, 2}, {6, 3.2f, 0}};
         WriteFile(folder + '/' + name + ".dt", DtFileBytes(samples, 0, samples.size() - 1, fetMs));
     }
+}
+
+void VisitFixture::writeCurve(const QString& sub, const QString& name, const QVector<CURVE_POINT>& samples)
+{
+    WriteFile(testFolder(sub) + '/' + name + ".dt", DtFileBytes(samples, 0, samples.size() - 1));
+}
+
+void VisitFixture::setMeasures(int newHeight, int newWeight)
+{
+    height = newHeight;
+    weight = newWeight;
 }
 
 void VisitFixture::removeCurve(const QString& sub, const QString& name)
