@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 
 #include "app/AppPaths.h"
-#include "app/ResultFile.h"
 #include "app/ResultFileReader.h"
 #include "review/ParamList.h"
 #include "tests/review/VisitFixture.h"
@@ -16,40 +15,12 @@
 namespace {
 
 constexpr int TrialsPerFolder = 8;
-
-struct TestFolder {
-    const char* path;
-    int kind;
-};
-const TestFolder TestFolders[] = {
-    {"fvc/pre", DEVICE_KIND_FVC}, {"fvc/after", DEVICE_KIND_FVC}, {"vc/pre", DEVICE_KIND_VC},
-    {"mvv/pre", DEVICE_KIND_MVV}, {"mv/pre", DEVICE_KIND_MV}};
 constexpr int Trials = TrialsPerFolder * 5;
 
-// Eight trials in each test folder, every parameter of its kind given, and
-// the settings dialog's VC order table of all fourteen rows.
+// Eight trials in each test folder.
 struct Visit {
     VisitFixture fixture;
-    QStringList testFolders;
-
-    Visit()
-    {
-        for (const TestFolder& test : TestFolders) {
-            testFolders << fixture.testFolder(QLatin1String(test.path));
-            for (int n = 0; n < TrialsPerFolder; ++n) {
-                SlotTexts values;
-                for (const RESULT_PARAM& p : ResultParams(test.kind))
-                    values.insert(p.slot, QStringLiteral("%1.%2").arg(p.slot % 7 + 1).arg(n * 7 % 100, 2, 10, QLatin1Char('0')));
-                fixture.addTest(QLatin1String(test.path), test.kind, QStringLiteral("t%1").arg(n),
-                                QStringLiteral("2024-05-06 08:%1:00").arg(n, 2, 10, QLatin1Char('0')), values);
-            }
-        }
-        QList<OrderEntry> vc;
-        for (const char* name : {"VC", "IC", "ERV", "IRV", "EVC", "IVC", "TV", "VE", "RR(vc)", "tI", "tE", "TV/tI",
-                                 "tI/tE", "tI/ttot"})
-            vc.append({QLatin1String(name), QString(), true});
-        WriteOrderSettings({}, vc);
-    }
+    QStringList testFolders = AddTrialsInEveryFolder(fixture, TrialsPerFolder);
 };
 
 Visit* TheVisit = nullptr;

@@ -186,3 +186,29 @@ void AddFullVisit(VisitFixture& visit)
     WriteOrderSettings({}, {{"VC", "L", true}, {"IC", "L", true}, {"ERV", "L", true}, {"IRV", "L", true},
                             {"TV", "L", true}});
 }
+
+QStringList AddTrialsInEveryFolder(VisitFixture& visit, int trialsPerFolder)
+{
+    const struct {
+        const char* path;
+        int kind;
+    } folders[] = {{"fvc/pre", DEVICE_KIND_FVC}, {"fvc/after", DEVICE_KIND_FVC}, {"vc/pre", DEVICE_KIND_VC},
+                   {"mvv/pre", DEVICE_KIND_MVV}, {"mv/pre", DEVICE_KIND_MV}};
+    QStringList testFolders;
+    for (const auto& folder : folders) {
+        testFolders << visit.testFolder(QLatin1String(folder.path));
+        for (int n = 0; n < trialsPerFolder; ++n) {
+            SlotTexts values;
+            for (const RESULT_PARAM& p : ResultParams(folder.kind))
+                values.insert(p.slot, QStringLiteral("%1.%2").arg(p.slot % 7 + 1).arg(n * 7 % 100, 2, 10, QLatin1Char('0')));
+            visit.addTest(QLatin1String(folder.path), folder.kind, QStringLiteral("t%1").arg(n),
+                          QStringLiteral("2024-05-06 08:%1:00").arg(n, 2, 10, QLatin1Char('0')), values);
+        }
+    }
+    QList<OrderEntry> vc;
+    for (const char* name : {"VC", "IC", "ERV", "IRV", "EVC", "IVC", "TV", "VE", "RR(vc)", "tI", "tE", "TV/tI",
+                             "tI/tE", "tI/ttot"})
+        vc.append({QLatin1String(name), QString(), true});
+    WriteOrderSettings({}, vc);
+    return testFolders;
+}

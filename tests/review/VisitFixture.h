@@ -79,6 +79,11 @@ void RemoveSettings();
 
 QByteArray ReadAll(const QString& path);
 
+// trialsPerFolder trials t0, t1, ... in each test folder (fvc/pre, fvc/after,
+// vc/pre, mvv/pre, mv/pre), every parameter of the kind given, and the VC
+// order table of all fourteen rows; returns the test folders.
+QStringList AddTrialsInEveryFolder(VisitFixture& visit, int trialsPerFolder);
+
 // A visit with every kind: three FVC trials before medication (p1 to p3, the
 // second ignored in fvc/pre's ranking), three after (a1 to a3), two VC, two
 // MVV and two MV trials, and a VC order table of five rows.
