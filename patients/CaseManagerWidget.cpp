@@ -54,14 +54,13 @@ CaseManagerWidget::CaseManagerWidget(QWidget* parent)
     medicationCombo->addItems({QString(), QString(), QString()});
     SetMedicationTexts();
 
-    tabs = new QTabWidget;
+    auto* tabs = new QTabWidget;
     fvcPane = new ReviewFVCWidget(nullptr);
     tabs->addTab(fvcPane, QStringLiteral("FVC"));
-    legend = new ColorWidget;
     auto* right = new QVBoxLayout;
     right->addWidget(medicationCombo, 0, Qt::AlignLeft);
     right->addWidget(tabs);
-    right->addWidget(legend);
+    right->addWidget(new ColorWidget);
 
     // Half the width for the table: its eight columns show whole on a 1366-pixel screen.
     auto* layout = new QHBoxLayout(this);

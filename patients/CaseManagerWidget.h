@@ -5,13 +5,11 @@
 
 #include "app/PatientDatabase.h"
 
-class ColorWidget;
 class ManageWidget;
 class ParamList;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QTabWidget;
 class ReviewFVCWidget;
 struct VisitMeasures;
 
@@ -76,7 +74,5 @@ private:
     QComboBox* visitCombo = nullptr;
     ParamList* paramList = nullptr;
     QComboBox* medicationCombo = nullptr;
-    QTabWidget* tabs = nullptr;
     ReviewFVCWidget* fvcPane = nullptr;
-    ColorWidget* legend = nullptr;
 };

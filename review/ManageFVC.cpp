@@ -16,7 +16,6 @@ namespace {
 
 // Bars that close up into one at 12 % letter spacing.
 const QString ColourBarText = QStringLiteral("|||||||||||||||||||||||||");
-constexpr int FlowVolumeChart = 3;
 constexpr int VolumeTimeChart = 8;
 // A flow-volume chart about as tall as wide shows a whole expiration.
 constexpr double FlowVolumeHeightPerWidth = 0.75;
@@ -34,7 +33,7 @@ ManageFVC::ManageFVC(QWidget* parent)
     : ResultManager(*FindResultKind(KindFvc), parent)
 {
     QGroupBox* caseBox = NewCaseBox();
-    DrawWidget* flowVolume = NewView(FlowVolumeChart);
+    DrawWidget* flowVolume = NewView(Kind().chartType);
     auto* legend = new ColorWidget;
     DrawWidget* volumeTime = NewView(VolumeTimeChart);
 

@@ -9,7 +9,7 @@ class ParamList;
 // What a result window and a review pane of one test kind work on.
 struct ResultKind {
     TableKind kind;         // ResultManage, parameter table and ranking kind
-    int chartType;          // review chart of DrawWidget
+    int chartType;          // review chart of DrawWidget (FVC: the flow-volume chart)
     int testCode;           // the real-time test's code: 1 FVC, 2 VC, 3 MVV, 4 MV
     const char* preFolder;  // test folder below the visit folder, before medication
     void (ParamList::*exportTable)();  // the table's CSV export of the kind

@@ -12,15 +12,15 @@
 
 namespace {
 
-// Review chart and "More" link mode of a medication.
-constexpr int FlowVolumeChart = 3;
+// "More" link mode of a medication.
 constexpr int LinkBefore = 1;
 constexpr int LinkAfter = 2;
 
+// A flow-volume view of the FVC kind.
 DrawWidget* NewView(QWidget* pane, int linkMode)
 {
     auto* view = new DrawWidget(pane);
-    view->SetDrawType(FlowVolumeChart, 1, linkMode);
+    view->SetDrawType(FindResultKind(KindFvc)->chartType, 1, linkMode);
     return view;
 }
 

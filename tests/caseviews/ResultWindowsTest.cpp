@@ -155,6 +155,7 @@ TEST_P(ResultWindowTest, ADateOfTheVisitInFocusIsChosenWhenTheKindHasIt)
     EXPECT_EQ(window->Manager()->ShownDate(), listed ? Fixture::FileVisit : QString());
     for (DrawWidget* view : window->Manager()->Views())
         EXPECT_EQ(CurveNames(*view), listed ? QStringList({"f1", "f2"}) : QStringList()) << c.manager;
+    EXPECT_FALSE(QFile::exists(CaseRootPath() + '/' + Fixture::Id + "/~print.ini")) << "no date, no report values";
 }
 
 TEST_P(ResultWindowTest, DeletingTrialColumnsRemovesTheirFilesAndKeepsTheDate)
