@@ -5,16 +5,14 @@
 // the choice reads, with the program's readers and as raw bytes.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include "app/AppPaths.h"
 #include "app/CurveFile.h"
 #include "app/PatientDatabase.h"
 #include "app/ResultFileReader.h"
+#include "bench/support/BenchmarkApplication.h"
 #include "bench/support/RunBenchmarks.h"
 #include "curves/CurveFileCache.h"
 #include "patients/CaseManagerWidget.h"
@@ -73,16 +71,27 @@ struct Patient {
 
 std::vector<std::unique_ptr<Patient>>* Patients = nullptr;
 
-// Two patients in turn, so that every choice reads its curves anew.
+// The patients in turn, so that every choice reads its curves anew.
+class Turns {
+public:
+    const Patient& Take()
+    {
+        const Patient& patient = *(*Patients)[next];
+        next = (next + 1) % Patients->size();
+        return patient;
+    }
+
+private:
+    std::size_t next = 0;
+};
+
 void BM_ChoosePatient(benchmark::State& state)
 {
     CaseManagerWidget page(nullptr);
     page.resize(1366, 700);
-    std::size_t next = 0;
-    for (auto _ : state) {
-        page.ReciveSelectCase((*Patients)[next]->record);
-        next = (next + 1) % Patients->size();
-    }
+    Turns turns;
+    for (auto _ : state)
+        page.ReciveSelectCase(turns.Take().record);
     state.SetItemsProcessed(state.iterations() * Trials);
 }
 BENCHMARK(BM_ChoosePatient)->Unit(benchmark::kMillisecond);
@@ -91,9 +100,9 @@ BENCHMARK(BM_ChoosePatient)->Unit(benchmark::kMillisecond);
 // folder and the forced tests' curve files.
 void BM_VisitFilesRead(benchmark::State& state)
 {
-    std::size_t next = 0;
+    Turns turns;
     for (auto _ : state) {
-        const Patient& patient = *(*Patients)[next];
+        const Patient& patient = turns.Take();
         int results = 0;
         for (const QString& folder : patient.testFolders) {
             QVector<XML_INFO> read;
@@ -108,7 +117,6 @@ void BM_VisitFilesRead(benchmark::State& state)
         }
         if (results != Trials || samples == 0)
             state.SkipWithError("visit read incompletely");
-        next = (next + 1) % Patients->size();
     }
     state.SetItemsProcessed(state.iterations() * Trials);
 }
@@ -117,9 +125,9 @@ BENCHMARK(BM_VisitFilesRead)->Unit(benchmark::kMillisecond);
 // The same files as raw bytes: the listing and QFile::readAll.
 void BM_VisitFilesRawRead(benchmark::State& state)
 {
-    std::size_t next = 0;
+    Turns turns;
     for (auto _ : state) {
-        const Patient& patient = *(*Patients)[next];
+        const Patient& patient = turns.Take();
         qint64 bytes = 0;
         for (const QString& pattern : {QStringLiteral("*.xml"), QStringLiteral("*.dt")}) {
             for (const QString& path : patient.Files(pattern)) {
@@ -129,7 +137,6 @@ void BM_VisitFilesRawRead(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(bytes);
-        next = (next + 1) % Patients->size();
     }
     state.SetItemsProcessed(state.iterations() * Trials);
 }
@@ -139,10 +146,7 @@ BENCHMARK(BM_VisitFilesRawRead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir root;
-    qputenv("DIRUVIDARI_APP_DIR", root.path().toUtf8());
-    QApplication app(argc, argv);
+    BenchmarkApplication app(argc, argv);
     if (!CreatePatientTables())
         qFatal("cannot create the patient database");
     std::vector<std::unique_ptr<Patient>> patients;

@@ -3,12 +3,12 @@
 // same result files alone with the result-file reader and as raw bytes.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "app/AppPaths.h"
 #include "app/ResultFileReader.h"
+#include "bench/support/BenchmarkApplication.h"
+#include "bench/support/RunBenchmarks.h"
 #include "review/ParamList.h"
 #include "tests/review/VisitFixture.h"
 
@@ -80,16 +80,8 @@ BENCHMARK(BM_ResultFilesRawRead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir root;
-    qputenv("DIRUVIDARI_APP_DIR", root.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    BenchmarkApplication app(argc, argv);
     Visit visit;
     TheVisit = &visit;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }
