@@ -171,6 +171,11 @@ QString CaseRootPath()
     return GetAppPath() + QLatin1String("/case");
 }
 
+QString VisitFolderPath(const QString& baseId, const QString& date)
+{
+    return QStringLiteral("%1/%2/%3").arg(CaseRootPath(), baseId, date);
+}
+
 bool MakeDir(const QString& path)
 {
     if (QDir(path).exists())
@@ -249,8 +254,9 @@ void FillTestDateCombo(int mask, bool refresh, const QString& caseName, QComboBo
     combo->clear();
     const QString caseFolder = CaseRootPath() + QLatin1Char('/') + caseName;
     QStringList dates;
+    // Without a patient the case root itself would be searched.
     for (const KindFolder& kind : KindFolders) {
-        if (IsSelected(kind, mask))
+        if (!caseName.isEmpty() && IsSelected(kind, mask))
             ListTestDates(caseFolder, dates, QLatin1String(kind.subfolder));
     }
     std::sort(dates.begin(), dates.end(), std::greater<QString>());

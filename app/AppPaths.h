@@ -49,6 +49,10 @@ void SetApplicationNames();
 // GetAppPath() + "/case": the root of all case folders.
 QString CaseRootPath();
 
+// The folder of one visit, CaseRootPath()/<baseId>/<date>, which holds the
+// test folders fvc/pre, fvc/after, vc/pre, mvv/pre and mv/pre.
+QString VisitFolderPath(const QString& baseId, const QString& date);
+
 // True when the folder exists afterwards; creates every missing parent.
 bool MakeDir(const QString& path);
 
@@ -73,7 +77,8 @@ void ListTestDates(const QString& caseFolder, QStringList& dates, const QString&
 
 // Refills combo with the visit dates of case/<caseName> (newest first) that hold
 // tests selected by mask, each item "yyyy-MM-dd" followed by the test counts;
-// a single "--" when there are none. Does nothing unless refresh is true.
+// a single "--" when there are none (always for an empty caseName). Does
+// nothing unless refresh is true.
 void FillTestDateCombo(int mask, bool refresh, const QString& caseName, QComboBox* combo);
 
 // Deletes the folder tree. Symbolic links are removed as links, never followed.

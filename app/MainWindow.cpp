@@ -22,7 +22,6 @@
 #include "app/DialogRunner.h"
 #include "app/IniFile.h"
 #include "app/InterfaceLanguage.h"
-#include "app/PendingDialog.h"
 #include "app/SystemSettingDlg.h"
 #include "app/UserPrompts.h"
 #include "device/GetDataDlg.h"
@@ -32,6 +31,7 @@
 #include "patients/ManageWidget.h"
 #include "patients/PatientInfoDlg.h"
 #include "patients/VisitDlg.h"
+#include "reports/MainReportConclusionDlg.h"
 #include "reports/PrintTendChartDlg.h"
 #include "reports/TendDlg.h"
 
@@ -194,7 +194,9 @@ void MainWindow::readSettings()
 {
     QSettings settings("QtProject", "Application Example");
     const QPoint position = settings.value("pos", QPoint(200, 200)).toPoint();
-    const QSize size = settings.value("size", QSize(400, 400)).toSize();
+    // No smaller than the case page allows: a window enlarged when it is
+    // shown would lose the geometry it is restored to.
+    const QSize size = settings.value("size", QSize(400, 400)).toSize().expandedTo(minimumSizeHint());
     // Resizing a maximised window would drop its maximised state: place the
     // normal window and maximise it again, which keeps this as its restored geometry.
     const Qt::WindowStates state = windowState();
@@ -335,8 +337,7 @@ void MainWindow::RunTest(int kind)
     }
     if (!HasVisitToday(selectedPatientId))
         return;
-    const QString dayFolder = QStringLiteral("%1/%2/%3").arg(CaseRootPath(), selectedPatientId,
-                                                             Today().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString dayFolder = VisitFolderPath(selectedPatientId, Today().toString(QStringLiteral("yyyy-MM-dd")));
     {
         RealTimeDlg test(dayFolder, kind, this, TestMedication);
         RunDialog(test);
@@ -376,8 +377,7 @@ void MainWindow::Conclusion()
         return;
     }
     caseManager->Update(true);
-    // Stands in for MainReportConclusionDlg(nullptr), the conclusion editor of CurrentCase's visit.
-    PendingDialog dialog(QStringLiteral("MainReportConclusionDlg"), {});
+    MainReportConclusionDlg dialog(nullptr);
     RunDialog(dialog);
 }
 

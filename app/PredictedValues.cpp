@@ -29,3 +29,16 @@ void GetPredictedValues(const DEVICE_PATIENT& patient, MY_PREDIENTPARAM& values)
     std::memcpy(to, from, head);
     std::memcpy(to + offsetof(MY_PREDIENTPARAM, fivc), from + head, sizeof out - head);
 }
+
+DEVICE_PATIENT PredictionPatient(const CASE_INFO& caseInfo)
+{
+    DEVICE_PATIENT patient;
+    std::memset(&patient, 0, sizeof patient);
+    patient.recordNumber = 1;
+    patient.sex = caseInfo.sex;
+    patient.standard = caseInfo.standard;
+    patient.age = caseInfo.age;
+    patient.height = caseInfo.height;
+    patient.weight = caseInfo.weight;
+    return patient;
+}

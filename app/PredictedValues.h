@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Flowgate.h"
+#include "app/CaseInfo.h"
 
 #include <QtGlobal>
 
@@ -59,3 +60,7 @@ struct MY_PREDIENTPARAM {
 // what it held. When the library or its export cannot be had, values stay as
 // they were and the reason goes to the debug log.
 void GetPredictedValues(const DEVICE_PATIENT& patient, MY_PREDIENTPARAM& values);
+
+// The patient record the predicted values are asked for: record number 1,
+// sex, standard, age, height and weight of the case, everything else zero.
+DEVICE_PATIENT PredictionPatient(const CASE_INFO& caseInfo);

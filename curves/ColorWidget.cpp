@@ -35,7 +35,8 @@ void ColorWidget::paintEvent(QPaintEvent*)
         right = colorBox((w8 - 1) + 10 + i * (w8 / 3), CurveColors.at(i));
 
     painter.setPen(textPen);
-    const QRect worst(right + 10, 0, w / 10, h);
+    // A tenth of the width, or the word's own on a narrow legend.
+    const QRect worst(right + 10, 0, qMax(w / 10, painter.fontMetrics().horizontalAdvance(tr("Worst"))), h);
     painter.drawText(worst, Qt::AlignLeft | Qt::AlignVCenter, tr("Worst"));
     right = colorBox(worst.right() + w8 / 10 + 10, CurveColors.at(8));
     painter.setPen(textPen);

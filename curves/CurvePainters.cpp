@@ -7,7 +7,6 @@
 #include <QPainterPathStroker>
 
 #include <cmath>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -182,16 +181,8 @@ MY_PREDIENTPARAM PredictedForCurrentCase()
 {
     CASE_INFO current;
     GetCurrentCase(current);
-    DEVICE_PATIENT patient;
-    std::memset(&patient, 0, sizeof patient);
-    patient.recordNumber = 1;
-    patient.sex = current.sex;
-    patient.standard = current.standard;
-    patient.age = current.age;
-    patient.height = current.height;
-    patient.weight = current.weight;
     MY_PREDIENTPARAM values;
-    GetPredictedValues(patient, values);
+    GetPredictedValues(PredictionPatient(current), values);
     return values;
 }
 

@@ -132,6 +132,25 @@ void DrawWidget::Redraw()
     draw->DrawLines(&painter, plotInfo);
 }
 
+void DrawWidget::SetHeightForWidth(double ratio)
+{
+    heightPerWidth = ratio;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(ratio > 0);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+bool DrawWidget::hasHeightForWidth() const
+{
+    return heightPerWidth > 0;
+}
+
+int DrawWidget::heightForWidth(int width) const
+{
+    return heightPerWidth > 0 ? int(width * heightPerWidth) : QWidget::heightForWidth(width);
+}
+
 void DrawWidget::RedrawAndUpdate()
 {
     Redraw();
@@ -365,14 +384,16 @@ void DrawWidget::PaintLink(QPainter& painter)
         moreRect = QRect();
         return;
     }
-    const QString link = QStringLiteral("%1-%2").arg(tr("More"), detailMode == 1 ? tr("pre") : tr("after"));
-    const QRectF plot = plotInfo.plotRect;
-    moreRect = QRect(int(plot.x() + plot.width() - plot.width() / 5), int(plot.y() + plot.height() / 30),
-                     int(plot.width() / 5), int(plot.height() / 9));
+    const QString link = QStringLiteral(" %1-%2 ").arg(tr("More"), detailMode == 1 ? tr("pre") : tr("after"));
     QFont underlined = font();
     underlined.setUnderline(true);
+    // A fifth of the plot's width, or the text's own on a narrow chart.
+    const QRectF plot = plotInfo.plotRect;
+    const double width = qMax(plot.width() / 5, double(QFontMetrics(underlined).horizontalAdvance(link)));
+    moreRect = QRect(int(plot.x() + plot.width() - width), int(plot.y() + plot.height() / 30), int(width),
+                     int(plot.height() / 9));
     painter.setFont(underlined);
-    painter.drawText(moreRect, Qt::AlignCenter, QStringLiteral(" %1 ").arg(link));
+    painter.drawText(moreRect, Qt::AlignCenter, link);
 }
 
 void DrawWidget::resizeEvent(QResizeEvent*)

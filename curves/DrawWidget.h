@@ -47,6 +47,11 @@ public:
     void SetFilePath(const QString& folder);
     // Repaints the cached picture: frame, markers, curves. Schedules no paint.
     void Redraw();
+    // Asks layouts for a height of ratio times the width (0: no such wish),
+    // which keeps a chart's scales from depending on a tall narrow place.
+    void SetHeightForWidth(double ratio);
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
     // Live drawing: one segment per sample; the frame, the markers and every
     // sample are painted again only when a blow starts or an axis moves.
@@ -138,4 +143,5 @@ private:
     QString curveLabel;
     QColor thickLineColor;
     bool menusEnabled = true;
+    double heightPerWidth = 0;
 };

@@ -1,33 +1,178 @@
 #include "patients/CaseManagerWidget.h"
 
+#include "app/AppPaths.h"
+#include "app/CaseInfo.h"
+#include "curves/ColorWidget.h"
+#include "patients/CaseFocus.h"
 #include "patients/ManageWidget.h"
+#include "review/ParamList.h"
+#include "review/ReviewFVCWidget.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Every test kind before and after medication.
+constexpr int AllTestDates = MaskAll;
+
+}  // namespace
 
 CaseManagerWidget::CaseManagerWidget(QWidget* parent)
     : QWidget(parent)
 {
     patientList = new ManageWidget(true, nullptr);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(patientList);
+    auto* left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
+    left->addWidget(patientList);
 
-    connect(patientList, &ManageWidget::SendSelectCase, this, &CaseManagerWidget::SendSelectCase);
+    visitBox = new QGroupBox;
+    visitLabel = new QLabel(tr("Visit history"));
+    // The row's width at most, the dates always whole; the list shows whole items.
+    visitCombo = new QComboBox;
+    visitCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    visitCombo->setMinimumContentsLength(QStringLiteral("yyyy-MM-dd").size());
+    visitCombo->view()->setTextElideMode(Qt::ElideNone);
+    auto* visitRow = new QHBoxLayout(visitBox);
+    visitRow->addWidget(visitLabel);
+    visitRow->addWidget(visitCombo, 1);
+    paramList = new ParamList(this);
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(visitBox);
+    middle->addWidget(paramList);
+
+    const int medicationView = ReadMedicationView();
+    medicationCombo = new QComboBox;
+    medicationCombo->setStyleSheet(QStringLiteral("QComboBox QAbstractItemView{}"));
+    medicationCombo->setMinimumWidth(100);
+    medicationCombo->addItems({QString(), QString(), QString()});
+    SetMedicationTexts();
+
+    auto* tabs = new QTabWidget;
+    fvcPane = new ReviewFVCWidget(nullptr);
+    tabs->addTab(fvcPane, QStringLiteral("FVC"));
+    auto* right = new QVBoxLayout;
+    right->addWidget(medicationCombo, 0, Qt::AlignLeft);
+    right->addWidget(tabs);
+    right->addWidget(new ColorWidget);
+
+    // Half the width for the table: its eight columns show whole on a 1366-pixel screen.
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 2);
+    layout->addLayout(middle, 4);
+    layout->addLayout(right, 2);
+
+    connect(this, &CaseManagerWidget::SendLanguageChanged, patientList, &ManageWidget::LanguageChanged);
+    connect(this, &CaseManagerWidget::SendLanguageChanged, paramList, &ParamList::LanguageChanged);
+    connect(this, &CaseManagerWidget::SendLanguageChanged, fvcPane, &ReviewFVCWidget::LanguageChanged);
     connect(this, &CaseManagerWidget::SendUpdatePatientList, patientList,
             qOverload<QString>(&ManageWidget::UpdatePatientList));
-    connect(this, &CaseManagerWidget::SendLanguageChanged, patientList, &ManageWidget::LanguageChanged);
+    connect(patientList, &ManageWidget::SendSelectCase, this, &CaseManagerWidget::ReciveSelectCase);
+    connect(visitCombo, &QComboBox::currentTextChanged, this, &CaseManagerWidget::onCurrentIndexChanged);
+    connect(fvcPane, &ReviewFVCWidget::FinishUpdate, this, qOverload<>(&CaseManagerWidget::Update));
+    connect(medicationCombo, qOverload<int>(&QComboBox::currentIndexChanged), this, &CaseManagerWidget::ChangeShow);
+    connect(this, &CaseManagerWidget::SendMedicalIndex, fvcPane, &ReviewFVCWidget::ChangeShow);
+
+    medicationCombo->setCurrentIndex(medicationView);
 }
 
-void CaseManagerWidget::AddNewCase(QString baseId)
+void CaseManagerWidget::SetMedicationTexts()
 {
-    emit SendUpdatePatientList(baseId);
+    medicationCombo->setItemText(0, QStringLiteral("%1").arg(QObject::tr("pre")));
+    medicationCombo->setItemText(1, QStringLiteral("%1").arg(QObject::tr("after")));
+    medicationCombo->setItemText(2, tr("All"));
 }
 
 void CaseManagerWidget::LanguageChanged()
 {
+    visitLabel->setText(tr("Visit history"));
+    SetMedicationTexts();
     emit SendLanguageChanged();
+}
+
+void CaseManagerWidget::AddNewCase(QString id)
+{
+    emit SendUpdatePatientList(id);
+}
+
+void CaseManagerWidget::ChangeShow(int index)
+{
+    StoreMedicationView(index);
+    emit SendMedicalIndex(index);
+}
+
+void CaseManagerWidget::ReciveSelectCase(PATIENT_INFO chosen)
+{
+    patient = chosen;
+    baseId = chosen.BASE_ID;
+    FillDates(true);
+    onCurrentIndexChanged(visitCombo->currentText());
+    emit SendSelectCase(patient);
+}
+
+void CaseManagerWidget::onCurrentIndexChanged(QString text)
+{
+    ShowVisit(text);
+    RefreshVisitResults(false);
+}
+
+void CaseManagerWidget::ShowVisit(const QString& text)
+{
+    const QString date = text.left(10);
+    SetCasePatient(CurrentCase, patient, VisitDate(date));
+    CurrentCase.visitDate = date;
+    ShowMeasures(MeasuresOfVisit(baseId, date));
+}
+
+void CaseManagerWidget::ShowMeasures(const VisitMeasures& measures)
+{
+    CurrentCase.height = measures.height;
+    CurrentCase.weight = measures.weight;
+    visitBox->setTitle(MeasuresTitle(measures));
+}
+
+void CaseManagerWidget::FillDates(bool refresh)
+{
+    const QSignalBlocker blocker(visitCombo);
+    FillTestDateCombo(AllTestDates, refresh, baseId, visitCombo);
+    visitCombo->view()->setMinimumWidth(visitCombo->view()->sizeHintForColumn(0));
+}
+
+void CaseManagerWidget::RefreshVisitResults(bool savePrint)
+{
+    PARAM_TABLE_INFO info;
+    info.kinds = KindFvc | KindVc | KindMvv | KindMv;
+    info.caseFolder = VisitFolderPath(baseId, visitCombo->currentText().left(10));
+    info.columnFlags = FlagsCasePage;
+    info.medication = 0;
+    paramList->SetTableInfo(info, savePrint);
+    fvcPane->LoadCase();
 }
 
 void CaseManagerWidget::Update(bool writePrintValues)
 {
     emit Updating(writePrintValues);
+    if (CaseDataChanged) {
+        const int count = visitCombo->count();
+        const int index = visitCombo->currentIndex();
+        FillDates(true);
+        if (visitCombo->count() == count) {
+            const QSignalBlocker blocker(visitCombo);
+            visitCombo->setCurrentIndex(index);
+        }
+        ShowVisit(visitCombo->currentText());
+    }
+    CaseDataChanged = false;
+    RefreshVisitResults(writePrintValues);
+}
+
+void CaseManagerWidget::Update()
+{
+    Update(false);
 }

@@ -10,7 +10,7 @@
 #include "app/AppPaths.h"
 #include "app/CaseInfo.h"
 #include "app/UserPrompts.h"
-#include "reports/VisitConclusion.h"
+#include "reports/ConclusionFile.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ ConclusionDlg::ConclusionDlg(QString id, QWidget* parent)
     setWindowTitle(tr("Conclusion"));
     CASE_INFO visit;
     GetCurrentCase(visit);
-    const TrendConclusion stored = ReadTrendConclusion(visit);
+    const TrendConclusion stored = ReadTrendConclusion(visit.baseId, visit.visitDate);
     fontSize = stored.fontSize;
     acceptedText = stored.text;
     QFont font;
@@ -68,13 +68,16 @@ void ConclusionDlg::onClickOk()
         return;
     CASE_INFO visit;
     GetCurrentCase(visit);
-    if (!HasConclusionFile(visit))
-        return;
     const TrendConclusion conclusion{editor->toPlainText(), fontSize};
-    if (!WriteTrendConclusion(visit, conclusion)) {
+    switch (SaveTrendConclusion(visit.baseId, visit.visitDate, conclusion)) {
+    case ConclusionSave::NoVisit:
+        return;
+    case ConclusionSave::NotWritten:
         ShowMessage(tr("The conclusion could not be saved."), PromptIcon::Warning);
         return;
+    case ConclusionSave::Saved:
+        emit SendConclusionInfo(conclusion.text, conclusion.fontSize);
+        accept();
+        return;
     }
-    emit SendConclusionInfo(conclusion.text, conclusion.fontSize);
-    accept();
 }

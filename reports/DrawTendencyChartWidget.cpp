@@ -23,7 +23,7 @@
 #include "curves/CurvePainters.h"
 #include "reports/ConclusionDlg.h"
 #include "reports/PrintTendChartDlg.h"
-#include "reports/VisitConclusion.h"
+#include "reports/ConclusionFile.h"
 
 namespace {
 
@@ -435,7 +435,7 @@ void DrawTendencyChartWidget::PrintChart()
     request.kind = 0;
     CASE_INFO visit;
     GetCurrentCase(visit);
-    request.conclusion = ReadTrendConclusion(visit).text;
+    request.conclusion = ReadTrendConclusion(visit.baseId, visit.visitDate).text;
     const QList<PatientVisit> visits = QueryVisits(
         QStringLiteral("SELECT * FROM VISIT_INFO WHERE BASE_ID = ? ORDER BY VISIT_DATE DESC"), {patient.BASE_ID});
     if (!visits.isEmpty())

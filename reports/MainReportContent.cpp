@@ -41,11 +41,6 @@ bool HasCurveFile(const QString& folder)
 
 }  // namespace
 
-QString VisitFolderPath(const QString& baseId, const QString& visitDate)
-{
-    return QStringLiteral("%1/%2/%3").arg(CaseRootPath(), baseId, visitDate);
-}
-
 QList<int> CollectSections(const QString& visitFolder)
 {
     QList<int> sections{SectionConclusion};

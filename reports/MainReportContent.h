@@ -21,9 +21,6 @@ enum MainReportSection {
     SectionMv = 7,
 };
 
-// "<case root>/<baseId>/<visitDate>".
-QString VisitFolderPath(const QString& baseId, const QString& visitDate);
-
 // The sections of a visit: the conclusion, then each test kind and phase
 // with a ".dt" file in or below its folder (fvc/pre, fvc/after, vc/pre,
 // vc/after, mvv/pre, mvv/after, and anything under mv), in that order.

@@ -4,14 +4,15 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "app/AppPaths.h"
 #include "app/AutoDiagnosis.h"
 #include "app/PageDrawing.h"
 #include "app/ReportFont.h"
 #include "curves/CurvePainters.h"
 #include "curves/Draw.h"
+#include "reports/ConclusionFile.h"
 #include "reports/MainReportContent.h"
 #include "reports/ReportOutput.h"
-#include "reports/VisitConclusion.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "review/DerivedValues.h"
 
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -115,19 +114,6 @@ PARAM_VALUES AllMissingValues()
     for (QString& text : values.value)
         text = NoValue();
     return values;
-}
-
-DEVICE_PATIENT PredictionPatient(const CASE_INFO& caseInfo)
-{
-    DEVICE_PATIENT patient;
-    std::memset(&patient, 0, sizeof patient);
-    patient.recordNumber = 1;
-    patient.sex = caseInfo.sex;
-    patient.standard = caseInfo.standard;
-    patient.age = caseInfo.age;
-    patient.height = caseInfo.height;
-    patient.weight = caseInfo.weight;
-    return patient;
 }
 
 float PredictedNumber(const MY_PREDIENTPARAM& numbers, int slot)

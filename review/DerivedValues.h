@@ -13,10 +13,6 @@ PARAM_VALUES AllMissingValues();
 // Which percentage of predicted covers a slot.
 enum class PercentGroup { None, Fvc, Vc, Mvv };
 
-// The patient record the predicted values are asked for: record number 1,
-// sex, standard, age, height and weight of the case, everything else zero.
-DEVICE_PATIENT PredictionPatient(const CASE_INFO& caseInfo);
-
 // The Predict column: "%.2f" of a value above 0 for the slots that show a
 // prediction, "--" everywhere else.
 PARAM_VALUES PredictedTexts(const MY_PREDIENTPARAM& numbers);

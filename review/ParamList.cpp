@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 struct HeaderColumn {
@@ -207,14 +209,16 @@ void ParamList::DeleteSelect()
     const TrialList* trials = MedicationTrials();
     if (!trials)
         return;
+    // Named first: a receiver that deletes a trial may rebuild the table.
+    QStringList names;
     for (const QModelIndex& index : columns) {
-        for (const TRIAL_INFO& trial : *trials) {
-            if (trial.column == index.column()) {
-                emit Delete(trial.name);
-                break;
-            }
-        }
+        const auto trial = std::find_if(trials->cbegin(), trials->cend(),
+                                        [&index](const TRIAL_INFO& t) { return t.column == index.column(); });
+        if (trial != trials->cend())
+            names.append(trial->name);
     }
+    for (const QString& name : qAsConst(names))
+        emit Delete(name);
 }
 
 void ParamList::SaveCSVFVC()

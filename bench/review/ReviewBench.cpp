@@ -3,53 +3,24 @@
 // same result files alone with the result-file reader and as raw bytes.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "app/AppPaths.h"
-#include "app/ResultFile.h"
 #include "app/ResultFileReader.h"
+#include "bench/support/BenchmarkApplication.h"
+#include "bench/support/RunBenchmarks.h"
 #include "review/ParamList.h"
 #include "tests/review/VisitFixture.h"
 
 namespace {
 
 constexpr int TrialsPerFolder = 8;
-
-struct TestFolder {
-    const char* path;
-    int kind;
-};
-const TestFolder TestFolders[] = {
-    {"fvc/pre", DEVICE_KIND_FVC}, {"fvc/after", DEVICE_KIND_FVC}, {"vc/pre", DEVICE_KIND_VC},
-    {"mvv/pre", DEVICE_KIND_MVV}, {"mv/pre", DEVICE_KIND_MV}};
 constexpr int Trials = TrialsPerFolder * 5;
 
-// Eight trials in each test folder, every parameter of its kind given, and
-// the settings dialog's VC order table of all fourteen rows.
+// Eight trials in each test folder.
 struct Visit {
     VisitFixture fixture;
-    QStringList testFolders;
-
-    Visit()
-    {
-        for (const TestFolder& test : TestFolders) {
-            testFolders << fixture.testFolder(QLatin1String(test.path));
-            for (int n = 0; n < TrialsPerFolder; ++n) {
-                SlotTexts values;
-                for (const RESULT_PARAM& p : ResultParams(test.kind))
-                    values.insert(p.slot, QStringLiteral("%1.%2").arg(p.slot % 7 + 1).arg(n * 7 % 100, 2, 10, QLatin1Char('0')));
-                fixture.addTest(QLatin1String(test.path), test.kind, QStringLiteral("t%1").arg(n),
-                                QStringLiteral("2024-05-06 08:%1:00").arg(n, 2, 10, QLatin1Char('0')), values);
-            }
-        }
-        QList<OrderEntry> vc;
-        for (const char* name : {"VC", "IC", "ERV", "IRV", "EVC", "IVC", "TV", "VE", "RR(vc)", "tI", "tE", "TV/tI",
-                                 "tI/tE", "tI/ttot"})
-            vc.append({QLatin1String(name), QString(), true});
-        WriteOrderSettings({}, vc);
-    }
+    QStringList testFolders = AddTrialsInEveryFolder(fixture, TrialsPerFolder);
 };
 
 Visit* TheVisit = nullptr;
@@ -109,16 +80,8 @@ BENCHMARK(BM_ResultFilesRawRead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir root;
-    qputenv("DIRUVIDARI_APP_DIR", root.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    BenchmarkApplication app(argc, argv);
     Visit visit;
     TheVisit = &visit;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -13,6 +13,17 @@
     </message>
 </context>
 <context>
+    <name>CaseManagerWidget</name>
+    <message>
+        <source>Visit history</source>
+        <translation>就诊历史</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+</context>
+<context>
     <name>ColorWidget</name>
     <message>
         <source>Best</source>
@@ -25,6 +36,21 @@
     <message>
         <source>Ignore</source>
         <translation>忽略</translation>
+    </message>
+</context>
+<context>
+    <name>ConclusionDlg</name>
+    <message>
+        <source>Conclusion</source>
+        <translation>结论</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>The conclusion could not be saved.</source>
+        <translation>结论无法保存。</translation>
     </message>
 </context>
 <context>
@@ -44,6 +70,37 @@
     <message>
         <source>Open dt file error</source>
         <translation>打开dt文件错误</translation>
+    </message>
+</context>
+<context>
+    <name>DrawTendencyChartWidget</name>
+    <message>
+        <source>Show predicted percent area</source>
+        <translation>显示预计值百分比区域</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>原始视图</translation>
+    </message>
+    <message>
+        <source>Conclusion</source>
+        <translation>结论</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>Param</source>
+        <translation>参数</translation>
+    </message>
+    <message>
+        <source>Predicted</source>
+        <translation>预计值</translation>
+    </message>
+    <message>
+        <source>Predict</source>
+        <translation>预计值</translation>
     </message>
 </context>
 <context>
@@ -212,6 +269,33 @@
     </message>
 </context>
 <context>
+    <name>MainReportConclusionDlg</name>
+    <message>
+        <source>Conclusion</source>
+        <translation>结论</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Auto diagnosis</source>
+        <translation>自动诊断</translation>
+    </message>
+    <message>
+        <source>Choose a visit with tests to save its conclusion.</source>
+        <translation>请选择有测试的就诊日期后再保存结论。</translation>
+    </message>
+    <message>
+        <source>The conclusion could not be saved to %1.</source>
+        <translation>结论无法保存到 %1。</translation>
+    </message>
+    <message>
+        <source>Exceed report display.</source>
+        <translation>超出报告显示范围。</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>New</source>
@@ -280,6 +364,17 @@
     <message>
         <source>No test data</source>
         <translation>没有测试数据</translation>
+    </message>
+</context>
+<context>
+    <name>ManageFVC</name>
+    <message>
+        <source>Test qulity</source>
+        <translation>测试质量</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>重复性</translation>
     </message>
 </context>
 <context>
@@ -694,10 +789,147 @@
     </message>
 </context>
 <context>
-    <name>PendingDialog</name>
+    <name>PeakParamListWidget</name>
     <message>
-        <source>This window is not available in this version of the program.</source>
-        <translation>本版本程序尚未提供此窗口。</translation>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Test time</source>
+        <translation>测试时间</translation>
+    </message>
+    <message>
+        <source>Please choose item in list</source>
+        <translation>请在列表中选择一项</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete the items?</source>
+        <translation>确定要删除这些项吗？</translation>
+    </message>
+</context>
+<context>
+    <name>PrintMainReport</name>
+    <message>
+        <source>Param</source>
+        <translation>参数</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>Pred.</source>
+        <translation>预计值</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>最佳值</translation>
+    </message>
+    <message>
+        <source>%Pred.</source>
+        <translation>%预计值</translation>
+    </message>
+    <message>
+        <source>Best1</source>
+        <translation>最佳1</translation>
+    </message>
+    <message>
+        <source>Best2</source>
+        <translation>最佳2</translation>
+    </message>
+    <message>
+        <source>Best3</source>
+        <translation>最佳3</translation>
+    </message>
+    <message>
+        <source>Best*</source>
+        <translation>最佳值*</translation>
+    </message>
+    <message>
+        <source>%Pred.*</source>
+        <translation>%预计值*</translation>
+    </message>
+    <message>
+        <source>Best1*</source>
+        <translation>最佳1*</translation>
+    </message>
+    <message>
+        <source>Best2*</source>
+        <translation>最佳2*</translation>
+    </message>
+    <message>
+        <source>Best3*</source>
+        <translation>最佳3*</translation>
+    </message>
+    <message>
+        <source>%Change</source>
+        <translation>%变化</translation>
+    </message>
+    <message>
+        <source>Doctor signature</source>
+        <translation>医生签名</translation>
+    </message>
+    <message>
+        <source>F-V</source>
+        <translation>流量-容积</translation>
+    </message>
+    <message>
+        <source>V-T</source>
+        <translation>容积-时间</translation>
+    </message>
+    <message>
+        <source>VC</source>
+        <translation>VC</translation>
+    </message>
+    <message>
+        <source>MVV</source>
+        <translation>MVV</translation>
+    </message>
+    <message>
+        <source>MV</source>
+        <translation>MV</translation>
+    </message>
+    <message>
+        <source>after</source>
+        <translation>用药后</translation>
+    </message>
+</context>
+<context>
+    <name>PrintReport</name>
+    <message>
+        <source>Trend chart</source>
+        <translation>趋势图</translation>
+    </message>
+    <message>
+        <source>Conclusion</source>
+        <translation>结论</translation>
+    </message>
+    <message>
+        <source>Doctor signature</source>
+        <translation>医生签名</translation>
+    </message>
+</context>
+<context>
+    <name>PrintTendChartDlg</name>
+    <message>
+        <source>Print preview</source>
+        <translation>打印预览</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>e-Report</source>
+        <translation>电子报告</translation>
     </message>
 </context>
 <context>
@@ -987,6 +1219,32 @@
         <source>Calibration success</source>
         <translation>定标成功</translation>
     </message>
+    <message>
+        <source>pre</source>
+        <translation>用药前</translation>
+    </message>
+    <message>
+        <source>after</source>
+        <translation>用药后</translation>
+    </message>
+    <message>
+        <source>Exceed report display.</source>
+        <translation>超出报告显示范围。</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 已存在。
+是否替换？</translation>
+    </message>
+    <message>
+        <source>The report could not be saved as %1.</source>
+        <translation>报告无法保存为 %1。</translation>
+    </message>
 </context>
 <context>
     <name>RealTimeDlg</name>
@@ -1029,6 +1287,37 @@
     <message>
         <source>The test could not be saved: %1</source>
         <translation>测试无法保存：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ResultManager</name>
+    <message>
+        <source>Test time</source>
+        <translation>测试时间</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Select the test column in list to delete</source>
+        <translation>请在列表中选择要删除的测试列</translation>
+    </message>
+    <message>
+        <source>Conclusion</source>
+        <translation>结论</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -1402,6 +1691,25 @@ And not recoverable.</source>
     </message>
 </context>
 <context>
+    <name>TendDlg</name>
+    <message>
+        <source>Trend chart</source>
+        <translation>趋势图</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>Pred.</source>
+        <translation>预计值</translation>
+    </message>
+    <message>
+        <source>Test time</source>
+        <translation>测试时间</translation>
+    </message>
+</context>
+<context>
     <name>VisitDlg</name>
     <message>
         <source>Visit Info</source>
@@ -1554,6 +1862,13 @@ And not recoverable.</source>
     <message>
         <source>Failed to delete the visit info</source>
         <translation>删除就诊信息失败</translation>
+    </message>
+</context>
+<context>
+    <name>trendBoxWidget</name>
+    <message>
+        <source>Show predict</source>
+        <translation>显示预计值</translation>
     </message>
 </context>
 </TS>

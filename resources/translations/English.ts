@@ -13,6 +13,17 @@
     </message>
 </context>
 <context>
+    <name>CaseManagerWidget</name>
+    <message>
+        <source>Visit history</source>
+        <translation>Visit history</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+</context>
+<context>
     <name>ColorWidget</name>
     <message>
         <source>Best</source>
@@ -25,6 +36,21 @@
     <message>
         <source>Ignore</source>
         <translation>Ignore</translation>
+    </message>
+</context>
+<context>
+    <name>ConclusionDlg</name>
+    <message>
+        <source>Conclusion</source>
+        <translation>Conclusion</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>The conclusion could not be saved.</source>
+        <translation>The conclusion could not be saved.</translation>
     </message>
 </context>
 <context>
@@ -44,6 +70,37 @@
     <message>
         <source>Open dt file error</source>
         <translation>Open dt file error</translation>
+    </message>
+</context>
+<context>
+    <name>DrawTendencyChartWidget</name>
+    <message>
+        <source>Show predicted percent area</source>
+        <translation>Show predicted percent area</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Conclusion</source>
+        <translation>Conclusion</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Param</source>
+        <translation>Param</translation>
+    </message>
+    <message>
+        <source>Predicted</source>
+        <translation>Predicted</translation>
+    </message>
+    <message>
+        <source>Predict</source>
+        <translation>Predict</translation>
     </message>
 </context>
 <context>
@@ -212,6 +269,33 @@
     </message>
 </context>
 <context>
+    <name>MainReportConclusionDlg</name>
+    <message>
+        <source>Conclusion</source>
+        <translation>Conclusion</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Auto diagnosis</source>
+        <translation>Auto diagnosis</translation>
+    </message>
+    <message>
+        <source>Choose a visit with tests to save its conclusion.</source>
+        <translation>Choose a visit with tests to save its conclusion.</translation>
+    </message>
+    <message>
+        <source>The conclusion could not be saved to %1.</source>
+        <translation>The conclusion could not be saved to %1.</translation>
+    </message>
+    <message>
+        <source>Exceed report display.</source>
+        <translation>Exceed report display.</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>New</source>
@@ -280,6 +364,17 @@
     <message>
         <source>No test data</source>
         <translation>No test data</translation>
+    </message>
+</context>
+<context>
+    <name>ManageFVC</name>
+    <message>
+        <source>Test qulity</source>
+        <translation>Test qulity</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Repeat</translation>
     </message>
 </context>
 <context>
@@ -694,10 +789,147 @@
     </message>
 </context>
 <context>
-    <name>PendingDialog</name>
+    <name>PeakParamListWidget</name>
     <message>
-        <source>This window is not available in this version of the program.</source>
-        <translation>This window is not available in this version of the program.</translation>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Test time</source>
+        <translation>Test time</translation>
+    </message>
+    <message>
+        <source>Please choose item in list</source>
+        <translation>Please choose item in list</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete the items?</source>
+        <translation>Are you sure to delete the items?</translation>
+    </message>
+</context>
+<context>
+    <name>PrintMainReport</name>
+    <message>
+        <source>Param</source>
+        <translation>Param</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Pred.</source>
+        <translation>Pred.</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>%Pred.</source>
+        <translation>%Pred.</translation>
+    </message>
+    <message>
+        <source>Best1</source>
+        <translation>Best1</translation>
+    </message>
+    <message>
+        <source>Best2</source>
+        <translation>Best2</translation>
+    </message>
+    <message>
+        <source>Best3</source>
+        <translation>Best3</translation>
+    </message>
+    <message>
+        <source>Best*</source>
+        <translation>Best*</translation>
+    </message>
+    <message>
+        <source>%Pred.*</source>
+        <translation>%Pred.*</translation>
+    </message>
+    <message>
+        <source>Best1*</source>
+        <translation>Best1*</translation>
+    </message>
+    <message>
+        <source>Best2*</source>
+        <translation>Best2*</translation>
+    </message>
+    <message>
+        <source>Best3*</source>
+        <translation>Best3*</translation>
+    </message>
+    <message>
+        <source>%Change</source>
+        <translation>%Change</translation>
+    </message>
+    <message>
+        <source>Doctor signature</source>
+        <translation>Doctor signature</translation>
+    </message>
+    <message>
+        <source>F-V</source>
+        <translation>F-V</translation>
+    </message>
+    <message>
+        <source>V-T</source>
+        <translation>V-T</translation>
+    </message>
+    <message>
+        <source>VC</source>
+        <translation>VC</translation>
+    </message>
+    <message>
+        <source>MVV</source>
+        <translation>MVV</translation>
+    </message>
+    <message>
+        <source>MV</source>
+        <translation>MV</translation>
+    </message>
+    <message>
+        <source>after</source>
+        <translation>after</translation>
+    </message>
+</context>
+<context>
+    <name>PrintReport</name>
+    <message>
+        <source>Trend chart</source>
+        <translation>Trend chart</translation>
+    </message>
+    <message>
+        <source>Conclusion</source>
+        <translation>Conclusion</translation>
+    </message>
+    <message>
+        <source>Doctor signature</source>
+        <translation>Doctor signature</translation>
+    </message>
+</context>
+<context>
+    <name>PrintTendChartDlg</name>
+    <message>
+        <source>Print preview</source>
+        <translation>Print preview</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>e-Report</source>
+        <translation>e-Report</translation>
     </message>
 </context>
 <context>
@@ -987,6 +1219,32 @@
         <source>Calibration success</source>
         <translation>Calibration success</translation>
     </message>
+    <message>
+        <source>pre</source>
+        <translation>pre</translation>
+    </message>
+    <message>
+        <source>after</source>
+        <translation>after</translation>
+    </message>
+    <message>
+        <source>Exceed report display.</source>
+        <translation>Exceed report display.</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>The report could not be saved as %1.</source>
+        <translation>The report could not be saved as %1.</translation>
+    </message>
 </context>
 <context>
     <name>RealTimeDlg</name>
@@ -1029,6 +1287,37 @@
     <message>
         <source>The test could not be saved: %1</source>
         <translation>The test could not be saved: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ResultManager</name>
+    <message>
+        <source>Test time</source>
+        <translation>Test time</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Select the test column in list to delete</source>
+        <translation>Select the test column in list to delete</translation>
+    </message>
+    <message>
+        <source>Conclusion</source>
+        <translation>Conclusion</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -1402,6 +1691,25 @@ And not recoverable.</translation>
     </message>
 </context>
 <context>
+    <name>TendDlg</name>
+    <message>
+        <source>Trend chart</source>
+        <translation>Trend chart</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Pred.</source>
+        <translation>Pred.</translation>
+    </message>
+    <message>
+        <source>Test time</source>
+        <translation>Test time</translation>
+    </message>
+</context>
+<context>
     <name>VisitDlg</name>
     <message>
         <source>Visit Info</source>
@@ -1554,6 +1862,13 @@ And not recoverable.</translation>
     <message>
         <source>Failed to delete the visit info</source>
         <translation>Failed to delete the visit info</translation>
+    </message>
+</context>
+<context>
+    <name>trendBoxWidget</name>
+    <message>
+        <source>Show predict</source>
+        <translation>Show predict</translation>
     </message>
 </context>
 </TS>

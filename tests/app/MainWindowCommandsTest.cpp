@@ -21,7 +21,6 @@
 #include "app/DialogRunner.h"
 #include "app/MainWindow.h"
 #include "app/PatientDatabase.h"
-#include "app/PendingDialog.h"
 #include "app/SystemSettingDlg.h"
 #include "app/UserPrompts.h"
 #include "device/GetDataDlg.h"
@@ -30,6 +29,7 @@
 #include "patients/CaseManagerWidget.h"
 #include "patients/PatientInfoDlg.h"
 #include "patients/VisitDlg.h"
+#include "reports/MainReportConclusionDlg.h"
 #include "reports/PrintMainReport.h"
 #include "reports/PrintTendChartDlg.h"
 #include "reports/TendDlg.h"
@@ -74,11 +74,13 @@ QAction* Action(const MainWindow& window, const QString& text)
 }
 
 // What happened on the case page: each refresh with its flag, and whether the
-// report values and the refresh flag were there as it started.
+// report values and the refresh flag were there as it started, and the case
+// in focus then.
 struct Refresh {
     bool writePrintValues;
     bool caseDataChanged;
     bool printValuesPresent;
+    CASE_INFO focus;
 };
 
 class CommandsTest : public ::testing::Test {
@@ -96,7 +98,7 @@ protected:
         page = qobject_cast<CaseManagerWidget*>(window->centralWidget());
         ASSERT_NE(page, nullptr);
         QObject::connect(page, &CaseManagerWidget::Updating, [this](bool writePrintValues) {
-            refreshes.append({writePrintValues, CaseDataChanged, QFile::exists(PrintValues())});
+            refreshes.append({writePrintValues, CaseDataChanged, QFile::exists(PrintValues()), CurrentCase});
         });
         QObject::connect(window.get(), &MainWindow::SendAddNewCase, [this](const QString& id) { announced << id; });
     }
@@ -345,16 +347,18 @@ TEST_F(CommandsTest, DownloadRestoresTheCurrentCaseAndRefreshes)
     });
     Action(*window, "&Get device data")->trigger();
     EXPECT_EQ(dialogs.ran(), QStringList({"GetDataDlg"}));
-    EXPECT_EQ(CurrentCase.baseId, before.baseId);
-    EXPECT_EQ(CurrentCase.visitDate, before.visitDate);
-    EXPECT_EQ(CurrentCase.medication, before.medication);
-    EXPECT_EQ(CurrentCase.height, before.height);
-    EXPECT_EQ(CurrentCase.weight, before.weight);
-    EXPECT_EQ(CurrentCase.name, before.name);
-    EXPECT_EQ(CurrentCase.sex, before.sex);
-    EXPECT_EQ(CurrentCase.standard, before.standard);
-    EXPECT_EQ(CurrentCase.age, before.age);
+    // The page refreshes with the case as it was before the download.
     ASSERT_EQ(refreshes.size(), 1);
+    const CASE_INFO& restored = refreshes[0].focus;
+    EXPECT_EQ(restored.baseId, before.baseId);
+    EXPECT_EQ(restored.visitDate, before.visitDate);
+    EXPECT_EQ(restored.medication, before.medication);
+    EXPECT_EQ(restored.height, before.height);
+    EXPECT_EQ(restored.weight, before.weight);
+    EXPECT_EQ(restored.name, before.name);
+    EXPECT_EQ(restored.sex, before.sex);
+    EXPECT_EQ(restored.standard, before.standard);
+    EXPECT_EQ(restored.age, before.age);
     EXPECT_TRUE(refreshes[0].caseDataChanged);
     EXPECT_FALSE(refreshes[0].writePrintValues);
 }
@@ -405,7 +409,11 @@ TEST_F(CommandsTest, ConclusionOfAVisitRewritesTheReportValuesFirst)
     SetCurrentVisit(PatientId, "2024-05-01");
     WritePrintValues();
     ScopedPromptResponder prompts;
-    ScopedDialogResponder dialogs;
+    ScopedDialogResponder dialogs([](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<MainReportConclusionDlg*>(&dialog), nullptr);
+        EXPECT_EQ(dialog.parentWidget(), nullptr);
+        return 0;
+    });
     Action(*window, "&Conclusion")->trigger();
     EXPECT_EQ(dialogs.ran(), QStringList({"MainReportConclusionDlg"}));
     EXPECT_TRUE(prompts.asked().isEmpty());
@@ -428,17 +436,6 @@ TEST_F(CommandsTest, ConclusionWithoutAVisitDateSaysThereIsNoTestData)
         EXPECT_FALSE(QFile::exists(PrintValues())) << date;
     }
     EXPECT_TRUE(refreshes.isEmpty());
-}
-
-// What a user sees of a command whose window is not built yet.
-TEST(PendingDialogTest, PictureOfTheNote)
-{
-    PendingDialog dialog("MainReportConclusionDlg", {{"baseId", PatientId}});
-    EXPECT_EQ(dialog.objectName(), "MainReportConclusionDlg");
-    EXPECT_EQ(dialog.property("baseId").toString(), PatientId);
-    EXPECT_EQ(dialog.windowTitle(), "Diruvidari");
-    dialog.show();
-    EXPECT_FALSE(SaveScreen(&dialog, "pending-window").isEmpty());
 }
 
 // ---- Help ----------------------------------------------------------------------

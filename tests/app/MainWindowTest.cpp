@@ -168,12 +168,14 @@ TEST_P(RestoredGeometryTest, BecomesTheNormalGeometryOfTheMaximisedWindow)
         settings.setValue("size", param.geometry.size());
     }
     MainWindow window;
+    // A size below the case page's minimum grows to it.
+    const QSize size = param.geometry.size().expandedTo(window.minimumSizeHint());
     window.show();
     EXPECT_TRUE(window.isMaximized());
-    EXPECT_EQ(window.normalGeometry().size(), param.geometry.size());
+    EXPECT_EQ(window.normalGeometry().size(), size);
 
     window.showNormal();
-    EXPECT_EQ(window.size(), param.geometry.size());
+    EXPECT_EQ(window.size(), size);
     EXPECT_EQ(window.pos(), param.geometry.topLeft());
 }
 

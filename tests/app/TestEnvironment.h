@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/QtPrinters.h"
+
 #include <QString>
 
 #include <ostream>
@@ -28,7 +30,3 @@ bool InstallShippedFile(const QString& name);
 // folder and from the data folder.
 void RemoveShippedFiles();
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/QtPrinters.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <QString>
@@ -26,11 +28,6 @@ private:
 };
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 inline void PrintTo(const QVariant& value, std::ostream* os)
 {

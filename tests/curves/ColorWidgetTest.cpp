@@ -74,6 +74,43 @@ TEST(ColorWidget, BoxesAtEightHundredPixels)
     EXPECT_FALSE(HasText(image, 499, 506, background));
 }
 
+TEST(ColorWidget, ANarrowLegendShowsWorstWhole)
+{
+    const QImage image = Legend(250);
+    const QColor background = image.pixelColor(249, 0);
+    // The word lies between the last ranking box and the box of ignored curves.
+    const int lastBox = [&] {
+        int x = image.width() - 1;
+        while (x > 0 && !Near(image.pixelColor(x, 16), CurveColors[7]))
+            --x;
+        return x;
+    }();
+    const QColor ignored = Over(CurveColors[8], background);
+    // The box, not a grey edge of a letter: three columns of it, top to bottom.
+    const auto boxAt = [&](int x) {
+        for (int dx = 0; dx < 3; ++dx)
+            for (int y : {11, 16, 21})
+                if (!Near(image.pixelColor(x + dx, y), ignored))
+                    return false;
+        return true;
+    };
+    int ignoreBox = lastBox + 1;
+    while (ignoreBox + 2 < image.width() && !boxAt(ignoreBox))
+        ++ignoreBox;
+    int first = -1;
+    int last = -1;
+    for (int x = lastBox + 1; x < ignoreBox; ++x) {
+        if (HasText(image, x, x, background)) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    QFont font;
+    font.setPointSize(10);
+    ASSERT_GE(first, 0);
+    EXPECT_GE(last - first + 1, QFontMetrics(font).tightBoundingRect("Worst").width() - 3);
+}
+
 TEST(ColorWidget, SmallestWidthKeepsThreePixelBoxesFourApart)
 {
     const QImage image = Legend(100);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/QtPrinters.h"
+
 #include "app/CaseInfo.h"
 #include "app/RankingFile.h"
 
@@ -11,11 +13,6 @@
 
 #include <climits>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // A test folder of its own.
 class TestFolder

@@ -258,6 +258,17 @@ TEST_F(CurveView, MoreLinkAskedForTheDetailWindow)
     EXPECT_EQ(details.count(), 1);
 }
 
+TEST_F(CurveView, ANarrowChartsLinkHoldsItsWholeTextAtThePlotsRightEdge)
+{
+    view.resize(300, 250);
+    view.grab();
+    const QRectF plot = view.PlotInfo().plotRect;
+    QFont underlined = view.font();
+    underlined.setUnderline(true);
+    EXPECT_GE(view.MoreRect().width(), QFontMetrics(underlined).horizontalAdvance(" More-pre ") - 1);
+    EXPECT_NEAR(view.MoreRect().right() + 1, plot.right(), 1.5);
+}
+
 TEST_F(CurveView, CurveInsideTheLinkIsSelectedInstead)
 {
     view.grab();

@@ -4,6 +4,8 @@
 // built Flowgate by file name, as it does beside the program, and the
 // simulators sit on a fake HID bus below it.
 
+#include "tests/support/QtPrinters.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
@@ -22,16 +24,6 @@
 #include "app/FlowgateLoader.h"
 #include "tests/support/Screens.h"
 #include "tests/support/Widgets.h"
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& texts, std::ostream* os)
-{
-    *os << '{' << texts.join("\", \"").toStdString() << '}';
-}
 
 // Waits for the condition while the event loop runs; false when it did not
 // come true within the time.

@@ -9,7 +9,7 @@
 #include "ReportFixture.h"
 #include "app/UserPrompts.h"
 #include "reports/ConclusionDlg.h"
-#include "reports/VisitConclusion.h"
+#include "reports/ConclusionFile.h"
 #include "tests/support/Screens.h"
 #include "tests/support/Widgets.h"
 

@@ -20,7 +20,7 @@
 #include "reports/MainReportContent.h"
 #include "reports/ReportCurveSections.h"
 #include "reports/TrendTests.h"
-#include "reports/VisitConclusion.h"
+#include "reports/ConclusionFile.h"
 #include "tests/core/TestSupport.h"
 
 namespace {
@@ -177,8 +177,8 @@ TEST_F(ReportFilesTest, NoVisitNoConclusionAndNoFile)
     CurrentCase = CaseOf();
     CurrentCase.baseId.clear();
     EXPECT_TRUE(MainReportConclusion().isEmpty());
-    EXPECT_FALSE(QFile::exists(VisitConclusionPath(PatientId, VisitDate)));
-    EXPECT_FALSE(QFile::exists(VisitConclusionPath("", VisitDate)));
+    EXPECT_FALSE(QFile::exists(ConclusionFilePath(PatientId, VisitDate)));
+    EXPECT_FALSE(QFile::exists(ConclusionFilePath("", VisitDate)));
 }
 
 TEST_F(ReportFilesTest, TrendConclusionSizesOutsideASignedByteReadAsTwelve)
@@ -189,13 +189,13 @@ TEST_F(ReportFilesTest, TrendConclusionSizesOutsideASignedByteReadAsTwelve)
         int size;
     } cases[] = {{QVariant(), 12}, {30, 30}, {1, 1}, {127, 127}, {128, 12}, {200, 12}, {0, 12}, {-5, 12}, {"big", 12}};
     for (const auto& c : cases) {
-        IniFile ini(VisitConclusionPath(PatientId, VisitDate));
+        IniFile ini(ConclusionFilePath(PatientId, VisitDate));
         if (c.stored.isValid())
             ini.setValue("tend/conclusionfontsize", c.stored);
         else
             ini.remove("tend/conclusionfontsize");
         ASSERT_TRUE(ini.sync());
-        EXPECT_EQ(ReadTrendConclusion(CaseOf()).fontSize, c.size) << c.stored.toString().toStdString();
+        EXPECT_EQ(ReadTrendConclusion(PatientId, VisitDate).fontSize, c.size) << c.stored.toString().toStdString();
     }
 }
 

@@ -11,7 +11,7 @@
 #include "app/CurveFile.h"
 #include "app/IniFile.h"
 #include "app/ResultFile.h"
-#include "reports/VisitConclusion.h"
+#include "reports/ConclusionFile.h"
 #include "review/ParamList.h"
 #include "tests/core/TestSupport.h"
 #include "tests/support/DatabaseRows.h"
@@ -163,12 +163,12 @@ void ReportFixture::WriteSettings(const QVariantMap& keys, const QStringList& pr
 void ReportFixture::WriteConclusion(const QString& key, const QVariant& value, const QString& date)
 {
     QDir().mkpath(VisitFolder(date));
-    IniFile ini(VisitConclusionPath(PatientId, date));
+    IniFile ini(ConclusionFilePath(PatientId, date));
     ini.setValue(key, value);
     ASSERT_TRUE(ini.sync());
 }
 
 QVariant ReportFixture::ReadConclusion(const QString& key, const QString& date)
 {
-    return IniFile(VisitConclusionPath(PatientId, date)).value(key);
+    return IniFile(ConclusionFilePath(PatientId, date)).value(key);
 }

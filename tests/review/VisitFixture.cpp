@@ -30,7 +30,14 @@ QList<QVariantMap> OrderArray(const QList<OrderEntry>& entries)
 }  // namespace
 
 VisitFixture::VisitFixture()
-    : visitFolder(root.path() + "/case/000000001/2024-05-06")
+    : root(std::make_unique<QTemporaryDir>())
+    , visitFolder(root->path() + "/case/000000001/2024-05-06")
+{
+    QDir().mkpath(visitFolder);
+}
+
+VisitFixture::VisitFixture(const QString& visitFolder)
+    : visitFolder(visitFolder)
 {
     QDir().mkpath(visitFolder);
 }
@@ -56,6 +63,8 @@ void VisitFixture::addTest(const QString& sub, int kind, const QString& name, co
     TEST_INFO test;
     test.testKind = kind;
     test.patient.testTime = time;
+    test.patient.height = height;
+    test.patient.weight = weight;
     for (auto it = texts.begin(); it != texts.end(); ++it)
         test.params[it.key()] = it.value();
     WriteFile(folder + '/' + name + ".xml",
@@ -64,6 +73,17 @@ void VisitFixture::addTest(const QString& sub, int kind, const QString& name, co
         const QVector<CURVE_POINT> samples = {{0, 0, 0}, {0.5f, 1.5f, 6}, {1, 3, 2}, {6, 3.2f, 0}};
         WriteFile(folder + '/' + name + ".dt", DtFileBytes(samples, 0, samples.size() - 1, fetMs));
     }
+}
+
+void VisitFixture::writeCurve(const QString& sub, const QString& name, const QVector<CURVE_POINT>& samples)
+{
+    WriteFile(testFolder(sub) + '/' + name + ".dt", DtFileBytes(samples, 0, samples.size() - 1));
+}
+
+void VisitFixture::setMeasures(int newHeight, int newWeight)
+{
+    height = newHeight;
+    weight = newWeight;
 }
 
 void VisitFixture::removeCurve(const QString& sub, const QString& name)
@@ -165,4 +185,30 @@ void AddFullVisit(VisitFixture& visit)
     visit.addTest("mv/pre", DEVICE_KIND_MV, "n2", "2024-05-06 11:22:00", {{Slot::MV, "8.80"}, {Slot::RRMV, "14.00"}});
     WriteOrderSettings({}, {{"VC", "L", true}, {"IC", "L", true}, {"ERV", "L", true}, {"IRV", "L", true},
                             {"TV", "L", true}});
+}
+
+QStringList AddTrialsInEveryFolder(VisitFixture& visit, int trialsPerFolder)
+{
+    const struct {
+        const char* path;
+        int kind;
+    } folders[] = {{"fvc/pre", DEVICE_KIND_FVC}, {"fvc/after", DEVICE_KIND_FVC}, {"vc/pre", DEVICE_KIND_VC},
+                   {"mvv/pre", DEVICE_KIND_MVV}, {"mv/pre", DEVICE_KIND_MV}};
+    QStringList testFolders;
+    for (const auto& folder : folders) {
+        testFolders << visit.testFolder(QLatin1String(folder.path));
+        for (int n = 0; n < trialsPerFolder; ++n) {
+            SlotTexts values;
+            for (const RESULT_PARAM& p : ResultParams(folder.kind))
+                values.insert(p.slot, QStringLiteral("%1.%2").arg(p.slot % 7 + 1).arg(n * 7 % 100, 2, 10, QLatin1Char('0')));
+            visit.addTest(QLatin1String(folder.path), folder.kind, QStringLiteral("t%1").arg(n),
+                          QStringLiteral("2024-05-06 08:%1:00").arg(n, 2, 10, QLatin1Char('0')), values);
+        }
+    }
+    QList<OrderEntry> vc;
+    for (const char* name : {"VC", "IC", "ERV", "IRV", "EVC", "IVC", "TV", "VE", "RR(vc)", "tI", "tE", "TV/tI",
+                             "tI/tE", "tI/ttot"})
+        vc.append({QLatin1String(name), QString(), true});
+    WriteOrderSettings({}, vc);
+    return testFolders;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/QtPrinters.h"
+
 #include "app/CaseInfo.h"
 #include "review/ParamTableInfo.h"
 
@@ -7,7 +9,11 @@
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVector>
 
+#include "Flowgate.h"
+
+#include <memory>
 #include <ostream>
 
 // Parameter slots by name, for readable fixtures.
@@ -20,10 +26,11 @@ constexpr int FVC = 0, FEV1 = 1, FEV1FVC = 2, FEV6 = 3, PEF = 4, FEF2575 = 5, EL
 using SlotTexts = QMap<int, QString>;
 
 // A visit folder "<temporary>/case/000000001/2024-05-06" of test files, as the
-// real-time test dialog writes them.
+// real-time test dialog writes them, or the given visit folder.
 class VisitFixture {
 public:
     VisitFixture();
+    explicit VisitFixture(const QString& visitFolder);
 
     QString folder() const { return visitFolder; }
     // "<visit>/<sub>", e.g. sub "fvc/pre".
@@ -36,7 +43,11 @@ public:
     // A test of kind (1 FVC, 2 VC, 3 MVV, 4 MV) with the given texts.
     void addTest(const QString& sub, int kind, const QString& name, const QString& time, const SlotTexts& texts,
                  bool withCurve = true, qint32 fetMs = 6500);
+    // Replaces the test's curve file with a recording of the samples.
+    void writeCurve(const QString& sub, const QString& name, const QVector<CURVE_POINT>& samples);
     void removeCurve(const QString& sub, const QString& name);
+    // Height and weight of the tests added from now on (160 cm and 60 kg before).
+    void setMeasures(int height, int weight);
     void removeResult(const QString& sub, const QString& name);
 
     // The ranking file of sub, written as the curve views write it.
@@ -44,8 +55,10 @@ public:
     QList<QPair<QString, bool>> ranking(const QString& sub, int kindCode) const;
 
 private:
-    QTemporaryDir root;
+    std::unique_ptr<QTemporaryDir> root;  // only for the temporary visit
     QString visitFolder;
+    int height = 160;
+    int weight = 60;
 };
 
 // A table of a visit.
@@ -66,10 +79,10 @@ void RemoveSettings();
 
 QByteArray ReadAll(const QString& path);
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+// trialsPerFolder trials t0, t1, ... in each test folder (fvc/pre, fvc/after,
+// vc/pre, mvv/pre, mv/pre), every parameter of the kind given, and the VC
+// order table of all fourteen rows; returns the test folders.
+QStringList AddTrialsInEveryFolder(VisitFixture& visit, int trialsPerFolder);
 
 // A visit with every kind: three FVC trials before medication (p1 to p3, the
 // second ignored in fvc/pre's ranking), three after (a1 to a3), two VC, two

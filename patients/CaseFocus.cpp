@@ -1,0 +1,61 @@
+#include "patients/CaseFocus.h"
+
+#include "app/AppPaths.h"
+#include "app/Clock.h"
+#include "app/ResultFileReader.h"
+#include "patients/VisitRecords.h"
+
+#include <QStringList>
+
+#include <limits>
+
+namespace {
+
+qint16 Measure(int value)
+{
+    return qint16(qBound<int>(std::numeric_limits<qint16>::min(), value, std::numeric_limits<qint16>::max()));
+}
+
+}  // namespace
+
+QDate VisitDate(const QString& text)
+{
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+}
+
+VisitMeasures MeasuresOfVisit(const QString& baseId, const QString& date)
+{
+    if (baseId.isEmpty() || !VisitDate(date).isValid())
+        return {};
+    const QList<PatientVisit> cards = VisitsOfDay(baseId, date);
+    if (!cards.isEmpty())
+        return {Measure(cards.first().HEIGHT), Measure(cards.first().WEIGHT), VisitMeasures::Source::VisitCard};
+    QStringList resultFiles;
+    ListFilesRecursive(VisitFolderPath(baseId, date), {QStringLiteral("*.xml")}, resultFiles);
+    if (resultFiles.isEmpty())
+        return {};
+    XML_INFO result;
+    ReadResultXmlFile(resultFiles.first(), result);
+    return {result.height, result.weight, VisitMeasures::Source::TestFile};
+}
+
+QString MeasuresTitle(const VisitMeasures& measures)
+{
+    const QString title = QStringLiteral("%1cm %2kg").arg(measures.height).arg(measures.weight);
+    switch (measures.source) {
+    case VisitMeasures::Source::VisitCard: return title;
+    case VisitMeasures::Source::TestFile: return QLatin1Char('[') + title + QLatin1Char(']');
+    case VisitMeasures::Source::None: break;
+    }
+    return QString();
+}
+
+void SetCasePatient(CASE_INFO& focus, const PATIENT_INFO& patient, const QDate& day)
+{
+    focus.baseId = patient.BASE_ID;
+    focus.name = patient.NAME;
+    focus.sex = patient.GENDER;
+    focus.standard = patient.STANDARD;
+    const int age = AgeFromBirthday(patient.BIRTHDAY, day.isValid() ? day : Today()).value_or(0);
+    focus.age = quint8(qBound(0, age, 255));
+}

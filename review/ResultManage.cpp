@@ -1,0 +1,34 @@
+#include "review/ResultManage.h"
+
+#include "review/ManageFVC.h"
+#include "review/ManageSingleChart.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+ResultManager* NewManager(int kind)
+{
+    switch (kind) {
+    case KindFvc: return new ManageFVC(nullptr);
+    case KindVc: return new ManageVC(nullptr);
+    case KindMvv: return new ManageMVV(nullptr);
+    case KindMv: return new ManageMV(nullptr);
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+ResultManage::ResultManage(const char& kind, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("%1").arg(QObject::tr("Diruvidari")));
+    setWindowState(Qt::WindowMaximized);
+    auto* layout = new QVBoxLayout(this);
+    manager = NewManager(kind);
+    if (manager) {
+        layout->addWidget(manager);
+        connect(manager, &ResultManager::CloseRequested, this, &QDialog::close);
+    }
+}

@@ -1,0 +1,104 @@
+#include "review/ReviewFVCWidget.h"
+
+#include "app/AppSettings.h"
+#include "app/CaseInfo.h"
+#include "app/DialogRunner.h"
+#include "app/IniFile.h"
+#include "curves/DrawWidget.h"
+#include "review/ResultKinds.h"
+#include "review/ResultManage.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+// "More" link mode of a medication.
+constexpr int LinkBefore = 1;
+constexpr int LinkAfter = 2;
+
+// A flow-volume view of the FVC kind.
+DrawWidget* NewView(QWidget* pane, int linkMode)
+{
+    auto* view = new DrawWidget(pane);
+    view->SetDrawType(FindResultKind(KindFvc)->chartType, 1, linkMode);
+    return view;
+}
+
+}  // namespace
+
+int ReadMedicationView()
+{
+    const int index = IniFile(SettingsFilePath()).readInt(QLatin1String(MedicationViewKey), ShowBefore);
+    return index >= ShowBefore && index <= ShowBoth ? index : ShowBefore;
+}
+
+void StoreMedicationView(int index)
+{
+    IniFile(SettingsFilePath()).setValue(QLatin1String(MedicationViewKey), index);
+}
+
+ReviewFVCWidget::ReviewFVCWidget(QWidget* parent)
+    : QWidget(parent)
+    , beforeView(NewView(this, LinkBefore))
+    , afterView(NewView(this, LinkAfter))
+{
+    afterView->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(beforeView);
+    layout->addWidget(afterView);
+    for (DrawWidget* view : {beforeView, afterView}) {
+        for (auto changed : {&DrawWidget::Delete, &DrawWidget::Ignore, &DrawWidget::SetBest})
+            connect(view, changed, this, &ReviewFVCWidget::Update);
+    }
+    connect(beforeView, &DrawWidget::ClickedDetail, this, &ReviewFVCWidget::DetailPre);
+    connect(afterView, &DrawWidget::ClickedDetail, this, &ReviewFVCWidget::DetailAfter);
+}
+
+void ReviewFVCWidget::LoadCase()
+{
+    CASE_INFO visit;
+    GetCurrentCase(visit);
+    const ResultKind& fvc = *FindResultKind(KindFvc);
+    beforeView->SetFilePath(ResultFolder(fvc, visit.baseId, visit.visitDate, MedicationBefore));
+    afterView->SetFilePath(ResultFolder(fvc, visit.baseId, visit.visitDate, MedicationAfter));
+}
+
+void ReviewFVCWidget::LanguageChanged()
+{
+    beforeView->update();
+    afterView->update();
+}
+
+void ReviewFVCWidget::ChangeShow(int index)
+{
+    StoreMedicationView(index);
+    beforeView->setVisible(index != ShowAfter);
+    afterView->setVisible(index != ShowBefore);
+}
+
+void ReviewFVCWidget::Update()
+{
+    CaseDataChanged = true;
+    emit FinishUpdate();
+    CaseDataChanged = false;
+}
+
+void ReviewFVCWidget::DetailPre()
+{
+    OpenResults(MedicationBefore);
+}
+
+void ReviewFVCWidget::DetailAfter()
+{
+    OpenResults(MedicationAfter);
+}
+
+void ReviewFVCWidget::OpenResults(quint8 medication)
+{
+    CurrentCase.medication = medication;
+    {
+        ResultManage results(char(KindFvc), nullptr);
+        RunDialog(results);
+    }
+    Update();
+}

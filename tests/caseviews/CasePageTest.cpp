@@ -1,0 +1,261 @@
+// The case page on the fixture patient: choosing a patient and a date decides
+// the case in focus; refreshes follow the refresh flag.
+#include "CaseFixture.h"
+
+#include "app/AppPaths.h"
+#include "app/AppSettings.h"
+#include "app/CaseInfo.h"
+#include "app/IniFile.h"
+#include "curves/DrawWidget.h"
+#include "patients/CaseManagerWidget.h"
+#include "review/ReportValues.h"
+#include "review/ReviewFVCWidget.h"
+#include "tests/review/TableProbe.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+namespace {
+
+class CasePageTest : public CaseViewsTest {
+protected:
+    void SetUp() override
+    {
+        CaseViewsTest::SetUp();
+        CurrentCase = CASE_INFO();
+        page = std::make_unique<CaseManagerWidget>(nullptr);
+        QObject::connect(page.get(), &CaseManagerWidget::SendSelectCase, [this](const PATIENT_INFO& patient) {
+            sent.append(patient);
+            focusWhenSent.append(CurrentCase);
+        });
+    }
+
+    void Choose(const QString& date)
+    {
+        QComboBox* combo = page->VisitCombo();
+        combo->setCurrentIndex(combo->findText(date, Qt::MatchStartsWith));
+        ASSERT_EQ(combo->currentText().left(10), date);
+    }
+
+    QStringList Dates() const
+    {
+        QStringList dates;
+        for (const QString& text : ItemTexts(*page->VisitCombo()))
+            dates << text.left(10);
+        return dates;
+    }
+
+    std::unique_ptr<CaseManagerWidget> page;
+    QList<PATIENT_INFO> sent;
+    QList<CASE_INFO> focusWhenSent;
+};
+
+TEST_F(CasePageTest, ChoosingAPatientFocusesItsNewestTestDate)
+{
+    CurrentCase.medication = 32;
+    page->ReciveSelectCase(Patient());
+    EXPECT_EQ(Dates(), QStringList({Fixture::FullVisit, Fixture::FileVisit, Fixture::OldVisit}));
+    EXPECT_EQ(CurrentCase.baseId, Fixture::Id);
+    EXPECT_EQ(CurrentCase.name, Fixture::Name);
+    EXPECT_EQ(CurrentCase.sex, 0);
+    EXPECT_EQ(CurrentCase.standard, 1);
+    EXPECT_EQ(CurrentCase.age, 43) << "on the visit's date, not today";
+    EXPECT_EQ(CurrentCase.visitDate, Fixture::FullVisit);
+    EXPECT_EQ(CurrentCase.height, 175);
+    EXPECT_EQ(CurrentCase.weight, 75);
+    EXPECT_EQ(CurrentCase.medication, 32) << "the page never writes the medication";
+    EXPECT_EQ(page->VisitBox()->title(), "175cm 75kg");
+
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].BASE_ID, Fixture::Id);
+    EXPECT_EQ(sent[0].NAME, Fixture::Name);
+    EXPECT_EQ(focusWhenSent[0].visitDate, Fixture::FullVisit) << "the main window hears of it once the case is set";
+
+    // The table of all kinds before and after medication, without trial columns.
+    TableProbe probe(*page->Table());
+    EXPECT_EQ(probe.visibleHeaders(), QStringList({"Param", "Unit", "Predict", "Best", "%Predict", "Best*",
+                                                   "%Predict*", "%Change"}));
+    const QStringList rows = probe.visibleRowNames();
+    for (const char* row : {"FVC", "VC", "MVV", "MV"})
+        EXPECT_TRUE(rows.contains(row)) << row;
+    EXPECT_EQ(CurveNames(*page->FvcPane()->BeforeView()), QStringList({"p3", "p2", "p1"}));
+    EXPECT_EQ(CurveNames(*page->FvcPane()->AfterView()), QStringList({"a2", "a1", "a3"}));
+    EXPECT_FALSE(QFile::exists(ReportValuesPath(VisitFolderPath(Fixture::Id, Fixture::FullVisit))))
+        << "a choice stores no report values";
+}
+
+TEST_F(CasePageTest, ChoosingADateTakesItsMeasuresFromItsCardOrItsTests)
+{
+    page->ReciveSelectCase(Patient());
+    const struct {
+        QString date;
+        QString title;
+        qint16 height;
+        qint16 weight;
+        QStringList curves;
+    } cases[] = {{Fixture::FileVisit, "[174cm 73kg]", 174, 73, {"f1", "f2"}},
+                 {Fixture::OldVisit, "176cm 77kg", 176, 77, {"o1", "o2"}},
+                 {Fixture::FullVisit, "175cm 75kg", 175, 75, {"p3", "p2", "p1"}}};
+    for (const auto& c : cases) {
+        Choose(c.date);
+        EXPECT_EQ(CurrentCase.visitDate, c.date);
+        EXPECT_EQ(CurrentCase.baseId, Fixture::Id);
+        EXPECT_EQ(CurrentCase.age, 43) << c.date.toStdString();
+        EXPECT_EQ(CurrentCase.height, c.height) << c.date.toStdString();
+        EXPECT_EQ(CurrentCase.weight, c.weight) << c.date.toStdString();
+        EXPECT_EQ(page->VisitBox()->title(), c.title);
+        EXPECT_EQ(CurveNames(*page->FvcPane()->BeforeView()), c.curves) << c.date.toStdString();
+    }
+    EXPECT_EQ(sent.size(), 1) << "a date is no new patient";
+}
+
+TEST_F(CasePageTest, AgeOnTheVisitDateCountsWholeYears)
+{
+    // Born 1980-05-10: 43 until 2024-05-09, 44 from the birthday on.
+    for (const auto& [date, age] : {std::pair<QString, int>{"2024-05-09", 43}, {"2024-05-10", 44}}) {
+        VisitFixture(VisitFolderPath(Fixture::Id, date)).addFvc("fvc/pre", "b1", date + " 08:00:00", "3.00", "2.50");
+        page->ReciveSelectCase(Patient());
+        Choose(date);
+        EXPECT_EQ(CurrentCase.age, age) << date.toStdString();
+    }
+}
+
+TEST_F(CasePageTest, APatientWithoutTestsHasTheDateDashesAndNoMeasures)
+{
+    AddPatient("000000002", "Li Na", "1990-03-04", 1);
+    AddVisit("000000002", Fixture::Today, "V9", 160, 50);  // a card today, no test yet
+    page->ReciveSelectCase(QueryPatients("SELECT * FROM BASE_PATIENT_INFO WHERE BASE_ID = ?", {"000000002"}).value(0));
+    EXPECT_EQ(ItemTexts(*page->VisitCombo()), QStringList({"--"}));
+    EXPECT_EQ(CurrentCase.baseId, "000000002");
+    EXPECT_EQ(CurrentCase.sex, 1);
+    EXPECT_EQ(CurrentCase.age, 34) << "today's age without a test date";
+    EXPECT_EQ(CurrentCase.visitDate, "--");
+    EXPECT_EQ(CurrentCase.height, 0);
+    EXPECT_EQ(CurrentCase.weight, 0);
+    EXPECT_EQ(page->VisitBox()->title(), "");
+    EXPECT_EQ(TableProbe(*page->Table()).visibleRowNames(), QStringList());
+    EXPECT_EQ(CurveNames(*page->FvcPane()->BeforeView()), QStringList());
+}
+
+TEST_F(CasePageTest, AnEmptyListClearsTheCase)
+{
+    page->ReciveSelectCase(Patient());
+    page->ReciveSelectCase(PATIENT_INFO());
+    EXPECT_EQ(ItemTexts(*page->VisitCombo()), QStringList({"--"}));
+    EXPECT_EQ(CurrentCase.baseId, "");
+    EXPECT_EQ(CurrentCase.name, "");
+    EXPECT_EQ(CurrentCase.age, 0);
+    EXPECT_EQ(CurrentCase.visitDate, "--");
+    EXPECT_EQ(CurrentCase.height, 0);
+    EXPECT_EQ(page->VisitBox()->title(), "");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_TRUE(sent[1].BASE_ID.isEmpty());
+    EXPECT_EQ(CurveNames(*page->FvcPane()->BeforeView()), QStringList());
+}
+
+TEST_F(CasePageTest, ThePatientListsFirstLoadFillsThePage)
+{
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !sent.isEmpty(); }, 5000));
+    EXPECT_EQ(sent.last().BASE_ID, Fixture::Id);
+    EXPECT_EQ(CurrentCase.visitDate, Fixture::FullVisit);
+    EXPECT_EQ(Dates().size(), 3);
+}
+
+TEST_F(CasePageTest, UpdateRefillsTheDatesOnlyWhileTheFlagIsSet)
+{
+    page->ReciveSelectCase(Patient());
+    Choose(Fixture::FileVisit);
+    QSignalSpy updating(page.get(), &CaseManagerWidget::Updating);
+    SaveTestLikeTheDialog(VisitFolderPath(Fixture::Id, Fixture::Today), "fvc/pre", 1, "t1");
+
+    CaseDataChanged = false;
+    page->Update();
+    EXPECT_EQ(Dates().size(), 3) << "not refilled";
+    EXPECT_EQ(CurrentCase.visitDate, Fixture::FileVisit);
+
+    // A new date: the newest is chosen.
+    CaseDataChanged = true;
+    page->Update();
+    EXPECT_FALSE(CaseDataChanged);
+    EXPECT_EQ(Dates(), QStringList({Fixture::Today, Fixture::FullVisit, Fixture::FileVisit, Fixture::OldVisit}));
+    EXPECT_EQ(CurrentCase.visitDate, Fixture::Today);
+    EXPECT_EQ(CurrentCase.age, 44);
+
+    // No new date: the date shown stays.
+    Choose(Fixture::OldVisit);
+    SaveTestLikeTheDialog(VisitFolderPath(Fixture::Id, Fixture::Today), "fvc/pre", 1, "t2");
+    page->Update();
+    EXPECT_EQ(CurrentCase.visitDate, Fixture::OldVisit);
+    EXPECT_TRUE(page->VisitCombo()->itemText(0).contains("2FVC-Pre")) << "the counts are new";
+    EXPECT_EQ(updating.count(), 3);
+}
+
+TEST_F(CasePageTest, UpdateForPrintingRewritesTheReportValuesOfTheDateShown)
+{
+    page->ReciveSelectCase(Patient());
+    Choose(Fixture::FileVisit);
+    const QString values = ReportValuesPath(VisitFolderPath(Fixture::Id, Fixture::FileVisit));
+    ASSERT_FALSE(QFile::exists(values));
+    page->Update(true);
+    EXPECT_TRUE(IniFile(values).contains("Best/FVC"));
+    EXPECT_FALSE(QFile::exists(ReportValuesPath(VisitFolderPath(Fixture::Id, Fixture::FullVisit))));
+}
+
+TEST_F(CasePageTest, ACurveChangedInThePaneReloadsTheDates)
+{
+    page->ReciveSelectCase(Patient());
+    SaveTestLikeTheDialog(VisitFolderPath(Fixture::Id, Fixture::Today), "fvc/after", 1, "t1");
+    CaseDataChanged = false;
+    emit page->FvcPane()->BeforeView()->Ignore("p1");
+    EXPECT_FALSE(CaseDataChanged);
+    EXPECT_EQ(Dates().first(), Fixture::Today);
+    EXPECT_EQ(CurrentCase.visitDate, Fixture::Today);
+}
+
+TEST_F(CasePageTest, TheMedicationChoiceIsStoredAndShownByThePane)
+{
+    EXPECT_EQ(ItemTexts(*page->MedicationCombo()), QStringList({"pre", "after", "All"}));
+    QSignalSpy passed(page.get(), &CaseManagerWidget::SendMedicalIndex);
+    page->show();
+    page->MedicationCombo()->setCurrentIndex(1);
+    EXPECT_EQ(IniFile(SettingsFilePath()).readInt("preafter/index", -1), 1);
+    ASSERT_EQ(passed.count(), 1);
+    EXPECT_FALSE(page->FvcPane()->BeforeView()->isVisible());
+    EXPECT_TRUE(page->FvcPane()->AfterView()->isVisible());
+
+    // A new language keeps the choice.
+    page->LanguageChanged();
+    EXPECT_EQ(page->MedicationCombo()->currentIndex(), 1);
+    EXPECT_EQ(IniFile(SettingsFilePath()).readInt("preafter/index", -1), 1);
+    EXPECT_EQ(passed.count(), 1);
+}
+
+TEST_F(CasePageTest, TheStoredMedicationChoiceIsShownAtStart)
+{
+    const struct {
+        int stored;
+        int index;
+        bool before;
+        bool after;
+    } cases[] = {{1, 1, false, true}, {2, 2, true, true}, {0, 0, true, false}, {7, 0, true, false}};
+    for (const auto& c : cases) {
+        IniFile(SettingsFilePath()).setValue("preafter/index", c.stored);
+        CaseManagerWidget started(nullptr);
+        started.show();
+        EXPECT_EQ(started.MedicationCombo()->currentIndex(), c.index) << c.stored;
+        EXPECT_EQ(started.FvcPane()->BeforeView()->isVisible(), c.before) << c.stored;
+        EXPECT_EQ(started.FvcPane()->AfterView()->isVisible(), c.after) << c.stored;
+    }
+}
+
+TEST_F(CasePageTest, ANewPatientIsPassedToTheList)
+{
+    QSignalSpy passed(page.get(), &CaseManagerWidget::SendUpdatePatientList);
+    page->AddNewCase("7");
+    ASSERT_EQ(passed.count(), 1);
+    EXPECT_EQ(passed.first().first().toString(), "7");
+}
+
+}  // namespace
