@@ -38,10 +38,15 @@ bool CompareAbsDesc(float a, float b)
 
 void ScanMaxFlow(const QString& folder, float& maxFlow, float& maxVolume)
 {
-    maxFlow = 0;
-    maxVolume = 0;
     QStringList files;
     ListFilesRecursive(folder, {QStringLiteral("*.dt")}, files);
+    MaxCurveScales(files, maxFlow, maxVolume);
+}
+
+void MaxCurveScales(const QStringList& files, float& maxFlow, float& maxVolume)
+{
+    maxFlow = 0;
+    maxVolume = 0;
     std::vector<float> flows;
     std::vector<float> volumes;
     for (const QString& file : files) {

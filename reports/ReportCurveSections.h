@@ -18,6 +18,8 @@ bool CompareAbsDesc(float a, float b);
 // ".dt" files in and below folder. Only current-form headers with finite
 // scales count. A file that cannot be opened ends the scan with 0 and 0.
 void ScanMaxFlow(const QString& folder, float& maxFlow, float& maxVolume);
+// The same over a list of ".dt" files, in its order.
+void MaxCurveScales(const QStringList& files, float& maxFlow, float& maxVolume);
 
 enum class ReportChart { FlowVolume, VolumeTime, Vc, Mvv, Mv };
 

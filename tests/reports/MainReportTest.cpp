@@ -22,11 +22,6 @@ namespace {
 constexpr double A4Width = 595.0;
 constexpr double A4Height = 842.0;
 
-bool IsBlue(const QColor& color)
-{
-    return color.blue() > 240 && color.red() < 20 && color.green() < 20;
-}
-
 class MainReportTest : public ReportFixture {
 protected:
     void SetUp() override
@@ -334,10 +329,10 @@ TEST_F(MainReportTest, SignatureAndLogoPicturesArePrintedInTheirBoxes)
     const auto at = [&](double x, double y) {
         return page.pixelColor(int(pdf.X(plan.origin.x() + x)), int(pdf.Y(plan.origin.y() + y)));
     };
-    EXPECT_TRUE(IsBlue(at(signature.center().x(), signature.center().y())));
-    EXPECT_TRUE(IsBlue(at(signature.left() + 20, signature.top() + 20)));
-    EXPECT_FALSE(IsBlue(at(signature.center().x(), signature.bottom() + 30)));
-    EXPECT_FALSE(IsBlue(at(signature.left() - 30, signature.center().y())));
+    EXPECT_TRUE(ShowsColour(at(signature.center().x(), signature.center().y()), Qt::blue));
+    EXPECT_TRUE(ShowsColour(at(signature.left() + 20, signature.top() + 20), Qt::blue));
+    EXPECT_FALSE(ShowsColour(at(signature.center().x(), signature.bottom() + 30), Qt::blue));
+    EXPECT_FALSE(ShowsColour(at(signature.left() - 30, signature.center().y()), Qt::blue));
     const QRect logoBox(0, 0, plan.title.width() / 7, plan.title.height() * 8 / 10);
     const QColor logoMiddle = at(logoBox.height() / 2, logoBox.height() / 2);
     EXPECT_TRUE(logoMiddle.red() > 240 && logoMiddle.green() < 20 && logoMiddle.blue() < 20);

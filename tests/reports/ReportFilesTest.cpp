@@ -92,17 +92,27 @@ TEST_F(ReportFilesTest, ScanMaxFlowTakesTheLargestAbsoluteStoredScales)
 
 TEST_F(ReportFilesTest, AnUnopenableCurveFileEndsTheScanWithNoScales)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "every file opens for root";
-    const QString folder = VisitFolder() + QStringLiteral("/vc");
-    WriteBytes(folder + QStringLiteral("/pre/a.dt"), CurveWithScales(6, 3));
-    WriteBytes(folder + QStringLiteral("/pre/b.dt"), CurveWithScales(6, 3));
-    QFile::setPermissions(folder + QStringLiteral("/pre/b.dt"), QFileDevice::Permissions());
+    const QString folder = VisitFolder() + QStringLiteral("/vc/pre");
+    WriteBytes(folder + QStringLiteral("/a.dt"), CurveWithScales(6, 3));
+    WriteBytes(folder + QStringLiteral("/c.dt"), CurveWithScales(9, 5));
+    // A file gone between the listing and the reading: unopenable for every user.
+    const QStringList files{folder + QStringLiteral("/a.dt"), folder + QStringLiteral("/b.dt"),
+                            folder + QStringLiteral("/c.dt")};
     float flow = -1;
     float volume = -1;
-    ScanMaxFlow(folder, flow, volume);
+    MaxCurveScales(files, flow, volume);
     EXPECT_EQ(flow, 0);
     EXPECT_EQ(volume, 0);
+    MaxCurveScales({files[0], files[2]}, flow, volume);
+    EXPECT_EQ(flow, 9);
+    EXPECT_EQ(volume, 5);
+    if (geteuid() != 0) {
+        // Found by the scan itself when the file cannot be read.
+        QFile::setPermissions(files[2], QFileDevice::Permissions());
+        ScanMaxFlow(VisitFolder() + QStringLiteral("/vc"), flow, volume);
+        EXPECT_EQ(flow, 0);
+        EXPECT_EQ(volume, 0);
+    }
 }
 
 TEST_F(ReportFilesTest, CurveScalesAreReadFromCurrentFormHeadersOnly)

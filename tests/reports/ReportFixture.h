@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -53,3 +54,11 @@ public:
 
 // The moment every test runs at: 2024-05-20 10:30:05.
 extern const QDateTime FixedNow;
+
+// True when a pixel of a rendered page shows the pure colour of a test
+// picture (each channel within 20 of it, as the renderer's smoothing leaves it).
+inline bool ShowsColour(const QColor& pixel, const QColor& colour)
+{
+    return qAbs(pixel.red() - colour.red()) < 20 && qAbs(pixel.green() - colour.green()) < 20
+        && qAbs(pixel.blue() - colour.blue()) < 20;
+}

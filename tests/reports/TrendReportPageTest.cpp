@@ -14,11 +14,6 @@
 
 namespace {
 
-bool IsRed(const QColor& color)
-{
-    return color.red() > 240 && color.green() < 20 && color.blue() < 20;
-}
-
 class TrendReportPageTest : public ReportFixture {
 protected:
     void SetUp() override
@@ -110,11 +105,11 @@ TEST_F(TrendReportPageTest, TheChartPictureIsScaledIntoItsRectangleKeepingItsSha
     const auto at = [&](double x, double y) {
         return page.pixelColor(int(pdf.X(layout.margin + x)), int(pdf.Y(layout.margin + y)));
     };
-    EXPECT_TRUE(IsRed(at(scaled.center().x(), scaled.center().y())));
-    EXPECT_TRUE(IsRed(at(scaled.left() + 10, scaled.top() + 10)));
-    EXPECT_TRUE(IsRed(at(scaled.right() - 10, scaled.bottom() - 10)));
-    EXPECT_FALSE(IsRed(at(scaled.center().x(), layout.chart.top() + 4)));
-    EXPECT_FALSE(IsRed(at(scaled.center().x(), layout.chart.bottom() - 4)));
+    EXPECT_TRUE(ShowsColour(at(scaled.center().x(), scaled.center().y()), Qt::red));
+    EXPECT_TRUE(ShowsColour(at(scaled.left() + 10, scaled.top() + 10), Qt::red));
+    EXPECT_TRUE(ShowsColour(at(scaled.right() - 10, scaled.bottom() - 10), Qt::red));
+    EXPECT_FALSE(ShowsColour(at(scaled.center().x(), layout.chart.top() + 4), Qt::red));
+    EXPECT_FALSE(ShowsColour(at(scaled.center().x(), layout.chart.bottom() - 4), Qt::red));
 }
 
 TEST_F(TrendReportPageTest, WithoutAPictureTheChartRectangleStaysEmpty)
