@@ -164,6 +164,30 @@ TEST_F(PlottedTrendChartTest, ClickingAPointMarksItAndLaysTheBandsOfItsYear)
     EXPECT_TRUE(chart.Band60()->visible());
 }
 
+TEST_F(PlottedTrendChartTest, PredictedValuesTakeTheWeightOfTheCaseInFocus)
+{
+    // A man under the equations that use the body surface, so the weight counts.
+    CurrentCase.standard = 3;
+    CurrentCase.sex = 0;
+    const auto texts = [this] {
+        QStringList all;
+        for (int i = 0; i < 6; ++i)
+            all << box(i)->text();
+        return all;
+    };
+    chart.SetData(tests, patient);
+    CurrentCase.weight = 50;
+    click(Fvc, 1);
+    const QStringList at50 = texts();
+    const MY_PREDIENTPARAM predicted50 = PredictedForCurrentCase();
+    CurrentCase.weight = 95;
+    const MY_PREDIENTPARAM predicted95 = PredictedForCurrentCase();
+    ASSERT_NE(predicted95.fef75, predicted50.fef75) << "equations without the weight";
+    click(Fvc, 2);
+    EXPECT_NE(texts(), at50);
+    EXPECT_EQ(box(4)->text(), QStringLiteral("FEF75[%1L/s]").arg(predicted95.fef75, 0, 'f', 2));
+}
+
 TEST_F(PlottedTrendChartTest, TheSamePointHidesThenShowsTheMark)
 {
     chart.SetData(tests, patient);
