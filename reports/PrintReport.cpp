@@ -68,8 +68,9 @@ void PrintReport::SetReportInfo(const REPORT_INFO& report)
 
 void PrintReport::PrintTend(QPrinter* printer)
 {
-    QPainter painter(printer);
-    Paint(&painter);
+    QPainter painter;
+    if (painter.begin(printer))
+        Paint(&painter);
 }
 
 void PrintReport::PrintERpt()

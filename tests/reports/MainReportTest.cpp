@@ -86,10 +86,7 @@ TEST_F(MainReportTest, TableAndSectionsStandWhereTheLayoutPutsThem)
     const PrintedPdf pdf = Print("main-report-edges");
     const QList<PdfWord> words = PdfWords(pdf.path);
     // The A4 plan of this paint area at 600 dpi.
-    QPrinter printer(QPrinter::PrinterResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setResolution(600);
-    const QSize area = printer.pageLayout().paintRectPixels(600).size();
+    const QSize area = PdfPaintArea(600);
     const MainReportPlan plan = PlanMainReport(area, false, 83, 9, {0, 1, 2, 3, 5});
     const double left = plan.origin.x();
     const double top = plan.origin.y();
@@ -318,10 +315,7 @@ TEST_F(MainReportTest, SignatureAndLogoPicturesArePrintedInTheirBoxes)
     ASSERT_EQ(pngs.size(), 1);
     const QImage page(pngs[0]);
 
-    QPrinter printer(QPrinter::PrinterResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setResolution(600);
-    const QSize area = printer.pageLayout().paintRectPixels(600).size();
+    const QSize area = PdfPaintArea(600);
     const MainReportPlan plan = PlanMainReport(area, false, 83, 9, {0, 1});
     const ConclusionBoxes boxes = ConclusionSectionLayout(plan.pages[0].sections[0].box);
     // A 3:1 signature fills the box's width: 900 x 300 pixels at its top left.

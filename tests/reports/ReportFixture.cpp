@@ -76,7 +76,7 @@ void ReportFixture::TearDown()
 
 QString ReportFixture::VisitFolder(const QString& date)
 {
-    return QStringLiteral("%1/%2/%3").arg(CaseRootPath(), PatientId, date);
+    return VisitFolderPath(PatientId, date);
 }
 
 CASE_INFO ReportFixture::CaseOf(const QString& date)

@@ -18,3 +18,11 @@ PrintedPdf PrintToPdf(const QString& name, int resolution, const std::function<v
     pdf.pointsPerPixel = 72.0 / resolution;
     return pdf;
 }
+
+QSize PdfPaintArea(int resolution)
+{
+    QPrinter printer(QPrinter::PrinterResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(resolution);
+    return printer.pageLayout().paintRectPixels(resolution).size();
+}

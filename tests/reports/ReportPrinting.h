@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -20,3 +21,6 @@ struct PrintedPdf {
 };
 
 PrintedPdf PrintToPdf(const QString& name, int resolution, const std::function<void(QPrinter*)>& paint);
+
+// The paint area, in pixels, of such a printer's page (A4) at that resolution.
+QSize PdfPaintArea(int resolution);

@@ -219,10 +219,7 @@ TEST_F(TrendReportTest, OnePageOfSevenChartsInTwoColumns)
     // The unit of each chart at the top left of its plot area, 3 text units
     // right and 2 below the cell's corner; cells of half the width and a
     // quarter of the height inside margins of width/30 and width/100.
-    QPrinter printer(QPrinter::PrinterResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setResolution(600);
-    const QSize area = printer.pageLayout().paintRectPixels(600).size();
+    const QSize area = PdfPaintArea(600);
     const QPoint margins = ReportPageMargins(area.width(), false);
     const double cellWidth = (area.width() - 2 * margins.x()) / 2.0;
     const double cellHeight = (area.height() - margins.y()) / 4.0;

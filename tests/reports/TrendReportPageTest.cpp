@@ -63,10 +63,7 @@ TEST_F(TrendReportPageTest, OnePageWithTitlePatientConclusionAndFooter)
                                  "Room 204 Print time 2024-05-20 10:30:05", "-1-"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
 
-    QPrinter printer(QPrinter::PrinterResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setResolution(300);
-    const TrendPageLayout layout = LayOutTrendPage(printer.pageLayout().paintRectPixels(300).size());
+    const TrendPageLayout layout = LayOutTrendPage(PdfPaintArea(300));
     const QList<PdfWord> words = PdfWords(pdf.path);
     const TrendConclusionBoxes boxes = LayOutTrendConclusion(layout.conclusion);
     const PdfWord heading = FindWord(words, 1, "Conclusion:");
@@ -95,10 +92,7 @@ TEST_F(TrendReportPageTest, TheChartPictureIsScaledIntoItsRectangleKeepingItsSha
     ASSERT_EQ(pngs.size(), 1);
     const QImage page(pngs[0]);
 
-    QPrinter printer(QPrinter::PrinterResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setResolution(300);
-    const TrendPageLayout layout = LayOutTrendPage(printer.pageLayout().paintRectPixels(300).size());
+    const TrendPageLayout layout = LayOutTrendPage(PdfPaintArea(300));
     QRect scaled(QPoint(0, 0), QSize(650, 400).scaled(layout.chart.size(), Qt::KeepAspectRatio));
     scaled.moveCenter(layout.chart.center());
     ASSERT_EQ(scaled.width(), layout.chart.width()) << "a wide picture fills the width";
@@ -117,10 +111,7 @@ TEST_F(TrendReportPageTest, WithoutAPictureTheChartRectangleStaysEmpty)
     const PrintedPdf pdf = Print("trend-page-empty");
     const QImage page(RenderPdfPages(pdf.path, "trend-page-empty", 72).value(0));
     ASSERT_FALSE(page.isNull());
-    QPrinter printer(QPrinter::PrinterResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setResolution(300);
-    const TrendPageLayout layout = LayOutTrendPage(printer.pageLayout().paintRectPixels(300).size());
+    const TrendPageLayout layout = LayOutTrendPage(PdfPaintArea(300));
     const QRect chart = layout.chart.adjusted(20, 20, -20, -20);
     int marked = 0;
     for (int y = int(pdf.Y(layout.margin + chart.top())); y < int(pdf.Y(layout.margin + chart.bottom())); y += 3) {
