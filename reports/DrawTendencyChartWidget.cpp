@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstring>
 
 #include <qcustomplot.h>
 
@@ -282,7 +281,6 @@ void DrawTendencyChartWidget::ClickLine(QCPAbstractPlottable* plottable, int dat
                              .arg(double(point.value))
                              .arg(point.time.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
     MY_PREDIENTPARAM predicted;
-    std::memset(&predicted, 0, sizeof predicted);
     emit DifferentDate(point.time.date(), predicted, tests.at(point.test));
     const double x = double(point.time.toSecsSinceEpoch());
     clickedName = graphName;

@@ -130,8 +130,8 @@ void ReportFixture::AddFvcSeries(const QStringList& times)
 {
     int index = 0;
     for (const QString& time : times) {
-        AddFvc(QStringLiteral("pre"), QStringLiteral("t%1").arg(++index), time, 3.2 + 0.1 * (index % 7),
-               time.left(10));
+        ++index;
+        AddFvc(QStringLiteral("pre"), QStringLiteral("t%1").arg(index), time, 3.2 + 0.1 * (index % 7), time.left(10));
     }
 }
 
