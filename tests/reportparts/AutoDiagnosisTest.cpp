@@ -108,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         InterpretationCase{"Fev1Above50", ObstructiveOnly("50.01"), Text(Obstructive, "Moderately serious")},
         InterpretationCase{"Fev1At50", ObstructiveOnly("50.0"), Text(Obstructive, "Serious")},
         InterpretationCase{"Fev1Above34", ObstructiveOnly("34.01"), Text(Obstructive, "Serious")},
+        InterpretationCase{"Fev1JustAbove34", ObstructiveOnly("34.001"), Text(Obstructive, "Serious")},
+        InterpretationCase{"Fev1JustAbove100", ObstructiveOnly("100.001"), "May be physiological"},
         InterpretationCase{"Fev1At34", ObstructiveOnly("34.0"), Text(Obstructive, "Very serious")},
         InterpretationCase{"Fev1Zero", ObstructiveOnly("0.0"), Text(Obstructive, "Very serious")},
         // FVC bands, from 70 down; above 70 only a best FVC below the limit counts.
@@ -143,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         InterpretationCase{"NoPredictedGroup", Best("2.90", "75.00") + Percent("72.5", "75.0"), ""},
         InterpretationCase{"PredictedFvcMissing",
                            Group("Pred.", "--", "3.20", "80.00") + Best("2.90", "75.00") + Percent("72.5", "75.0"), ""},
+        InterpretationCase{"PredictedFvcZero",
+                           Group("Pred.", "0.00", "3.20", "80.00") + Best("2.90", "75.00") + Percent("72.5", "75.0"), ""},
         InterpretationCase{"PredictedRatioZero",
                            Group("Pred.", "4.00", "3.20", "0.00") + Best("2.90", "75.00") + Percent("72.5", "75.0"), ""},
         // A best FVC of "--" is a value of the group: no switch, and nothing is normal.
@@ -151,6 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                                + Group("Best%2A", "3.50", "--", "70.00"),
                            Text(Obstructive, "Moderate")},
         InterpretationCase{"PercentFev1Missing", RestrictiveOnly("3.50", "87.5"), ""},
+        InterpretationCase{"NoBestFvcWithAfterMedicationPercent",
+                           Predicted() + Percent("87.5", "65.0") + Group("%25Pred.%2A", "72.5", "65.0", "--"), ""},
+        InterpretationCase{"PercentNotFinite", Predicted() + Best("2.90", "60.00") + Percent("inf", "nan"), ""},
         InterpretationCase{"PercentNotANumber", Predicted() + Best("2.90", "60.00") + Percent("abc", ""), ""},
         InterpretationCase{"PercentFvcKeyMissing",
                            Predicted() + Best("2.90", "60.00") + "[%25Pred.]\nFEV1=65.0\n",

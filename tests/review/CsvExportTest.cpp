@@ -167,6 +167,13 @@ TEST_F(CsvExportTest, NothingWithoutAnExportOrAFile)
     EXPECT_FALSE(QFile::exists(file));
 }
 
+TEST(CsvFile, WriteThatFailsIsAFailure)
+{
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no device that refuses writes";
+    EXPECT_FALSE(AppendCsvFile("/dev/full", "a,b,\r\n"));
+}
+
 TEST_F(CsvExportTest, FileThatCannotBeWrittenIsReported)
 {
     ScopedPromptResponder responder;

@@ -74,6 +74,69 @@ TEST(PredictedTexts, ComeFromTheDeviceLinkForTheCase)
     EXPECT_EQ(texts[Slot::FVC], "4.18") << "0.0576·175 − 0.026·60 − 4.34";
 }
 
+// Where each parameter slot finds its prediction (index into the predicted
+// values; -1: none), whether the Predict column shows it, and which
+// percentage writes it.
+struct SlotIndex {
+    int slot;
+    int index;
+    bool shown;
+    PercentGroup group;
+};
+const SlotIndex SlotIndices[] = {
+    {0, 0, true, PercentGroup::Fvc},    {1, 3, true, PercentGroup::Fvc},    {2, 7, true, PercentGroup::Fvc},
+    {3, 5, true, PercentGroup::Fvc},    {4, 1, true, PercentGroup::Fvc},    {5, 13, true, PercentGroup::Fvc},
+    {6, 41, true, PercentGroup::Fvc},   {7, 42, true, PercentGroup::Fvc},   {8, 11, true, PercentGroup::Fvc},
+    {9, 14, true, PercentGroup::Fvc},   {10, 12, true, PercentGroup::Fvc},  {11, 43, false, PercentGroup::Fvc},
+    {12, 16, true, PercentGroup::Fvc},  {13, 25, false, PercentGroup::Fvc}, {14, 17, true, PercentGroup::Fvc},
+    {15, 19, true, PercentGroup::Fvc},  {16, 18, true, PercentGroup::Fvc},  {17, 44, true, PercentGroup::Fvc},
+    {18, 2, false, PercentGroup::Fvc},  {19, 6, false, PercentGroup::Fvc},  {20, 24, false, PercentGroup::Fvc},
+    {21, 4, true, PercentGroup::Fvc},   {22, 8, true, PercentGroup::Fvc},   {23, 9, true, PercentGroup::Fvc},
+    {24, 20, true, PercentGroup::Fvc},  {25, 23, true, PercentGroup::Fvc},  {26, 21, true, PercentGroup::Fvc},
+    {27, 22, true, PercentGroup::Fvc},  {28, 15, false, PercentGroup::Fvc}, {29, 10, true, PercentGroup::Fvc},
+    {30, 26, true, PercentGroup::Vc},   {31, 27, true, PercentGroup::Vc},   {32, 28, true, PercentGroup::Vc},
+    {33, 29, true, PercentGroup::Vc},   {34, 30, true, PercentGroup::Vc},   {35, 31, true, PercentGroup::Vc},
+    {36, 32, true, PercentGroup::Vc},   {37, 33, true, PercentGroup::Vc},   {38, 34, true, PercentGroup::Vc},
+    {39, 35, true, PercentGroup::Vc},   {40, 36, true, PercentGroup::Vc},   {41, 38, true, PercentGroup::Vc},
+    {42, -1, false, PercentGroup::None}, {43, 40, true, PercentGroup::Vc},  {44, 39, true, PercentGroup::Vc},
+    {45, 44, true, PercentGroup::Mvv},  {46, 34, true, PercentGroup::Mvv},  {47, -1, false, PercentGroup::None},
+    {48, -1, false, PercentGroup::None},
+};
+
+TEST(PredictedTexts, EverySlotReadsItsOwnPrediction)
+{
+    // Each prediction distinct: index i holds i + 1 (ELA, an integer, 42).
+    MY_PREDIENTPARAM numbers;
+    float* all = reinterpret_cast<float*>(&numbers);
+    for (int i = 0; i < 45; ++i)
+        all[i] = float(i + 1);
+    numbers.ela = 42;
+    PARAM_VALUES best;
+    for (QString& text : best.value)
+        text = "100.00";
+    const PARAM_VALUES texts = PredictedTexts(numbers);
+    PARAM_VALUES percent = AllMissingValues();
+    for (PercentGroup group : {PercentGroup::Fvc, PercentGroup::Vc, PercentGroup::Mvv})
+        CalcPredPercent(group, percent, best, numbers);
+
+    ASSERT_EQ(int(std::size(SlotIndices)), PARAM_COUNT);
+    for (const SlotIndex& s : SlotIndices) {
+        const float prediction = float(s.index + 1);
+        EXPECT_EQ(texts[s.slot], s.shown ? QString::number(prediction, 'f', 2) : QString("--")) << "slot " << s.slot;
+        EXPECT_EQ(percent[s.slot], s.index < 0 ? QString("--") : PercentText(100, prediction)) << "slot " << s.slot;
+        if (s.index >= 0)
+            EXPECT_EQ(PredictedNumber(numbers, s.slot), prediction) << "slot " << s.slot;
+    }
+
+    // Each percentage writes its own slots only.
+    for (PercentGroup group : {PercentGroup::Fvc, PercentGroup::Vc, PercentGroup::Mvv}) {
+        PARAM_VALUES only = AllMissingValues();
+        CalcPredPercent(group, only, best, numbers);
+        for (const SlotIndex& s : SlotIndices)
+            EXPECT_EQ(only[s.slot] != "--", s.group == group) << "slot " << s.slot;
+    }
+}
+
 TEST(BestValues, LargestFvcFev1AndPefOfAcceptedTrialsOtherSlotsOfTheFirst)
 {
     const TrialList trials = {

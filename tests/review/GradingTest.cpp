@@ -81,6 +81,9 @@ TEST(Repeatability, RulesAtAndAroundTheirThresholds)
          AllRepeatable},
         {"a missing value counts 0", {{"3.00", "2.50", "8.00"}, {"--", "2.50", "8.00"}, {"--", "--", "--"}},
          "FVC not repeatable;FEV1 repeatable;PEF repeatable;"},
+        {"a value that is no number is not repeatable",
+         {{"3.00", "2.50", "8.00"}, {"nan", "2.50", "8.00"}, {"3.00", "inf", "8.00"}},
+         "FVC not repeatable;FEV1 not repeatable;PEF repeatable;"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RepeatabilityText(Trials(c.blows)), c.text) << c.what;

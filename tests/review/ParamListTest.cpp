@@ -86,19 +86,24 @@ TEST_F(ParamListTest, HeadersWidthsAndColours)
     const QFontMetrics metrics = probe.table()->horizontalHeader()->fontMetrics();
     for (int column = 0; column < 14; ++column) {
         EXPECT_EQ(probe.header(column), headers.at(column));
-        // At least the set width, wider where the header text needs it.
+        // The set width, wider only where the header text needs it.
         if (probe.table()->isColumnHidden(column))
             continue;
         const int width = probe.table()->columnWidth(column);
+        const int text = metrics.horizontalAdvance(headers.at(column));
+        if (text + 20 < widths[column])
+            EXPECT_EQ(width, widths[column]) << "column " << column;
         EXPECT_GE(width, widths[column]) << "column " << column;
-        EXPECT_GT(width, metrics.horizontalAdvance(headers.at(column))) << "column " << column;
+        EXPECT_GT(width, text) << "column " << column;
+        EXPECT_LE(width, std::max(widths[column], text + 30)) << "column " << column;
     }
     const QColor colours[] = {Qt::darkRed, Qt::darkRed, Qt::darkGreen, Qt::darkGreen, Qt::darkBlue};
     for (int column = 3; column <= 7; ++column)
         EXPECT_EQ(probe.headerColour(column), colours[column - 3]) << "column " << column;
     for (int column : {0, 1, 2, 8, 13})
         EXPECT_FALSE(probe.headerHasColour(column)) << "column " << column;
-    EXPECT_FALSE(probe.table()->verticalHeader()->isVisible());
+    EXPECT_TRUE(probe.table()->verticalHeader()->isHidden());
+    EXPECT_TRUE(probe.table()->alternatingRowColors());
     EXPECT_EQ(probe.table()->verticalHeader()->defaultSectionSize(), 20);
     EXPECT_EQ(probe.table()->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
@@ -128,9 +133,11 @@ TEST_F(ParamListTest, TrialColumnsInTestTimeOrderWithRankColours)
     ASSERT_EQ(probe.columns(), 17);
     for (int column = 14; column < 17; ++column) {
         EXPECT_EQ(probe.header(column), QString(100, '|'));
-        EXPECT_GE(probe.table()->columnWidth(column), 55);
-        EXPECT_GT(probe.table()->columnWidth(column),
-                  probe.table()->fontMetrics().horizontalAdvance(probe.cell(2, column)));
+        const int width = probe.table()->columnWidth(column);
+        const int widest = probe.table()->fontMetrics().horizontalAdvance(probe.cell(2, column));
+        EXPECT_GT(width, widest);
+        EXPECT_GE(width, 55);
+        EXPECT_LE(width, std::max(55, widest + 30)) << "no wider than the values need";
         EXPECT_FALSE(probe.table()->isColumnHidden(column));
         const QFont font = probe.model()->headerData(column, Qt::Horizontal, Qt::FontRole).value<QFont>();
         EXPECT_EQ(font.letterSpacingType(), QFont::PercentageSpacing);

@@ -127,6 +127,62 @@ TEST_F(ReportValuesTest, WithoutTheSaveFlagNothingIsWritten)
     EXPECT_EQ(ReadAll(path()), stored);
 }
 
+TEST_F(ReportValuesTest, EveryKeyHoldsItsParameter)
+{
+    struct Key {
+        const char* name;
+        int slot;
+    };
+    const struct {
+        TableKind kind;
+        QList<Key> keys;
+    } kinds[] = {
+        {KindFvc, {{"FVC", 0},       {"FEV1", 1},      {"FEV1FVC", 2},   {"FEV1VC", 28},   {"FEV1FEV6", 29},
+                   {"FEV6", 3},      {"FEV6FVC", 23},  {"PEF", 4},       {"FEF2575", 5},   {"ELA", 6},
+                   {"FET", 7},       {"FEF25", 8},     {"FEF50", 9},     {"FEF75", 10},    {"EVOL", 11},
+                   {"FIVC", 12},     {"FIV1", 14},     {"FIV1FIVC", 15}, {"PIF", 16},      {"MVV(cal)", 17},
+                   {"FEV0.5", 18},   {"FEV0.5FVC", 19}, {"FEV1FIVC", 20}, {"FEV3", 21},    {"FEV3FVC", 22},
+                   {"FIF25", 24},    {"FIF50", 25},    {"FIF75", 26},    {"FIF2575", 27},  {"FIVCFVC", 13}}},
+        {KindVc, {{"VC", 30}, {"IC", 31}, {"ERV", 32}, {"IRV", 33}, {"TV", 36}, {"VE", 37}, {"RR(vc)", 38},
+                  {"tI", 39}, {"tE", 40}, {"TVtI", 41}, {"tIttot", 43}, {"tItE", 44}, {"EVC", 34}, {"IVC", 35}}},
+        {KindMvv, {{"MVV", 45}, {"RR(mvv)", 46}}},
+        {KindMv, {{"MV", 47}, {"RR(mv)", 48}}},
+    };
+    PARAM_VALUES values;
+    for (int slot = 0; slot < PARAM_COUNT; ++slot)
+        values[slot] = QString::number(slot) + ".25";
+    int keyCount = 0;
+    for (const auto& kind : kinds) {
+        QFile::remove(path());
+        {
+            ReportValuesFile file(visit.folder());
+            file.Save(kind.kind, ColBest, values);
+            ASSERT_TRUE(file.sync());
+        }
+        const IniFile ini(path());
+        EXPECT_EQ(ini.keys().size(), kind.keys.size()) << "kind " << kind.kind;
+        for (const Key& key : kind.keys)
+            EXPECT_EQ(value(QStringLiteral("Best/") + key.name), QString::number(key.slot) + ".25") << key.name;
+        keyCount += kind.keys.size();
+    }
+    EXPECT_EQ(keyCount, 48) << "every parameter but slot 42";
+}
+
+TEST_F(ReportValuesTest, RefreshOfOneKindKeepsTheValuesOfTheOthers)
+{
+    AddFullVisit(visit);
+    show(15, FlagsCasePage, 0, true);
+    const QString fvc = value("Best/FVC");
+    ASSERT_NE(fvc, "<none>");
+    QDir(visit.testFolder("vc/pre")).removeRecursively();
+    visit.addTest("vc/pre", DEVICE_KIND_VC, "v9", "2024-05-06 12:00:00", {{Slot::VC, "4.44"}});
+    show(KindVc, FlagsResultBefore, 16, true);
+    EXPECT_EQ(value("Best/VC"), "4.44");
+    EXPECT_EQ(value("Best/FVC"), fvc);
+    EXPECT_EQ(value("Best*/FVC"), "3.85");
+    EXPECT_EQ(value("Best/MV"), "9.20");
+}
+
 TEST_F(ReportValuesTest, EmptyTextsAreWrittenAsMissing)
 {
     PARAM_VALUES values;
