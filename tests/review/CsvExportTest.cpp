@@ -167,6 +167,24 @@ TEST_F(CsvExportTest, NothingWithoutAnExportOrAFile)
     EXPECT_FALSE(QFile::exists(file));
 }
 
+TEST(CsvBlock, EachKindWritesItsParametersInItsColumnOrder)
+{
+    CsvTable table;
+    for (int slot = 0; slot < PARAM_COUNT; ++slot)
+        table.predicted[slot] = QString::number(slot);
+    const struct {
+        TableKind kind;
+        const char* row;
+    } cases[] = {
+        {KindFvc, ",Pred.,0,1,2,4,8,9,10,5,"},
+        {KindVc, ",Pred.,30,31,32,33,34,35,36,37,38,39,40,41,44,43,"},
+        {KindMvv, ",Pred.,45,46,"},
+        {KindMv, ",Pred.,47,48,"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CsvBlock(c.kind, table).split("\r\n").at(3), c.row) << "kind " << c.kind;
+}
+
 TEST(CsvFile, WriteThatFailsIsAFailure)
 {
     if (!QFile::exists("/dev/full"))
