@@ -21,12 +21,16 @@ constexpr qint64 SmallLungsToleranceMl = 100;
 constexpr qint64 MinimumToleranceMl = 150;   // otherwise at least this, or 5 % of the largest
 constexpr int MinimumStartLimitMl = 150;
 
+// Values beyond this many litres cannot be compared in whole mL.
+constexpr double LargestComparableLitres = 1e12;
+
 // A slot's single-precision value in whole thousandths (mL, or mL/s for
-// PEF); "--" and other text count 0; none when the value is not finite.
+// PEF); "--" and other text count 0; none when the value is not finite or
+// too large to compare.
 std::optional<qint64> Thousandths(const TRIAL_INFO& trial, int slot)
 {
     const float value = trial.values[slot].toFloat();
-    if (!std::isfinite(value))
+    if (!std::isfinite(value) || std::abs(double(value)) > LargestComparableLitres)
         return std::nullopt;
     return qint64(std::llround(double(value) * 1000));
 }
@@ -96,7 +100,7 @@ QString QualityText(const TRIAL_INFO& trial, float expirationSeconds, int age)
     const float evol = trial.values[EvolSlot].toFloat(&hasEvol);
     if (hasEvol) {
         const float fvc = trial.values[FvcSlot].toFloat();
-        const int limit = std::max(MinimumStartLimitMl, int(double(fvc) * 0.05 * 1000));
+        const double limit = std::max(double(MinimumStartLimitMl), std::trunc(double(fvc) * 0.05 * 1000));
         text = (evol < limit ? QCoreApplication::translate("ParamList", "Initiation of expiration is explosive")
                              : QCoreApplication::translate("ParamList", "Initiation of expiration no explosive"))
             + QLatin1Char(';');

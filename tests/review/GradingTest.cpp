@@ -84,6 +84,9 @@ TEST(Repeatability, RulesAtAndAroundTheirThresholds)
         {"a value that is no number is not repeatable",
          {{"3.00", "2.50", "8.00"}, {"nan", "2.50", "8.00"}, {"3.00", "inf", "8.00"}},
          "FVC not repeatable;FEV1 not repeatable;PEF repeatable;"},
+        {"a value too large to compare is not repeatable",
+         {{"1e30", "2.50", "8.00"}, {"3.00", "2.50", "8.00"}, {"2.95", "2.50", "8.00"}},
+         "FVC not repeatable;FEV1 repeatable;PEF repeatable;"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RepeatabilityText(Trials(c.blows)), c.text) << c.what;
@@ -107,6 +110,7 @@ TEST(Quality, StartFromEvolAndEndFromExpirationTime)
         {"3.10", "154.00", 6.0f, 11, "Initiation of expiration no explosive;Expiration time is longer than 6s;"},
         {"1.00", "149.50", 6.0f, 11, "Initiation of expiration is explosive;Expiration time is longer than 6s;"},
         {"--", "150.00", 6.0f, 11, "Initiation of expiration no explosive;Expiration time is longer than 6s;"},
+        {"1e30", "200.00", 6.0f, 11, "Initiation of expiration is explosive;Expiration time is longer than 6s;"},
         {"4.00", "100.00", 5.99f, 11, "Initiation of expiration is explosive;Expiration time less than 6s;"},
         {"4.00", "100.00", 3.0f, 11, "Initiation of expiration is explosive;Expiration time less than 6s;"},
         {"4.00", "100.00", 2.99f, 10, "Initiation of expiration is explosive;Expiration time less than 3s;"},
