@@ -124,8 +124,9 @@ TEST(PredictedTexts, EverySlotReadsItsOwnPrediction)
         const float prediction = float(s.index + 1);
         EXPECT_EQ(texts[s.slot], s.shown ? QString::number(prediction, 'f', 2) : QString("--")) << "slot " << s.slot;
         EXPECT_EQ(percent[s.slot], s.index < 0 ? QString("--") : PercentText(100, prediction)) << "slot " << s.slot;
-        if (s.index >= 0)
+        if (s.index >= 0) {
             EXPECT_EQ(PredictedNumber(numbers, s.slot), prediction) << "slot " << s.slot;
+        }
     }
 
     // Each percentage writes its own slots only.

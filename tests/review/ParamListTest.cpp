@@ -91,8 +91,9 @@ TEST_F(ParamListTest, HeadersWidthsAndColours)
             continue;
         const int width = probe.table()->columnWidth(column);
         const int text = metrics.horizontalAdvance(headers.at(column));
-        if (text + 20 < widths[column])
+        if (text + 20 < widths[column]) {
             EXPECT_EQ(width, widths[column]) << "column " << column;
+        }
         EXPECT_GE(width, widths[column]) << "column " << column;
         EXPECT_GT(width, text) << "column " << column;
         EXPECT_LE(width, std::max(widths[column], text + 30)) << "column " << column;
