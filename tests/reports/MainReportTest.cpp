@@ -149,23 +149,12 @@ TEST_F(MainReportTest, AVisitWithoutTestsPrintsTheTableAndTheConclusionOnOnePage
 
 TEST_F(MainReportTest, ALongConclusionWordWrapsAtAnyCharacterInsideItsBox)
 {
-    const QString word(150, QLatin1Char('W'));
-    WriteConclusion("mainreport/conclusion", word);
+    WriteConclusion("mainreport/conclusion", WrapAnywhereText());
     const PrintedPdf pdf = Print("main-report-long-word");
     const MainReportPlan plan = PlanMainReport(PdfPaintArea(600), false, 83, 9, {0});
     const QRect text = ConclusionSectionLayout(plan.pages[0].sections[0].box).text;
-    QString printed;
-    int lines = 0;
-    for (const PdfWord& part : PdfWords(pdf.path)) {
-        if (!part.text.startsWith("WW"))
-            continue;
-        ++lines;
-        printed += part.text;
-        EXPECT_NEAR(part.xMin, pdf.X(plan.origin.x() + text.left()), 1.5);
-        EXPECT_LT(part.xMax, pdf.X(plan.origin.x() + text.right()) + 1);
-    }
-    EXPECT_GT(lines, 1);
-    EXPECT_EQ(printed, word);
+    ExpectWrappedAnywhere(PdfWords(pdf.path), pdf.X(plan.origin.x() + text.left()),
+                          pdf.X(plan.origin.x() + text.right()));
 }
 
 TEST_F(MainReportTest, MvTestsGetAChartLikeTheMvvSection)

@@ -72,6 +72,20 @@ TEST_F(TrendReportPageTest, OnePageWithTitlePatientConclusionAndFooter)
     const PdfWord fev1 = FindWord(words, 1, "FEV1");
     EXPECT_NEAR(fev1.xMin, pdf.X(layout.margin + boxes.text.left()), 1.5);
     EXPECT_GT(fev1.yMin, pdf.Y(layout.margin + layout.conclusion.top() + layout.conclusion.height() / 10) - 0.5);
+    // "Doctor signature:" at the bottom right of its label, the left half below the text.
+    const PdfWord signature = FindWord(words, 1, "signature:");
+    EXPECT_NEAR(signature.xMax, pdf.X(layout.margin + boxes.label.right() + 1), 1.5);
+    EXPECT_NEAR(signature.yMax, pdf.Y(layout.margin + boxes.label.bottom() + 1), 1.5);
+}
+
+TEST_F(TrendReportPageTest, ALongConclusionWordWrapsAtAnyCharacterInsideItsBox)
+{
+    request.conclusion = WrapAnywhereText();
+    const PrintedPdf pdf = Print("trend-page-long-word");
+    const TrendPageLayout layout = LayOutTrendPage(PdfPaintArea(300));
+    const QRect text = LayOutTrendConclusion(layout.conclusion).text;
+    ExpectWrappedAnywhere(PdfWords(pdf.path), pdf.X(layout.margin + text.left()),
+                          pdf.X(layout.margin + text.right()));
 }
 
 TEST_F(TrendReportPageTest, TheConclusionTakesItsPointSize)
