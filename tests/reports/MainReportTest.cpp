@@ -99,7 +99,7 @@ TEST_F(MainReportTest, TableAndSectionsStandWhereTheLayoutPutsThem)
     const double rowTop = pdf.Y(top + plan.pages[0].table.top);
     EXPECT_GT(param.yMin, rowTop);
     EXPECT_LT(param.yMax, rowTop + plan.rowHeight * pdf.pointsPerPixel);
-    EXPECT_NEAR((param.yMin + param.yMax) / 2, rowTop + plan.rowHeight * pdf.pointsPerPixel / 2, 1)
+    EXPECT_NEAR((param.yMin + param.yMax) / 2, rowTop + plan.rowHeight * pdf.pointsPerPixel / 2, 0.4)
         << "centred in its row";
     EXPECT_NEAR(FindWord(words, 1, "Unit").xMin, pdf.X(left + column), tolerance);
     EXPECT_NEAR(FindWord(words, 1, "%Change").xMin, pdf.X(left + 6 * column), tolerance);
