@@ -145,6 +145,20 @@ TEST_F(MainReportTest, AVisitWithoutTestsPrintsTheTableAndTheConclusionOnOnePage
     EXPECT_TRUE(text.contains("No test recorded."));
     EXPECT_FALSE(text.contains("F-V"));
     EXPECT_FALSE(text.contains(QRegularExpression("\\bVC\\b")));
+
+    // The conclusion section starts with a line along its top.
+    const QImage page(RenderPdfPages(pdf.path, "main-report-empty", 72).value(0));
+    ASSERT_FALSE(page.isNull());
+    const MainReportPlan plan = PlanMainReport(PdfPaintArea(600), false, 83, 9, {0});
+    const QRect box = plan.pages[0].sections[0].box;
+    const int x = int(pdf.X(plan.origin.x() + box.left() + box.width() * 4 / 5));
+    QList<int> inked;
+    for (int y = int(pdf.Y(plan.origin.y() + box.top())) - 6; y <= int(pdf.Y(plan.origin.y() + box.top())) + 6; ++y) {
+        if (page.pixelColor(x, y).lightness() < 220)
+            inked.append(y);
+    }
+    ASSERT_EQ(inked.size(), 1);
+    EXPECT_NEAR(inked[0], pdf.Y(plan.origin.y() + box.top()), 1);
 }
 
 TEST_F(MainReportTest, ALongConclusionWordWrapsAtAnyCharacterInsideItsBox)
