@@ -118,16 +118,16 @@ TEST(MainReportLayoutTest, B5NarrowsOnlyTheFirstPageMargins)
 
 TEST(MainReportLayoutTest, ATableTooLongForPageOneGoesOnOnPageTwo)
 {
-    // 30 rows of 28 pixels from y 145 on a page whose content ends at 799.
+    // 30 rows of 28 pixels from y 145 on a page whose content ends at 801.
     const MainReportPlan plan = PlanMainReport(QSize(600, 808), false, 20, 30, {0, 1});
     const MainReportPage& first = plan.pages.at(0);
     EXPECT_EQ(plan.rowHeight, 28);
     EXPECT_EQ(first.table.first, 0);
-    // Row i ends at top + 28 i + 27 and must end more than 80 pixels above 799.
+    // Row i ends at top + 28 i + 27 and must end more than 80 pixels above 801.
     const int top = first.table.top;
     EXPECT_EQ(top, 145);
     int fits = 0;
-    while (799 - (top + 28 * fits + 27) > 80)
+    while (801 - (top + 28 * fits + 27) > 80)
         ++fits;
     EXPECT_EQ(first.table.end, fits);
     EXPECT_TRUE(first.sections.isEmpty()) << "no section below a table that goes on";

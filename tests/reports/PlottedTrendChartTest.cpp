@@ -291,12 +291,18 @@ TEST_F(PlottedTrendChartTest, ClearingTheClickedParameterHidesTheBandsUntilABoxI
     EXPECT_TRUE(graph(Pef)->visible());
     click(Pef, 1);
     EXPECT_TRUE(chart.Band60()->visible());
+    box(Fev1)->setChecked(true);
+    click(Pef, 1);
+    box(Fev1)->setChecked(false);
+    EXPECT_TRUE(chart.Band60()->visible()) << "clearing the box of another parameter leaves the bands";
 }
 
 TEST_F(PlottedTrendChartTest, WithoutThePercentAreaBoxNoBandsAreLaid)
 {
     chart.SetData(tests, patient);
     click(Fvc, 0);
+    chart.IsShowWarnningArea(true);
+    EXPECT_TRUE(chart.Band60()->visible()) << "checking the box changes nothing at once";
     chart.BandsBox()->click();
     EXPECT_FALSE(chart.Band60()->visible());
     click(Fvc, 2);
