@@ -73,6 +73,20 @@ TEST(MainReportLayoutTest, PagesHoldTwoSectionsThenFourUntilTheFourthPage)
     EXPECT_EQ(PlanMainReport(QSize(4760, 6779), false, 83, TableRows, {0}).pages.size(), 1);
 }
 
+TEST(MainReportLayoutTest, ASectionFitsOnPageOneWhenItsBoxEndsAboveAThirtiethReserve)
+{
+    // 600 x 708: the third section's box ends exactly a thirtieth of the
+    // content height above its bottom; a pixel less of page and it does not.
+    const struct {
+        int height;
+        QList<int> firstPage;
+    } cases[] = {{708, {0, 1, 2}}, {707, {0, 1}}, {709, {0, 1}}};
+    for (const auto& c : cases) {
+        const MainReportPlan plan = PlanMainReport(QSize(600, c.height), false, 20, 2, {0, 1, 2, 3});
+        EXPECT_EQ(Ids(plan.pages.at(0)), c.firstPage) << c.height;
+    }
+}
+
 TEST(MainReportLayoutTest, WhatDoesNotFitOnFourPagesIsLeftOut)
 {
     // Two sections on page 1 and four on each later page hold 14 of 16.
@@ -104,16 +118,16 @@ TEST(MainReportLayoutTest, B5NarrowsOnlyTheFirstPageMargins)
 
 TEST(MainReportLayoutTest, ATableTooLongForPageOneGoesOnOnPageTwo)
 {
-    // 30 rows of 28 pixels from y 145 on a page whose content ends at 799.
+    // 30 rows of 28 pixels from y 145 on a page whose content ends at 801.
     const MainReportPlan plan = PlanMainReport(QSize(600, 808), false, 20, 30, {0, 1});
     const MainReportPage& first = plan.pages.at(0);
     EXPECT_EQ(plan.rowHeight, 28);
     EXPECT_EQ(first.table.first, 0);
-    // Row i ends at top + 28 i + 27 and must end more than 80 pixels above 799.
+    // Row i ends at top + 28 i + 27 and must end more than 80 pixels above 801.
     const int top = first.table.top;
     EXPECT_EQ(top, 145);
     int fits = 0;
-    while (799 - (top + 28 * fits + 27) > 80)
+    while (801 - (top + 28 * fits + 27) > 80)
         ++fits;
     EXPECT_EQ(first.table.end, fits);
     EXPECT_TRUE(first.sections.isEmpty()) << "no section below a table that goes on";
@@ -125,6 +139,41 @@ TEST(MainReportLayoutTest, ATableTooLongForPageOneGoesOnOnPageTwo)
     EXPECT_EQ(second.table.width, second.content.width());
     ASSERT_FALSE(second.sections.isEmpty());
     EXPECT_EQ(second.sections[0].id, 0);
+}
+
+TEST(MainReportLayoutTest, PageTwoEndsTheTableAtPageOnesLimitAndSectionsAboveItsFooter)
+{
+    // 600 x 806: page 1 holds rows 0-19 and ends its content at 799; page 2's
+    // rows (28 pixels from y 20) must end more than 80 pixels above that same
+    // 799, its sections (186 high) above its footer (39 high, ending at 804).
+    const struct {
+        int rows;
+        int secondPageTableEnd;
+        QList<int> secondPage;
+        QList<int> thirdPage;
+    } cases[] = {
+        {30, 30, {0, 1}, {}},
+        {41, 41, {}, {0, 1}},  // the last row ends at 607, 27 pixels too low for a section
+        {60, 44, {}, {0, 1}},  // rows from 44 on are left out
+    };
+    for (const auto& c : cases) {
+        const MainReportPlan plan = PlanMainReport(QSize(600, 806), false, 20, c.rows, {0, 1});
+        ASSERT_GE(plan.pages.size(), 2) << c.rows;
+        EXPECT_EQ(plan.pages[0].table.end, 20) << c.rows;
+        EXPECT_EQ(plan.pages[1].table.end, c.secondPageTableEnd) << c.rows;
+        EXPECT_EQ(Ids(plan.pages[1]), c.secondPage) << c.rows;
+        EXPECT_EQ(plan.pages.size() > 2 ? Ids(plan.pages[2]) : QList<int>(), c.thirdPage) << c.rows;
+    }
+}
+
+TEST(MainReportLayoutTest, AnyPageSizeSettingButZeroIsB5)
+{
+    const struct {
+        int setting;
+        QPageSize::PageSizeId page;
+    } cases[] = {{0, QPageSize::A4}, {1, QPageSize::B5}, {2, QPageSize::B5}, {-1, QPageSize::B5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ReportPageSize(c.setting).id(), c.page) << c.setting;
 }
 
 TEST(MainReportLayoutTest, ConclusionTextTakesTheLeftSixTenthsAndTheSignatureTheRest)

@@ -99,6 +99,8 @@ TEST_F(MainReportTest, TableAndSectionsStandWhereTheLayoutPutsThem)
     const double rowTop = pdf.Y(top + plan.pages[0].table.top);
     EXPECT_GT(param.yMin, rowTop);
     EXPECT_LT(param.yMax, rowTop + plan.rowHeight * pdf.pointsPerPixel);
+    EXPECT_NEAR((param.yMin + param.yMax) / 2, rowTop + plan.rowHeight * pdf.pointsPerPixel / 2, 0.4)
+        << "centred in its row";
     EXPECT_NEAR(FindWord(words, 1, "Unit").xMin, pdf.X(left + column), tolerance);
     EXPECT_NEAR(FindWord(words, 1, "%Change").xMin, pdf.X(left + 6 * column), tolerance);
     const PdfWord fef = FindWord(words, 1, "FEF2575");
@@ -110,6 +112,11 @@ TEST_F(MainReportTest, TableAndSectionsStandWhereTheLayoutPutsThem)
     const PdfWord mild = FindWord(words, 1, "Mild");
     EXPECT_NEAR(mild.xMin, pdf.X(left + conclusion.text.left()), tolerance);
     EXPECT_NEAR(mild.yMin, pdf.Y(top + conclusion.text.top()), 3);
+    // "Doctor signature:" is centred both ways in its label box.
+    const PdfWord doctor = FindWord(words, 1, "Doctor");
+    const PdfWord signature = FindWord(words, 1, "signature:");
+    EXPECT_NEAR((doctor.xMin + signature.xMax) / 2, pdf.X(left + conclusion.label.center().x()), tolerance);
+    EXPECT_NEAR((doctor.yMin + doctor.yMax) / 2, pdf.Y(top + conclusion.label.center().y()), tolerance);
 
     // Chart titles at the top of their section boxes; on page 2 the frame
     // stays moved by page 1's margins.
@@ -138,6 +145,30 @@ TEST_F(MainReportTest, AVisitWithoutTestsPrintsTheTableAndTheConclusionOnOnePage
     EXPECT_TRUE(text.contains("No test recorded."));
     EXPECT_FALSE(text.contains("F-V"));
     EXPECT_FALSE(text.contains(QRegularExpression("\\bVC\\b")));
+
+    // The conclusion section starts with a line along its top.
+    const QImage page(RenderPdfPages(pdf.path, "main-report-empty", 72).value(0));
+    ASSERT_FALSE(page.isNull());
+    const MainReportPlan plan = PlanMainReport(PdfPaintArea(600), false, 83, 9, {0});
+    const QRect box = plan.pages[0].sections[0].box;
+    const int x = int(pdf.X(plan.origin.x() + box.left() + box.width() * 4 / 5));
+    QList<int> inked;
+    for (int y = int(pdf.Y(plan.origin.y() + box.top())) - 6; y <= int(pdf.Y(plan.origin.y() + box.top())) + 6; ++y) {
+        if (page.pixelColor(x, y).lightness() < 220)
+            inked.append(y);
+    }
+    ASSERT_EQ(inked.size(), 1);
+    EXPECT_NEAR(inked[0], pdf.Y(plan.origin.y() + box.top()), 1);
+}
+
+TEST_F(MainReportTest, ALongConclusionWordWrapsAtAnyCharacterInsideItsBox)
+{
+    WriteConclusion("mainreport/conclusion", WrapAnywhereText());
+    const PrintedPdf pdf = Print("main-report-long-word");
+    const MainReportPlan plan = PlanMainReport(PdfPaintArea(600), false, 83, 9, {0});
+    const QRect text = ConclusionSectionLayout(plan.pages[0].sections[0].box).text;
+    ExpectWrappedAnywhere(PdfWords(pdf.path), pdf.X(plan.origin.x() + text.left()),
+                          pdf.X(plan.origin.x() + text.right()));
 }
 
 TEST_F(MainReportTest, MvTestsGetAChartLikeTheMvvSection)
@@ -182,6 +213,16 @@ TEST_F(MainReportTest, B5PagesHaveNineParamPointTextAndNarrowerMargins)
     EXPECT_NEAR(param.xMin, b5.X(int(pageWidthPixels) / 80), 1.5) << area.width();
     const PdfWord a4Param = FindWord(PdfWords(a4.path), 1, "Param");
     EXPECT_NEAR((param.yMax - param.yMin) / (a4Param.yMax - a4Param.yMin), 0.9, 0.03) << "9 points against 10";
+
+    // The export keeps the B5 page.
+    PrintMainReport report;
+    PrintToPdf("main-report-b5-run", 300, [&](QPrinter* printer) { report.OnPrint(printer); });
+    ScopedPromptResponder prompts;
+    prompts.queue({true, GetAppPath() + "/b5-export"});
+    report.PrintERpt();
+    const PdfInfo exported = ReadPdfInfo(GetAppPath() + "/b5-export.pdf");
+    EXPECT_NEAR(exported.pageSize.width(), 498.9, 1);
+    EXPECT_NEAR(exported.pageSize.height(), 708.7, 1);
 }
 
 TEST_F(MainReportTest, TheRequestOfKindOneChangesNothingOnThePages)

@@ -82,6 +82,39 @@ PdfWord FindWord(const QList<PdfWord>& words, int page, const QString& text)
     return PdfWord();
 }
 
+namespace {
+
+const QString LongWord(150, QLatin1Char('W'));
+
+}  // namespace
+
+QString WrapAnywhereText()
+{
+    return QStringLiteral("A ") + LongWord;
+}
+
+void ExpectWrappedAnywhere(const QList<PdfWord>& words, double left, double right)
+{
+    const PdfWord lead = FindWord(words, 1, QStringLiteral("A"));
+    EXPECT_NEAR(lead.xMin, left, 1.5);
+    QString printed;
+    QList<PdfWord> lines;
+    for (const PdfWord& word : words) {
+        if (word.page == 1 && word.text.startsWith(QStringLiteral("WW"))) {
+            printed += word.text;
+            lines.append(word);
+        }
+    }
+    EXPECT_EQ(printed, LongWord);
+    ASSERT_GT(lines.size(), 1);
+    EXPECT_NEAR(lines[0].yMin, lead.yMin, 0.5) << "the long word starts beside the short one";
+    EXPECT_GT(lines[0].xMin, lead.xMax);
+    for (const PdfWord& line : lines.mid(1))
+        EXPECT_NEAR(line.xMin, left, 1.5);
+    for (const PdfWord& line : lines)
+        EXPECT_LT(line.xMax, right + 1);
+}
+
 QStringList RenderPdfPages(const QString& path, const QString& name, int resolution)
 {
     const QString prefix = ScreensDir() + QLatin1Char('/') + name;

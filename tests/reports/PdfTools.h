@@ -30,6 +30,13 @@ QList<PdfWord> PdfWords(const QString& path);
 // The first word of that text on the page; a failure of the test when there is none.
 PdfWord FindWord(const QList<PdfWord>& words, int page, const QString& text);
 
+// The conclusion text WrapAnywhereText() (a short word, then a word longer
+// than a line) as it should be laid out when wrapped at any character inside
+// a box from left to right (points): the long word starts beside the short
+// one and goes on in lines starting at left; no line reaches past right.
+QString WrapAnywhereText();
+void ExpectWrappedAnywhere(const QList<PdfWord>& words, double left, double right);
+
 // Renders every page as "<name>-<page>.png" into the screens folder at the
 // given resolution, beside a copy of the file as "<name>.pdf"; returns the
 // paths of the pictures.

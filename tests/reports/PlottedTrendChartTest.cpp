@@ -59,6 +59,21 @@ TEST(PlottedPointsTest, OnePointPerTestWithAValidTime)
     EXPECT_EQ(GetParamPoints("fvc(l)", tests)[0].value, 0.0f) << "names compare case-sensitively";
 }
 
+TEST(PlottedPointsTest, EachGraphNameReadsItsOwnValue)
+{
+    XML_INFO test;
+    test.testTime = "2024-05-06 09:00:00";
+    for (int slot = 0; slot <= 10; ++slot)
+        test.params[slot] = QString::number(slot + 0.5);
+    const struct {
+        const char* name;
+        int slot;
+    } cases[] = {{"FVC(L)", 0},     {"FEV1(L)", 1},      {"FEV1/FVC(L/s)", 2},  {"PEF(L/s)", 4},
+                 {"FEF2575(L/s)", 5}, {"FEF25(L/s)", 8}, {"FEF75(L/s)", 10}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetParamPoints(c.name, {test}).value(0).value, c.slot + 0.5f) << c.name;
+}
+
 TEST(PlottedPointsTest, BandsCoverTheCalendarYearOfThePoint)
 {
     const YearSpan leap = YearOf(QDate(2024, 12, 31));
@@ -100,6 +115,20 @@ TEST_F(PlottedTrendChartTest, StartsEmptyOverTheLastDayWithOnlyFvcChecked)
     }
     EXPECT_TRUE(chart.BandsBox()->isChecked());
     EXPECT_EQ(chart.Plot()->interactions(), QCP::Interactions(11));
+    EXPECT_EQ(chart.Plot()->selectionTolerance(), 5);
+    EXPECT_TRUE(chart.Plot()->legend->visible());
+    // The top and right axes frame the plot; only the right one is labelled.
+    EXPECT_TRUE(chart.Plot()->xAxis2->visible());
+    EXPECT_FALSE(chart.Plot()->xAxis2->tickLabels());
+    EXPECT_TRUE(chart.Plot()->yAxis2->visible());
+    EXPECT_TRUE(chart.Plot()->yAxis2->tickLabels());
+    EXPECT_FALSE(chart.Plot()->yAxis2->ticks());
+    // Graphs above the main layer, bands below it.
+    QCPLayer* main = chart.Plot()->layer("main");
+    ASSERT_NE(chart.Plot()->layer("abovemain"), nullptr);
+    ASSERT_NE(chart.Plot()->layer("belowmain"), nullptr);
+    EXPECT_EQ(chart.Plot()->layer("abovemain")->index(), main->index() + 1);
+    EXPECT_EQ(chart.Plot()->layer("belowmain")->index(), main->index() - 1);
 }
 
 TEST_F(PlottedTrendChartTest, SetDataDrawsSixGraphsOverTheTestsTimes)
@@ -113,6 +142,19 @@ TEST_F(PlottedTrendChartTest, SetDataDrawsSixGraphsOverTheTestsTimes)
         EXPECT_EQ(graph(i)->visible(), i == Fvc) << names[i];
         EXPECT_EQ(graph(i)->layer()->name(), "abovemain");
     }
+    const struct {
+        QColor colour;
+        QCPScatterStyle::ScatterShape shape;
+    } looks[] = {{QColor(255, 0, 0), QCPScatterStyle::ssCross},     {QColor(0, 255, 0), QCPScatterStyle::ssPlus},
+                 {QColor(0, 0, 255), QCPScatterStyle::ssCircle},    {QColor(255, 120, 0), QCPScatterStyle::ssSquare},
+                 {QColor(255, 0, 255), QCPScatterStyle::ssDiamond}, {QColor(0, 255, 255), QCPScatterStyle::ssPeace}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(graph(i)->pen().color(), looks[i].colour) << names[i];
+        EXPECT_EQ(graph(i)->scatterStyle().shape(), looks[i].shape) << names[i];
+        EXPECT_EQ(graph(i)->scatterStyle().size(), 6) << names[i];
+    }
+    EXPECT_EQ(chart.Plot()->xAxis->grid()->layer()->name(), "abovemain") << "the grid over the graphs";
+    EXPECT_EQ(chart.Plot()->yAxis->grid()->layer()->name(), "abovemain");
     EXPECT_EQ(graph(Fvc)->pen().color(), QColor(0, 255, 0));
     EXPECT_EQ(graph(Fvc)->scatterStyle().shape(), QCPScatterStyle::ssPlus);
     EXPECT_EQ(graph(Fvc)->data()->at(2)->value, double(4.2f));
@@ -162,6 +204,14 @@ TEST_F(PlottedTrendChartTest, ClickingAPointMarksItAndLaysTheBandsOfItsYear)
     EXPECT_EQ(chart.Band60()->name(), "< Predict*60%");
     EXPECT_EQ(chart.Band60()->layer()->name(), "belowmain");
     EXPECT_TRUE(chart.Band60()->visible());
+    EXPECT_TRUE(chart.Band80()->visible());
+
+    // New tests take the mark and hide the bands.
+    chart.SetData(tests, patient);
+    EXPECT_EQ(chart.PointLabel(), nullptr);
+    EXPECT_EQ(chart.Tracer(), nullptr);
+    EXPECT_FALSE(chart.Band60()->visible());
+    EXPECT_FALSE(chart.Band80()->visible());
 }
 
 TEST_F(PlottedTrendChartTest, PredictedValuesTakeTheWeightOfTheCaseInFocus)
@@ -241,12 +291,18 @@ TEST_F(PlottedTrendChartTest, ClearingTheClickedParameterHidesTheBandsUntilABoxI
     EXPECT_TRUE(graph(Pef)->visible());
     click(Pef, 1);
     EXPECT_TRUE(chart.Band60()->visible());
+    box(Fev1)->setChecked(true);
+    click(Pef, 1);
+    box(Fev1)->setChecked(false);
+    EXPECT_TRUE(chart.Band60()->visible()) << "clearing the box of another parameter leaves the bands";
 }
 
 TEST_F(PlottedTrendChartTest, WithoutThePercentAreaBoxNoBandsAreLaid)
 {
     chart.SetData(tests, patient);
     click(Fvc, 0);
+    chart.IsShowWarnningArea(true);
+    EXPECT_TRUE(chart.Band60()->visible()) << "checking the box changes nothing at once";
     chart.BandsBox()->click();
     EXPECT_FALSE(chart.Band60()->visible());
     click(Fvc, 2);

@@ -198,6 +198,56 @@ TEST_F(TrendDrawTest, XLabelsEveryFifthTestUpToAHundredThenEveryTwentieth)
     EXPECT_EQ(labelsBelow(161), QStringList({"20", "40", "60", "80", "100"}));
 }
 
+TEST_F(TrendDrawTest, ArrowheadsTicksAndValueLabelsStandOnTheAxes)
+{
+    draw(1, Repeated(10));
+    // u = 13; the axes meet at (39, 161).
+    QList<QPolygonF> arrows;
+    for (const PaintOp& op : recorder.ops) {
+        if (op.kind == PaintOp::Kind::Polygon && op.brush.color() == QColor(Qt::black)
+            && op.brush.style() == Qt::SolidPattern)
+            arrows.append(op.points);
+    }
+    ASSERT_EQ(arrows.size(), 2);
+    EXPECT_TRUE(arrows[0].containsPoint(QPointF(39, 13.5), Qt::WindingFill)) << "up to one unit below the top";
+    EXPECT_TRUE(arrows[1].containsPoint(QPointF(373.5, 161), Qt::WindingFill)) << "out to two units short of the right";
+
+    // Ticks: 0.3 u long at every fifth test and every even value, else 0.1 u.
+    QList<double> xTicks;
+    QList<double> yTicks;
+    for (const PaintOp& op : recorder.withPenColor(Qt::black)) {
+        if (op.kind != PaintOp::Kind::Lines)
+            continue;
+        for (int i = 0; i + 1 < op.points.size(); i += 2) {
+            const QPointF a = op.points[i];
+            const QPointF b = op.points[i + 1];
+            if (a.x() == b.x() && a.y() == 161 && b.y() > 161)
+                xTicks.append(b.y() - a.y());
+            if (a.y() == b.y() && a.x() == 39 && b.x() < 39)
+                yTicks.append(a.x() - b.x());
+        }
+    }
+    const QList<double> longEveryFifth = {1.3, 1.3, 1.3, 1.3, 3.9, 1.3, 1.3, 1.3, 1.3, 3.9};
+    const QList<double> longEveryOther = {3.9, 1.3, 3.9, 1.3, 3.9, 1.3, 3.9, 1.3};
+    ASSERT_EQ(xTicks.size(), longEveryFifth.size());
+    ASSERT_EQ(yTicks.size(), longEveryOther.size());
+    for (int i = 0; i < xTicks.size(); ++i)
+        EXPECT_NEAR(xTicks[i], longEveryFifth[i], 1e-6) << "test " << i + 1;
+    for (int j = 0; j < yTicks.size(); ++j)
+        EXPECT_NEAR(yTicks[j], longEveryOther[j], 1e-6) << "value " << j;
+
+    // A value label: centred in a square of two units that ends at the long
+    // tick's start (39 - 3.9, truncated) and is centred on its tick.
+    QList<QPointF> two;
+    for (const PaintOp& op : recorder.texts()) {
+        if (op.text == "2")
+            two.append(op.rect.center());
+    }
+    ASSERT_EQ(two.size(), 1);
+    EXPECT_NEAR(two[0].x(), 35 - 13, 0.5);
+    EXPECT_NEAR(two[0].y(), int(161 - 2 * 135 / 8.0), 0.5);
+}
+
 // A chart of 400 x 200 at 96 dpi with tests of FVC 3, 4, --, 10.
 class TrendWidgetTest : public ReportFixture {
 protected:
@@ -229,6 +279,26 @@ TEST_F(TrendWidgetTest, HoverSelectsTheFirstSquareUnderTheMouseAndKeepsIt)
     chart.SetData(Tests({"3"}), PATIENT_INFO());
     EXPECT_EQ(chart.SelectedIndex(), 2) << "new data keeps the index";
     EXPECT_EQ(chart.PointSquares().size(), 1);
+}
+
+TEST_F(TrendWidgetTest, HoverRoundsToAPixelAndHitsTheSquareEdgesIncluded)
+{
+    // The second point lies at (113, 93): its square reaches from (111, 91) to (114, 94).
+    const struct {
+        QPointF at;
+        int selected;
+    } cases[] = {
+        {{111, 91}, 1},       {{114, 94}, 1},     {{111, 94}, 1},     {{114, 91}, 1},
+        {{110.6, 90.6}, 1},   {{114.4, 94.4}, 1}, {{110.4, 93}, -1},  {{113, 94.6}, -1},
+        {{110, 93}, -1},      {{115, 93}, -1},    {{113, 90}, -1},    {{113, 95}, -1},
+    };
+    for (const auto& c : cases) {
+        TrendWidget one(1);
+        one.SetData(Tests({"3", "4", "--", "10"}), PATIENT_INFO());
+        QMouseEvent move(QEvent::MouseMove, c.at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&one, &move);
+        EXPECT_EQ(one.SelectedIndex(), c.selected) << c.at.x() << ", " << c.at.y();
+    }
 }
 
 TEST_F(TrendWidgetTest, OverlappingSquaresSelectTheEarlierTest)

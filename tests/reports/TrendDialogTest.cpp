@@ -4,11 +4,14 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QDir>
 #include <QStandardItemModel>
 #include <QTableView>
+
+#include <algorithm>
 
 #include "PdfTools.h"
 #include "ReportFixture.h"
@@ -77,6 +80,20 @@ TEST_F(TrendDialogTest, OpensWithEveryTestChartedAndTheLastYearListed)
     EXPECT_EQ(dialog.TestList()->Model()->item(0, 1)->text(), "2023-11-02 09:00:00");
     EXPECT_EQ(dialog.TestList()->Model()->item(3, 3)->text(), "4.40");
     EXPECT_TRUE(dialog.TestList()->Table()->isColumnHidden(5));
+    // Each column shows its header and the stored text of its value.
+    const struct {
+        const char* header;
+        int slot;
+    } columns[] = {{"", -1},          {"Test time", -1}, {"PEF(L/s)", 4},  {"FVC(L)", 0},       {"FEV1(L)", 1},
+                   {"FEV1/FVC(%)", 2}, {"FEF25(%)", 8},   {"FEF75(%)", 10}, {"FEF2575(%)", 5}};
+    const QStandardItemModel* model = dialog.TestList()->Model();
+    ASSERT_EQ(model->columnCount(), 9);
+    const XML_INFO& last = dialog.RangeTests().at(3);
+    for (int column = 0; column < 9; ++column) {
+        EXPECT_EQ(model->horizontalHeaderItem(column)->text(), columns[column].header) << column;
+        const QString expected = column == 0 ? "4" : column == 1 ? last.testTime : last.params[columns[column].slot];
+        EXPECT_EQ(model->item(3, column)->text(), expected) << column;
+    }
 
     dialog.setWindowState(Qt::WindowNoState);
     dialog.resize(1300, 760);
@@ -103,6 +120,11 @@ TEST_F(TrendDialogTest, DatesNarrowTheChartsAndAreRefusedPastEachOther)
     dialog.EndEdit()->setDate(QDate(2024, 1, 15));
     EXPECT_EQ(ChartPoints(dialog), 1) << "start and end on the same day keep that day";
     EXPECT_EQ(dialog.TestList()->Model()->rowCount(), 4) << "the list keeps the tests it was given";
+
+    dialog.EndEdit()->setDate(QDate(2024, 5, 6));
+    dialog.StartEdit()->setDate(QDate(2024, 5, 6));
+    EXPECT_EQ(dialog.StartDate(), QDate(2024, 5, 6)) << "a start on the end day is taken";
+    EXPECT_EQ(ChartPoints(dialog), 2);
 }
 
 TEST_F(TrendDialogTest, RefusedStartOnOpeningStillAppliesThePeriod)
@@ -181,6 +203,35 @@ TEST_F(TrendDialogTest, ListDeleteRemovesTheTestsAsTheCurveViewDoes)
     EXPECT_EQ(ChartPoints(dialog), 2) << "the charts follow the list";
 }
 
+TEST_F(TrendDialogTest, APointSelectsOnlyItsRowAndAPressBesideTheTableClearsTheList)
+{
+    TendDlg dialog(patient);
+    PeakParamListWidget* list = dialog.TestList();
+    list->resize(900, 300);
+    const auto selectedRows = [&] {
+        QList<int> rows;
+        for (const QModelIndex& index : list->Table()->selectionModel()->selectedRows())
+            rows.append(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    list->Table()->selectRow(0);
+    list->Table()->selectRow(1);
+    list->ClickPointofLine(3);
+    EXPECT_EQ(selectedRows(), QList<int>({3}));
+
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        list->ClickPointofLine(2);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), button, button, Qt::NoModifier);
+        QApplication::sendEvent(list, &press);
+        EXPECT_TRUE(selectedRows().isEmpty()) << int(button);
+    }
+    list->ClickPointofLine(2);
+    QMouseEvent middle(QEvent::MouseButtonPress, QPointF(1, 1), Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &middle);
+    EXPECT_EQ(selectedRows(), QList<int>({2}));
+}
+
 class TrendReportTest : public TrendDialogTest {
 protected:
     static REPORT_INFO Period(const QDate& start, const QDate& end)
@@ -215,6 +266,7 @@ TEST_F(TrendReportTest, OnePageOfSevenChartsInTwoColumns)
     for (const char* name : {"FVC", "FEV1", "PEF", "FEF25", "FEF50", "FEF75", "FEF2575", "5"})
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)))))
             << name;
+    EXPECT_FALSE(text.contains("2023-03-10")) << "no test is marked";
 
     // The unit of each chart at the top left of its plot area, 3 text units
     // right and 2 below the cell's corner; cells of half the width and a

@@ -72,6 +72,20 @@ TEST_F(TrendReportPageTest, OnePageWithTitlePatientConclusionAndFooter)
     const PdfWord fev1 = FindWord(words, 1, "FEV1");
     EXPECT_NEAR(fev1.xMin, pdf.X(layout.margin + boxes.text.left()), 1.5);
     EXPECT_GT(fev1.yMin, pdf.Y(layout.margin + layout.conclusion.top() + layout.conclusion.height() / 10) - 0.5);
+    // "Doctor signature:" at the bottom right of its label, the left half below the text.
+    const PdfWord signature = FindWord(words, 1, "signature:");
+    EXPECT_NEAR(signature.xMax, pdf.X(layout.margin + boxes.label.right() + 1), 1.5);
+    EXPECT_NEAR(signature.yMax, pdf.Y(layout.margin + boxes.label.bottom() + 1), 1.5);
+}
+
+TEST_F(TrendReportPageTest, ALongConclusionWordWrapsAtAnyCharacterInsideItsBox)
+{
+    request.conclusion = WrapAnywhereText();
+    const PrintedPdf pdf = Print("trend-page-long-word");
+    const TrendPageLayout layout = LayOutTrendPage(PdfPaintArea(300));
+    const QRect text = LayOutTrendConclusion(layout.conclusion).text;
+    ExpectWrappedAnywhere(PdfWords(pdf.path), pdf.X(layout.margin + text.left()),
+                          pdf.X(layout.margin + text.right()));
 }
 
 TEST_F(TrendReportPageTest, TheConclusionTakesItsPointSize)
@@ -106,7 +120,7 @@ TEST_F(TrendReportPageTest, TheChartPictureIsScaledIntoItsRectangleKeepingItsSha
     EXPECT_FALSE(ShowsColour(at(scaled.center().x(), layout.chart.bottom() - 4), Qt::red));
 }
 
-TEST_F(TrendReportPageTest, WithoutAPictureTheChartRectangleStaysEmpty)
+TEST_F(TrendReportPageTest, WithoutAPictureTheChartStaysEmptyAndTheConclusionIsOutlined)
 {
     const PrintedPdf pdf = Print("trend-page-empty");
     const QImage page(RenderPdfPages(pdf.path, "trend-page-empty", 72).value(0));
@@ -119,6 +133,19 @@ TEST_F(TrendReportPageTest, WithoutAPictureTheChartRectangleStaysEmpty)
             marked += page.pixelColor(x, y) != QColor(Qt::white);
     }
     EXPECT_EQ(marked, 0);
+
+    // The conclusion box is outlined: its left and right edges cross the row
+    // through its middle, the space between them stays white.
+    const QRect box = layout.conclusion;
+    const int middle = int(pdf.Y(layout.margin + box.center().y()));
+    QList<int> inked;
+    for (int x = int(pdf.X(layout.margin + box.left())) - 2; x <= int(pdf.X(layout.margin + box.right())) + 2; ++x) {
+        if (page.pixelColor(x, middle).lightness() < 220)
+            inked.append(x);
+    }
+    ASSERT_EQ(inked.size(), 2) << inked.size();
+    EXPECT_NEAR(inked[0], pdf.X(layout.margin + box.left()), 1);
+    EXPECT_NEAR(inked[1], pdf.X(layout.margin + box.right()), 1);
 }
 
 TEST_F(TrendReportPageTest, ExportUsesTheWritersOwnPage)
