@@ -265,8 +265,10 @@ TEST_F(CasePageTest, ANewLanguageRetranslatesThePageAndWhatItHolds)
     EXPECT_EQ(ItemTexts(*page->MedicationCombo()),
               QStringList({QString::fromUtf8("用药前"), QString::fromUtf8("用药后"), QString::fromUtf8("全部")}));
     EXPECT_EQ(page->MedicationCombo()->currentIndex(), 2);
-    EXPECT_EQ(page->PatientList()->findChild<QTableView*>()->model()->headerData(0, Qt::Horizontal).toString(),
-              QString::fromUtf8("编号"));
+    QStringList listBoxes;
+    for (const QGroupBox* box : page->PatientList()->findChildren<QGroupBox*>())
+        listBoxes << box->title();
+    EXPECT_TRUE(listBoxes.contains(QString::fromUtf8("就诊记录"))) << listBoxes.join('|').toStdString();
     EXPECT_EQ(TableProbe(*page->Table()).visibleHeaders().value(0), QString::fromUtf8("参数"));
 }
 

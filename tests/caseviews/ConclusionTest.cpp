@@ -265,6 +265,21 @@ TEST_F(ConclusionTest, AFileThatCannotBeReplacedIsReportedAndTheEditorStays)
     EXPECT_EQ(dialog->Editor()->toPlainText(), "Normal");
 }
 
+// A date without a visit folder: the folder is not made, the save is reported.
+TEST_F(ConclusionTest, AVisitFolderThatIsMissingIsNotMade)
+{
+    CurrentCase.visitDate = "2024-02-28";
+    const auto dialog = Open();
+    dialog->Editor()->setPlainText("Normal");
+    ScopedPromptResponder prompts;
+    dialog->Save();
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"The conclusion could not be saved to " +
+                                                 QDir::toNativeSeparators(ConclusionFilePath(Fixture::Id, "2024-02-28")) +
+                                                 "."}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(QDir(VisitFolderPath(Fixture::Id, "2024-02-28")).exists());
+}
+
 TEST_F(ConclusionTest, NothingIsWrittenWithoutAVisit)
 {
     const struct {
