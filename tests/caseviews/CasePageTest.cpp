@@ -8,12 +8,16 @@
 #include "app/IniFile.h"
 #include "curves/DrawWidget.h"
 #include "patients/CaseManagerWidget.h"
+#include "patients/ManageWidget.h"
 #include "review/ReportValues.h"
 #include "review/ReviewFVCWidget.h"
 #include "tests/review/TableProbe.h"
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QTableView>
+#include <QTranslator>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
@@ -80,6 +84,10 @@ TEST_F(CasePageTest, ChoosingAPatientFocusesItsNewestTestDate)
     const QStringList rows = probe.visibleRowNames();
     for (const char* row : {"FVC", "VC", "MVV", "MV"})
         EXPECT_TRUE(rows.contains(row)) << row;
+    // Both medications' trials: the best FVC before (3.60) and after (3.85) medication.
+    const int fvcRow = probe.column(0).indexOf("FVC");
+    EXPECT_EQ(probe.cell(fvcRow, ColBest), "3.60");
+    EXPECT_EQ(probe.cell(fvcRow, ColBestAfter), "3.85");
     EXPECT_EQ(CurveNames(*page->FvcPane()->BeforeView()), QStringList({"p3", "p2", "p1"}));
     EXPECT_EQ(CurveNames(*page->FvcPane()->AfterView()), QStringList({"a2", "a1", "a3"}));
     EXPECT_FALSE(QFile::exists(ReportValuesPath(VisitFolderPath(Fixture::Id, Fixture::FullVisit))))
@@ -88,6 +96,10 @@ TEST_F(CasePageTest, ChoosingAPatientFocusesItsNewestTestDate)
 
 TEST_F(CasePageTest, ChoosingADateTakesItsMeasuresFromItsCardOrItsTests)
 {
+    // A curve without its result file: nothing to take the measures from.
+    VisitFixture(VisitFolderPath(Fixture::Id, "2022-01-10")).addTest("fvc/pre", DEVICE_KIND_FVC, "c1",
+                                                                      "2022-01-10 09:00:00", {}, true);
+    QFile::remove(Folder("2022-01-10", "fvc/pre/c1.xml"));
     page->ReciveSelectCase(Patient());
     const struct {
         QString date;
@@ -95,14 +107,16 @@ TEST_F(CasePageTest, ChoosingADateTakesItsMeasuresFromItsCardOrItsTests)
         qint16 height;
         qint16 weight;
         QStringList curves;
-    } cases[] = {{Fixture::FileVisit, "[174cm 73kg]", 174, 73, {"f1", "f2"}},
-                 {Fixture::OldVisit, "176cm 77kg", 176, 77, {"o1", "o2"}},
-                 {Fixture::FullVisit, "175cm 75kg", 175, 75, {"p3", "p2", "p1"}}};
+        int age;
+    } cases[] = {{Fixture::FileVisit, "[174cm 73kg]", 174, 73, {"f1", "f2"}, 43},
+                 {Fixture::OldVisit, "176cm 77kg", 176, 77, {"o1", "o2"}, 43},
+                 {"2022-01-10", "", 0, 0, {"c1"}, 41},
+                 {Fixture::FullVisit, "175cm 75kg", 175, 75, {"p3", "p2", "p1"}, 43}};
     for (const auto& c : cases) {
         Choose(c.date);
         EXPECT_EQ(CurrentCase.visitDate, c.date);
         EXPECT_EQ(CurrentCase.baseId, Fixture::Id);
-        EXPECT_EQ(CurrentCase.age, 43) << c.date.toStdString();
+        EXPECT_EQ(CurrentCase.age, c.age) << c.date.toStdString();
         EXPECT_EQ(CurrentCase.height, c.height) << c.date.toStdString();
         EXPECT_EQ(CurrentCase.weight, c.weight) << c.date.toStdString();
         EXPECT_EQ(page->VisitBox()->title(), c.title);
@@ -126,10 +140,13 @@ TEST_F(CasePageTest, APatientWithoutTestsHasTheDateDashesAndNoMeasures)
 {
     AddPatient("000000002", "Li Na", "1990-03-04", 1);
     AddVisit("000000002", Fixture::Today, "V9", 160, 50);  // a card today, no test yet
-    page->ReciveSelectCase(QueryPatients("SELECT * FROM BASE_PATIENT_INFO WHERE BASE_ID = ?", {"000000002"}).value(0));
+    PATIENT_INFO liNa = QueryPatients("SELECT * FROM BASE_PATIENT_INFO WHERE BASE_ID = ?", {"000000002"}).value(0);
+    liNa.STANDARD = 3;
+    page->ReciveSelectCase(liNa);
     EXPECT_EQ(ItemTexts(*page->VisitCombo()), QStringList({"--"}));
     EXPECT_EQ(CurrentCase.baseId, "000000002");
     EXPECT_EQ(CurrentCase.sex, 1);
+    EXPECT_EQ(CurrentCase.standard, 3);
     EXPECT_EQ(CurrentCase.age, 34) << "today's age without a test date";
     EXPECT_EQ(CurrentCase.visitDate, "--");
     EXPECT_EQ(CurrentCase.height, 0);
@@ -230,6 +247,29 @@ TEST_F(CasePageTest, TheMedicationChoiceIsStoredAndShownByThePane)
     EXPECT_EQ(page->MedicationCombo()->currentIndex(), 1);
     EXPECT_EQ(IniFile(SettingsFilePath()).readInt("preafter/index", -1), 1);
     EXPECT_EQ(passed.count(), 1);
+}
+
+// A new interface language reaches the page's own texts, the patient list and the table.
+TEST_F(CasePageTest, ANewLanguageRetranslatesThePageAndWhatItHolds)
+{
+    page->ReciveSelectCase(Patient());
+    page->MedicationCombo()->setCurrentIndex(2);
+    struct Chinese : QTranslator {
+        ~Chinese() override { QCoreApplication::removeTranslator(this); }
+    } chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral(BUILT_PROGRAM_DIR "/Chinese.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    page->LanguageChanged();
+
+    EXPECT_EQ(page->VisitBox()->findChild<QLabel*>()->text(), QString::fromUtf8("就诊历史"));
+    EXPECT_EQ(ItemTexts(*page->MedicationCombo()),
+              QStringList({QString::fromUtf8("用药前"), QString::fromUtf8("用药后"), QString::fromUtf8("全部")}));
+    EXPECT_EQ(page->MedicationCombo()->currentIndex(), 2);
+    QStringList listBoxes;
+    for (const QGroupBox* box : page->PatientList()->findChildren<QGroupBox*>())
+        listBoxes << box->title();
+    EXPECT_TRUE(listBoxes.contains(QString::fromUtf8("就诊记录"))) << listBoxes.join('|').toStdString();
+    EXPECT_EQ(TableProbe(*page->Table()).visibleHeaders().value(0), QString::fromUtf8("参数"));
 }
 
 TEST_F(CasePageTest, TheStoredMedicationChoiceIsShownAtStart)

@@ -183,6 +183,36 @@ TEST_F(ConclusionTest, TextAsTallAsTheReportsSectionIsRefusedAndTheLastOneReturn
     EXPECT_EQ(edit->toPlainText(), fits);
 }
 
+// The limit itself is too tall: lines laid out exactly 128 pixels high, by the margin.
+TEST_F(ConclusionTest, TextExactlyAsTallAsTheLimitIsRefused)
+{
+    const auto dialog = Open();
+    QTextEdit* edit = dialog->Editor();
+    edit->document()->setDocumentMargin(0);
+    QString text = "Line 1";
+    for (int line = 2; LaidOutHeight(*edit, text + QStringLiteral("\nLine %1").arg(line)) < 128; ++line)
+        text += QStringLiteral("\nLine %1").arg(line);
+    edit->document()->setDocumentMargin((128 - LaidOutHeight(*edit, text)) / 2);
+    ASSERT_EQ(LaidOutHeight(*edit, text), 128);
+
+    ScopedPromptResponder prompts;
+    edit->setPlainText(text);
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"Exceed report display."}));
+    EXPECT_EQ(edit->toPlainText(), "");
+}
+
+// The main report's conclusion: the stored one, else the interpretation, stored
+// only when there is one.
+TEST_F(ConclusionTest, TheReportTakesTheStoredConclusionAndStoresNoEmptyInterpretation)
+{
+    ASSERT_TRUE(AutoDiagnosis().isEmpty()) << "no report values yet";
+    EXPECT_EQ(MainReportConclusion(), "");
+    EXPECT_FALSE(QFile::exists(File()));
+
+    ASSERT_EQ(SaveMainConclusion(Fixture::Id, Fixture::FullVisit, "Normal"), ConclusionSave::Saved);
+    EXPECT_EQ(MainReportConclusion(), "Normal");
+}
+
 TEST_F(ConclusionTest, AutoDiagnosisAppendsTheInterpretationOnANewLine)
 {
     WriteBytes(PrintValuesFilePath(Fixture::Id, Fixture::FullVisit),
@@ -233,6 +263,21 @@ TEST_F(ConclusionTest, AFileThatCannotBeReplacedIsReportedAndTheEditorStays)
               QStringList({"The conclusion could not be saved to " + QDir::toNativeSeparators(File()) + "."}));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->Editor()->toPlainText(), "Normal");
+}
+
+// A date without a visit folder: the folder is not made, the save is reported.
+TEST_F(ConclusionTest, AVisitFolderThatIsMissingIsNotMade)
+{
+    CurrentCase.visitDate = "2024-02-28";
+    const auto dialog = Open();
+    dialog->Editor()->setPlainText("Normal");
+    ScopedPromptResponder prompts;
+    dialog->Save();
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"The conclusion could not be saved to " +
+                                                 QDir::toNativeSeparators(ConclusionFilePath(Fixture::Id, "2024-02-28")) +
+                                                 "."}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(QDir(VisitFolderPath(Fixture::Id, "2024-02-28")).exists());
 }
 
 TEST_F(ConclusionTest, NothingIsWrittenWithoutAVisit)

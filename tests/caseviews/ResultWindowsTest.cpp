@@ -5,6 +5,7 @@
 #include "app/CaseInfo.h"
 #include "app/ResultFileReader.h"
 #include "app/UserPrompts.h"
+#include "curves/ColorWidget.h"
 #include "curves/DrawWidget.h"
 #include "device/RealTimeDlg.h"
 #include "patients/VisitDlg.h"
@@ -143,6 +144,8 @@ TEST_P(ResultWindowTest, ShowsTheKindOfTheVisitInFocus)
     auto* caseBox = qobject_cast<QGroupBox*>(manager->DateCombo()->parentWidget());
     ASSERT_NE(caseBox, nullptr);
     EXPECT_EQ(caseBox->title(), "Zhang && Wei") << "shows the name literally";
+    EXPECT_EQ(manager->DateCombo()->minimumWidth(), 200);
+    EXPECT_EQ(ButtonWithText(*manager, "Delete")->toolTip(), "Select the test column in list to delete");
 }
 
 TEST_P(ResultWindowTest, ADateOfTheVisitInFocusIsChosenWhenTheKindHasIt)
@@ -243,6 +246,7 @@ TEST_P(ResultWindowTest, CloseClosesTheManagerAndTheWindow)
     ButtonWithText(*window->Manager(), "Close")->click();
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->Manager()->isVisible());
+    EXPECT_TRUE(window->Manager()->isHidden()) << "the manager itself is closed too";
     EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_EQ(destroyed.count(), 0) << "nothing pretends the manager is gone";
 }
@@ -337,7 +341,54 @@ TEST_F(CaseViewsTest, NewTestWithoutASavedTestKeepsTheDatesAndTheChoice)
     EXPECT_EQ(manager->DateCombo()->count(), 3);
 }
 
+TEST_F(CaseViewsTest, SingleChartWindowsKeepTheirViewAndLegendSizes)
+{
+    for (int kind : {2, 4, 8}) {
+        const auto window = Open(kind);
+        ResultManager* manager = window->Manager();
+        EXPECT_EQ(manager->Views().first()->minimumHeight(), 300) << kind;
+        auto* legend = manager->findChild<ColorWidget*>();
+        ASSERT_NE(legend, nullptr) << kind;
+        EXPECT_EQ(legend->minimumWidth(), 400) << kind;
+        EXPECT_EQ(legend->maximumWidth(), 400) << kind;
+    }
+}
+
 // ---- The FVC window --------------------------------------------------------
+
+TEST_F(CaseViewsTest, FvcGradingBoxAndColourBarKeepTheirShape)
+{
+    const auto window = Open(1);
+    auto* manager = qobject_cast<ManageFVC*>(window->Manager());
+    ASSERT_NE(manager, nullptr);
+    auto* grading = qobject_cast<QGroupBox*>(manager->RepeatBox()->parentWidget());
+    ASSERT_NE(grading, nullptr);
+    EXPECT_EQ(grading->title(), "Test qulity");
+    EXPECT_EQ(grading->maximumHeight(), 200);
+    // Bars that close up into one.
+    EXPECT_EQ(manager->ColourBar()->text(), QString(25, '|'));
+    EXPECT_EQ(manager->ColourBar()->font().letterSpacingType(), QFont::PercentageSpacing);
+    EXPECT_EQ(manager->ColourBar()->font().letterSpacing(), 12.0);
+}
+
+// A curve deleted in a view of a date other than the newest: the refilled
+// dates keep that date chosen, with its new count.
+TEST_F(CaseViewsTest, FvcCurveDeletedInAViewKeepsTheChosenDate)
+{
+    const auto window = Open(1);
+    ResultManager* manager = window->Manager();
+    QComboBox* combo = manager->DateCombo();
+    combo->setCurrentIndex(combo->findText(Fixture::FileVisit, Qt::MatchStartsWith));
+    ASSERT_EQ(manager->ShownDate(), Fixture::FileVisit);
+    manager->Views().last()->DeleteLine(QStringLiteral("f1"));
+    EXPECT_FALSE(QFile::exists(Folder(Fixture::FileVisit, "fvc/pre/f1.dt")));
+    EXPECT_EQ(manager->ShownDate(), Fixture::FileVisit);
+    EXPECT_TRUE(combo->currentText().contains("  1FVC-Pre")) << combo->currentText().toStdString();
+    for (DrawWidget* view : manager->Views())
+        EXPECT_EQ(CurveNames(*view), QStringList({"f2"}));
+    TableProbe probe(*manager->Table());
+    EXPECT_EQ(TrialHeaders(probe).size(), 1);
+}
 
 TEST_F(CaseViewsTest, FvcAfterMedicationShowsTheAfterFoldersAndColumns)
 {
@@ -376,19 +427,23 @@ TEST_F(CaseViewsTest, FvcWindowWritesTheShownDatesHeightAndWeight)
         QString date;
         qint16 height;
         qint16 weight;
-    } cases[] = {{Fixture::FileVisit, 174, 73},  // no card: the first result file
-                 {Fixture::FullVisit, 175, 75},  // the visit card
-                 {Fixture::OldVisit, 176, 77},
-                 {"2022-01-10", 0, 0}};          // neither
+        bool trials;  // result files the table grades
+    } cases[] = {{Fixture::FileVisit, 174, 73, true},  // no card: the first result file
+                 {Fixture::FullVisit, 175, 75, true},  // the visit card
+                 {Fixture::OldVisit, 176, 77, true},
+                 {"2022-01-10", 0, 0, false}};         // neither
     const auto window = Open(1);
     QComboBox* combo = window->Manager()->DateCombo();
     for (const auto& c : cases) {
         CurrentCase.height = -1;
         CurrentCase.weight = -1;
+        const QString values = ReportValuesPath(VisitFolderPath(Fixture::Id, c.date));
+        QFile::remove(values);
         combo->setCurrentIndex(combo->findText(c.date, Qt::MatchStartsWith));
         EXPECT_EQ(window->Manager()->ShownDate(), c.date);
         EXPECT_EQ(CurrentCase.height, c.height) << c.date.toStdString();
         EXPECT_EQ(CurrentCase.weight, c.weight) << c.date.toStdString();
+        EXPECT_EQ(QFile::exists(values), c.trials) << "a date chosen in the window writes its report values";
     }
 }
 
