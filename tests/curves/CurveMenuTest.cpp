@@ -295,6 +295,42 @@ TEST(CurveMenuUnmatched, EditsOfAnUnknownNameStillSignal)
     EXPECT_EQ(emitted, QStringList({"Ignore:", "SelectLine:", "Ignore:", "SelectLine:", "SetBest:", "SelectLine:"}));
 }
 
+// A live view has no folder: its edits must neither write result.ini nor
+// delete test files, in the working directory or at the file-system root.
+TEST(CurveMenuNoFolder, EditsWithoutAFolderWriteAndDeleteNothing)
+{
+    TestFolder cwd;
+    cwd.addCurve("a", Flat(1));
+    cwd.addResult("a", "2024-01-01 08:00:00");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(cwd.path()));
+    ASSERT_FALSE(QFile::exists("/result.ini"));
+    ASSERT_FALSE(QFile::exists("/a.dt"));
+    {
+        DrawWidget view;
+        QStringList emitted;
+        QObject::connect(&view, &DrawWidget::Delete, [&](const QString& n) { emitted << "Delete:" + n; });
+        QObject::connect(&view, &DrawWidget::SetBest, [&](const QString& n) { emitted << "SetBest:" + n; });
+        view.resize(400, 300);
+        view.SetDrawType(3, 1, 0);
+        view.SetFilePath(QString());
+        const QList<DATAORDERINFO> ranking = {Entry("a", false, "3.00", "2.00"), Entry("b", true, "4.00", "3.00")};
+        // Each edit reloads the (empty) folder, so the ranking is handed in again.
+        view.SetFileInfo(ranking);
+        view.SetBestLine();
+        view.SetFileInfo(ranking);
+        view.NoIgnoreLine();
+        view.SetFileInfo(ranking);
+        view.DeleteLine("a");
+        EXPECT_EQ(emitted, QStringList({"SetBest:", "Delete:a"}));
+    }
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(QFile::exists(cwd.file("result.ini")));
+    EXPECT_FALSE(QFile::exists("/result.ini"));
+    EXPECT_TRUE(QFile::exists(cwd.file("a.dt")));
+    EXPECT_TRUE(QFile::exists(cwd.file("a.xml")));
+}
+
 TEST_F(CurveMenus, ViewChoicesReloadWithoutWriting)
 {
     QFile::remove(ResultIniPath(folder.path()));
