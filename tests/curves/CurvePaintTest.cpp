@@ -170,11 +170,14 @@ TEST_F(CurvePaint, PrintingDrawsEveryCurveThinWithoutEmphasis)
     EXPECT_EQ(widths(), QList<int>({1, 1}));
     EXPECT_TRUE(thickNames.isEmpty());
 
-    plot.dpi = 300;
-    PaintRecorder page(QSize(1200, 900), 300);
-    paint(page);
-    EXPECT_EQ(widths(), QList<int>({5, 5}));
-    EXPECT_TRUE(thickNames.isEmpty());
+    // fp / 9 at print resolutions: fp 45 at 300 dpi, 91 at 600 dpi (fp / 8 would be 11).
+    for (const QPair<int, int>& row : {qMakePair(300, 5), qMakePair(600, 10)}) {
+        plot.dpi = short(row.first);
+        PaintRecorder page(QSize(4 * row.first, 3 * row.first), row.first);
+        paint(page);
+        EXPECT_EQ(widths(), QList<int>({row.second, row.second})) << row.first;
+        EXPECT_TRUE(thickNames.isEmpty());
+    }
 }
 
 TEST_F(CurvePaint, LiveChartTypesPaintNoStoredCurve)

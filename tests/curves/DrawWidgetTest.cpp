@@ -534,6 +534,62 @@ TEST_F(LiveView, AxisStepsMoveTheOriginAndTheBlowStartWithIt)
     EXPECT_EQ(view.BlowStart().x(), blow.x());
 }
 
+// A float value whose pixel, origin + value x scale in float arithmetic, is
+// exactly the edge; the edges are whole pixels.
+float ValueAtEdge(float origin, float scale, double edge)
+{
+    float value = float((edge - origin) / scale);
+    for (int i = 0; i < 256 && double(origin + value * scale) != edge; ++i)
+        value = std::nextafter(value, double(origin + value * scale) < edge ? (scale > 0 ? 1e9f : -1e9f)
+                                                                            : (scale > 0 ? -1e9f : 1e9f));
+    return value;
+}
+
+// The pen exactly on an edge of the plot: the right and bottom edges and the
+// top edge count as outside and move the axes, the left edge counts as inside.
+TEST_F(LiveView, PenOnThePlotsEdgesStepsTheAxes)
+{
+    struct Case {
+        const char* edge;
+        float xSteps;  // of xScale
+        float ySteps;  // of yScale
+    };
+    for (const Case& row : {Case{"right", -1, 0}, Case{"left", 0, 0}, Case{"bottom", 0, -1}, Case{"top", 0, 1}}) {
+        SCOPED_TRACE(row.edge);
+        start(4);
+        const PLOT_INFO& plot = view.PlotInfo();
+        const QRectF rect = plot.plotRect;
+        const QString edge = QLatin1String(row.edge);
+        float time = 0.5f;
+        float volume = 0.5f;
+        if (edge == "right")
+            time = ValueAtEdge(plot.originX, plot.xScale, rect.x() + rect.width());
+        else if (edge == "left")
+            time = ValueAtEdge(plot.originX, plot.xScale, rect.x());
+        else if (edge == "bottom")
+            volume = ValueAtEdge(plot.originY, plot.yScale, rect.y() + rect.height());
+        else
+            volume = ValueAtEdge(plot.originY, plot.yScale, rect.y());
+        const float xScale = plot.xScale;
+        const float yScale = plot.yScale;
+        view.AddVolumeTimePoint({time, volume, 1.0f});
+        ASSERT_EQ(plot.xOffset, 0);
+        ASSERT_EQ(plot.yOffset, 0);
+        const QPointF pen = view.PenPos();
+        if (edge == "right")
+            ASSERT_EQ(pen.x(), rect.x() + rect.width());
+        else if (edge == "left")
+            ASSERT_EQ(pen.x(), rect.x());
+        else if (edge == "bottom")
+            ASSERT_EQ(pen.y(), rect.y() + rect.height());
+        else
+            ASSERT_EQ(pen.y(), rect.y());
+        view.AddVolumeTimePoint({time, volume, 1.0f});
+        EXPECT_EQ(plot.xOffset, row.xSteps * xScale);
+        EXPECT_EQ(plot.yOffset, row.ySteps * yScale);
+    }
+}
+
 TEST_F(LiveView, VolumeTimeScrollsBySecondsWithoutBlowDetection)
 {
     start(2);
