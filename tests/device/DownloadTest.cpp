@@ -148,6 +148,23 @@ TEST_F(DownloadTest, EveryTestArrivesInTheStagingFolderAndTheListWhateverItsNumb
     EXPECT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
 }
 
+TEST_F(DownloadTest, ADeviceChangeAfterTheDownloadFinishedKeepsItsTests)
+{
+    Store(StoredTests());
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+    const QStringList staged = RelativeFiles(StagingRootPath());
+    ASSERT_EQ(staged.size(), 10);
+    emit dialog->SendDeviceChange();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(RelativeFiles(StagingRootPath()), staged);
+    EXPECT_EQ(Child<QLabel>(*dialog, "countLabel")->text(), "Total:5");
+    EXPECT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
+    EXPECT_EQ(lists->count(), 1);
+}
+
 TEST_F(DownloadTest, AnUploadThatEndsEarlyHandsOverWhatCame)
 {
     Store(StoredTests()).sendForeignCurve(9, 100);

@@ -346,6 +346,17 @@ TEST_F(SetDeviceTest, ClosingDuringACalibrationStopsItFirst)
     EXPECT_EQ(Label(*dialog, "calibrationLabel"), "Scaler cancel");
 }
 
+TEST_F(SetDeviceTest, ATimeoutStopsTheCalibrationTheDeviceStillRuns)
+{
+    auto dialog = OpenHeldCalibration();
+    ASSERT_TRUE(WaitUntil([&] { return dialog->Calibrating() && Sim().requestCount(0x8A) == 1; }));
+    ASSERT_EQ(CalibrationStops(), 0);
+    Post(*dialog, 38);
+    EXPECT_FALSE(dialog->Calibrating());
+    // The dialog's stop and the one that closes every calibration run.
+    EXPECT_EQ(CalibrationStops(), 2);
+}
+
 TEST_F(SetDeviceTest, RawStreamModelCalibrates)
 {
     PlugMxkn();
