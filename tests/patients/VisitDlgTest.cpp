@@ -215,6 +215,29 @@ TEST_F(VisitDlgTest, ANewPhotoAloneIsACorrection)
     EXPECT_EQ(prompts.askedTexts().last(), "You have not made any changes") << "the photo was taken";
 }
 
+TEST_F(VisitDlgTest, AFailedCorrectionIsSaidStillSavesThePhotoAndTriesItAgain)
+{
+    AddVisit(Id, "2024-03-01");
+    RefuseStatements("UPDATE", "VISIT_INFO");
+    const QString picture = WritePicture(GetAppPath() + "/pictures/new.jpeg", Qt::red, "JPEG");
+    Open();
+    Action("History visit")->trigger();
+    ScopedPromptResponder prompts;
+    prompts.queue({true, picture});
+    QTest::mouseClick(Field<QLabel>("photo")->findChild<QLabel*>(), Qt::LeftButton);
+    Field<QLineEdit>("bed")->setText("B7");
+    ButtonWithText(*dialog, "Save modify")->click();
+    EXPECT_EQ(prompts.askedTexts().mid(1), QStringList({"Save visit card information error"}));
+    EXPECT_EQ(VisitsOfDay(Id, "2024-03-01").value(0).BED, "12");
+    EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), ReadBytes(picture)) << "the photo is saved whatever the update";
+
+    RunStatement("DROP TRIGGER refuse_UPDATE_VISIT_INFO");
+    Field<QLineEdit>("bed")->setText("12");
+    ButtonWithText(*dialog, "Save modify")->click();
+    EXPECT_EQ(prompts.askedTexts().last(), "     Modify success    ") << "the photo is still pending";
+    EXPECT_TRUE(Field<QListWidget>("history")->isVisible());
+}
+
 TEST_F(VisitDlgTest, DeleteRemovesTheShownCardAfterConfirmation)
 {
     AddVisit(Id, "2024-01-10", "old");
