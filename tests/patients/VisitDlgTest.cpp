@@ -93,6 +93,18 @@ TEST_F(VisitDlgTest, WithoutCardsTheFormIsEmpty)
     EXPECT_TRUE(Title().startsWith("A&&B 2024-05-22")) << "the ampersand shows as it is";
 }
 
+TEST_F(VisitDlgTest, SaveModifyWithoutAStoredCardDoesNothing)
+{
+    AddVisit(Id, "2024-03-01");
+    Open();
+    Action("History visit")->trigger();
+    RunStatement("DELETE FROM VISIT_INFO");  // gone behind the dialog's back
+    ScopedPromptResponder prompts;
+    ButtonWithText(*dialog, "Save modify")->click();
+    EXPECT_TRUE(prompts.askedTexts().isEmpty()) << prompts.askedTexts().join('|').toStdString();
+    EXPECT_EQ(CountRows("VISIT_INFO", Id), 0);
+}
+
 TEST_F(VisitDlgTest, TheNewCardStartsFromTheNewestAndShowsBsaAndBmi)
 {
     AddVisit(Id, "2024-01-10", "old", 150, 40);
