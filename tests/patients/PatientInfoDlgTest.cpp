@@ -147,6 +147,21 @@ TEST_F(PatientInfoDlgTest, WithoutAPictureThePhotoFolderStaysEmpty)
     EXPECT_TRUE(QDir(CaseRootPath() + "/000000001/photo").entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(PatientInfoDlgTest, APictureThatCannotBeCopiedIsSaidAndThePatientIsKept)
+{
+    OpenNew();
+    FillValidForm();
+    ScopedPromptResponder prompts;
+    prompts.queue({true, GetAppPath() + "/pictures/gone.jpg"});
+    Field<QPushButton>("pictureButton")->click();
+    QSignalSpy added(dialog.get(), &PatientInfoDlg::SendAddCase);
+    ButtonWithText(*dialog, "OK")->click();
+    EXPECT_EQ(prompts.askedTexts().mid(1), QStringList({"Failed to save the photo"}));
+    EXPECT_EQ(added.size(), 1);
+    EXPECT_EQ(CountRows("VISIT_INFO", "000000001"), 1);
+    EXPECT_FALSE(QFile::exists(PatientPhotoPath("000000001")));
+}
+
 TEST_F(PatientInfoDlgTest, EachCheckStopsTheSaveWithItsMessage)
 {
     const struct {

@@ -352,15 +352,46 @@ TEST_F(PatientListTest, AFailedDeletionMovesNothing)
     EXPECT_TRUE(QFile::exists(CaseRootPath() + "/000000003/photo/photo.bmp"));
 }
 
-TEST_F(PatientListTest, ANewPatientBecomesTheChosenOne)
+TEST_F(PatientListTest, ANewPatientBecomesTheChosenOneOnlyWhenItsIdIsGiven)
+{
+    const struct {
+        const char* id;
+        const char* chosen;
+        int row;
+    } cases[] = {{"4", "000000004", 3}, {"", "000000001", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        SetUp();
+        AddThreePatients();
+        Open(true);
+        ClickRow(0);
+        AddPatient("000000004", "New One");
+        list->UpdatePatientList(c.id);
+        EXPECT_EQ(Rows(), 4);
+        EXPECT_EQ(emitted.last().BASE_ID, c.chosen);
+        EXPECT_EQ(SelectedRow(), c.row);
+        list.reset();
+    }
+}
+
+TEST_F(PatientListTest, MoreSelectsAgainTheRowItWasOpenedFor)
 {
     AddThreePatients();
     Open(true);
-    AddPatient("000000004", "New One");
-    list->UpdatePatientList("4");
-    EXPECT_EQ(Rows(), 4);
-    EXPECT_EQ(emitted.last().BASE_ID, "000000004");
-    EXPECT_EQ(SelectedRow(), 3);
+    Table()->selectRow(0);  // as the arrow keys do: the current row stays the last
+    emitted.clear();
+    QString name;
+    ScopedDialogResponder more([&name](QDialog& dialog) {
+        QLineEdit* serial = dialog.findChild<QLineEdit*>("serial");
+        EXPECT_TRUE(QTest::qWaitFor([serial] { return !serial->text().isEmpty(); }, 5000));
+        name = dialog.findChild<QLineEdit*>("name")->text();
+        return 0;
+    });
+    ButtonWithText(*list, "More")->click();
+    EXPECT_EQ(name, "Li Lei");
+    EXPECT_EQ(SelectedRow(), 0);
+    ASSERT_FALSE(emitted.isEmpty());
+    EXPECT_EQ(emitted.last().BASE_ID, "000000003") << "the reload emits the current row";
 }
 
 TEST_F(PatientListTest, ADatabaseThatCannotBeReadIsSaidWhereTheListWouldBe)
@@ -438,6 +469,21 @@ TEST_F(PatientListModelTest, RecordsAreFetchedAPageAtATimeWhenAsked)
     EXPECT_EQ(model.Patient(249).BASE_ID, PatientIdText(250));
     EXPECT_TRUE(model.Patient(250).BASE_ID.isEmpty());
     EXPECT_TRUE(model.Patient(-1).BASE_ID.isEmpty());
+}
+
+TEST_F(PatientListModelTest, OnlyTheLastEightPagesAreKept)
+{
+    RunStatement("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
+                 "INSERT INTO BASE_PATIENT_INFO (BASE_ID, NAME) SELECT printf('%09d', i), 'stored' FROM n");
+    PatientListModel model;
+    ASSERT_TRUE(model.Load(PeriodQuery(PeriodAll, Wednesday)));
+    for (int page = 0; page < 8; ++page)
+        model.Patient(page * PatientListModel::PageSize);
+    RunStatement("UPDATE BASE_PATIENT_INFO SET NAME = 'changed'");
+    EXPECT_EQ(model.Patient(0).NAME, "stored") << "eight pages are kept";
+    EXPECT_EQ(model.Patient(800).NAME, "changed");
+    EXPECT_EQ(model.Patient(0).NAME, "changed") << "the ninth page pushed out the first";
+    EXPECT_EQ(model.Patient(700).NAME, "stored");
 }
 
 TEST_F(PatientListModelTest, AFailingStatementEmptiesTheListWithTheReason)

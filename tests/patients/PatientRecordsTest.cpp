@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -213,6 +214,13 @@ TEST_F(PatientRecordsTest, TheCaseFolderGoesToTheFirstFreeDeletedName)
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("/000000005")));
     EXPECT_EQ(ReadBytes(target + QStringLiteral("/2024-05-01/fvc/pre/t1.dt")), QByteArray("curve"));
     EXPECT_EQ(ReadBytes(root + QStringLiteral("/000000005_delete/old.dt")), QByteArray("older"));
+
+    // A case folder that is a link to a lost place is set aside too.
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/nowhere"), root + QStringLiteral("/000000006")));
+    ASSERT_TRUE(MoveCaseFolderAside(QStringLiteral("000000006"), &target));
+    EXPECT_EQ(target, root + QStringLiteral("/000000006_delete"));
+    EXPECT_FALSE(QFileInfo(root + QStringLiteral("/000000006")).isSymLink());
+    EXPECT_TRUE(QFileInfo(target).isSymLink());
 
     for (const char* id : {"", "..", "a/b"}) {
         EXPECT_TRUE(MoveCaseFolderAside(QLatin1String(id), &target)) << id;

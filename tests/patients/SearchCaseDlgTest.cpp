@@ -21,7 +21,7 @@ protected:
         AddPatient("000000002", "Ann 500", "1990-06-15", 0, 2, "CD34");
         AddPatient("000000003", "Old card", "1990-06-15", 0, 2, "EF56");
         AddVisit("000000001", "2024-05-20");
-        AddVisit("000000002", "2024-04-01");
+        AddVisit("000000002", "2024-04-01", "K7");
         AddVisit("000000003", "2023-01-01");
         dialog = std::make_unique<SearchCaseDlg>(nullptr);
         searches = std::make_unique<QSignalSpy>(dialog.get(), &SearchCaseDlg::SendSearchSql);
@@ -64,6 +64,9 @@ TEST_F(SearchCaseDlgTest, OkWithoutChangesSearchesTheDefaultRanges)
 
 TEST_F(SearchCaseDlgTest, EveryChangeSearchesWithAllCriteria)
 {
+    Field<QLineEdit>("visitId")->setText("K7");
+    EXPECT_EQ(Found(), QStringList({"000000002"}));
+    Field<QLineEdit>("visitId")->clear();
     Field<QLineEdit>("name")->setText("50%");
     EXPECT_EQ(Found(), QStringList({"000000001"}));
     Field<QComboBox>("sex")->setCurrentIndex(0);
@@ -93,6 +96,11 @@ TEST_F(SearchCaseDlgTest, AStartAfterTheEndIsRefused)
     Field<QDateEdit>("birthEnd")->setDate(QDate(2024, 5, 21));
     EXPECT_EQ(Field<QDateEdit>("birthEnd")->date(), QDate(2024, 5, 22));
     EXPECT_EQ(LastValues().value(1), "2024-05-22");
+    birthStart->setDate(QDate(1990, 1, 1));
+    Field<QDateEdit>("birthEnd")->setDate(QDate(2000, 1, 1));
+    birthStart->setDate(QDate(2000, 1, 2));
+    EXPECT_EQ(birthStart->date(), QDate(1990, 1, 1));
+    EXPECT_EQ(LastValues().mid(0, 2), QVariantList({"1990-01-01", "2000-01-01"}));
 
     MessageLog log;
     QDateEdit* visitEnd = Field<QDateEdit>("visitEnd");

@@ -93,6 +93,18 @@ TEST_F(VisitDlgTest, WithoutCardsTheFormIsEmpty)
     EXPECT_TRUE(Title().startsWith("A&&B 2024-05-22")) << "the ampersand shows as it is";
 }
 
+TEST_F(VisitDlgTest, SaveModifyWithoutAStoredCardDoesNothing)
+{
+    AddVisit(Id, "2024-03-01");
+    Open();
+    Action("History visit")->trigger();
+    RunStatement("DELETE FROM VISIT_INFO");  // gone behind the dialog's back
+    ScopedPromptResponder prompts;
+    ButtonWithText(*dialog, "Save modify")->click();
+    EXPECT_TRUE(prompts.askedTexts().isEmpty()) << prompts.askedTexts().join('|').toStdString();
+    EXPECT_EQ(CountRows("VISIT_INFO", Id), 0);
+}
+
 TEST_F(VisitDlgTest, TheNewCardStartsFromTheNewestAndShowsBsaAndBmi)
 {
     AddVisit(Id, "2024-01-10", "old", 150, 40);
@@ -213,6 +225,29 @@ TEST_F(VisitDlgTest, ANewPhotoAloneIsACorrection)
     EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), ReadBytes(picture));
     ButtonWithText(*dialog, "Save modify")->click();
     EXPECT_EQ(prompts.askedTexts().last(), "You have not made any changes") << "the photo was taken";
+}
+
+TEST_F(VisitDlgTest, AFailedCorrectionIsSaidStillSavesThePhotoAndTriesItAgain)
+{
+    AddVisit(Id, "2024-03-01");
+    RefuseStatements("UPDATE", "VISIT_INFO");
+    const QString picture = WritePicture(GetAppPath() + "/pictures/new.jpeg", Qt::red, "JPEG");
+    Open();
+    Action("History visit")->trigger();
+    ScopedPromptResponder prompts;
+    prompts.queue({true, picture});
+    QTest::mouseClick(Field<QLabel>("photo")->findChild<QLabel*>(), Qt::LeftButton);
+    Field<QLineEdit>("bed")->setText("B7");
+    ButtonWithText(*dialog, "Save modify")->click();
+    EXPECT_EQ(prompts.askedTexts().mid(1), QStringList({"Save visit card information error"}));
+    EXPECT_EQ(VisitsOfDay(Id, "2024-03-01").value(0).BED, "12");
+    EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), ReadBytes(picture)) << "the photo is saved whatever the update";
+
+    RunStatement("DROP TRIGGER refuse_UPDATE_VISIT_INFO");
+    Field<QLineEdit>("bed")->setText("12");
+    ButtonWithText(*dialog, "Save modify")->click();
+    EXPECT_EQ(prompts.askedTexts().last(), "     Modify success    ") << "the photo is still pending";
+    EXPECT_TRUE(Field<QListWidget>("history")->isVisible());
 }
 
 TEST_F(VisitDlgTest, DeleteRemovesTheShownCardAfterConfirmation)
