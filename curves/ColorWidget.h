@@ -11,6 +11,9 @@ class ColorWidget : public QWidget
 public:
     explicit ColorWidget(QWidget* parent = nullptr);
 
+    // The narrowest width at which "Best", "Worst" and "Ignore" show whole.
+    int WholeTextWidth() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -60,7 +60,10 @@ CaseManagerWidget::CaseManagerWidget(QWidget* parent)
     auto* right = new QVBoxLayout;
     right->addWidget(medicationCombo, 0, Qt::AlignLeft);
     right->addWidget(tabs);
-    right->addWidget(new ColorWidget);
+    auto* legend = new ColorWidget;
+    // The column keeps the legend's words whole in a small window.
+    legend->setMinimumWidth(legend->WholeTextWidth());
+    right->addWidget(legend);
 
     // Half the width for the table: its eight columns show whole on a 1366-pixel screen.
     auto* layout = new QHBoxLayout(this);

@@ -6,6 +6,7 @@
 #include "app/AppSettings.h"
 #include "app/CaseInfo.h"
 #include "app/IniFile.h"
+#include "curves/ColorWidget.h"
 #include "curves/DrawWidget.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
@@ -299,3 +300,10 @@ TEST_F(CasePageTest, ANewPatientIsPassedToTheList)
 }
 
 }  // namespace
+
+TEST_F(CasePageTest, TheLegendKeepsItsWordsWholeInASmallWindow)
+{
+    auto* legend = page->findChild<ColorWidget*>();
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->minimumWidth(), legend->WholeTextWidth());
+}

@@ -124,3 +124,18 @@ TEST(ColorWidget, SmallestWidthKeepsThreePixelBoxesFourApart)
 }
 
 } // namespace
+
+// At its whole-text width the legend's first and last columns are clear of
+// "Best" and "Ignore"; narrower, the words run off its edges.
+TEST(ColorWidget, WholeTextWidthKeepsBestAndIgnoreInside)
+{
+    const int whole = ColorWidget().WholeTextWidth();
+    EXPECT_GT(whole, 100);
+    const auto cut = [](int width) {
+        const QImage image = Legend(width);
+        const QColor background = image.pixelColor(width / 2, 0);
+        return HasText(image, 0, 0, background) || HasText(image, width - 1, width - 1, background);
+    };
+    EXPECT_FALSE(cut(whole));
+    EXPECT_TRUE(cut(whole - 40));
+}
