@@ -353,7 +353,9 @@ TEST_F(SetDeviceTest, ATimeoutStopsTheCalibrationTheDeviceStillRuns)
     ASSERT_EQ(CalibrationStops(), 0);
     Post(*dialog, 38);
     EXPECT_FALSE(dialog->Calibrating());
-    // The dialog's stop and the one that closes every calibration run.
+    // The dialog's stop and the one that closes every calibration run; the
+    // second reaches the device from the run's own thread.
+    EXPECT_TRUE(WaitUntil([&] { return CalibrationStops() >= 2; }));
     EXPECT_EQ(CalibrationStops(), 2);
 }
 
