@@ -1,6 +1,7 @@
 #include "app/AppPaths.h"
 
 #include "app/Clock.h"
+#include "app/DataFileWriter.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ const QString& DataRoot()
         const QString overridden = qEnvironmentVariable("DIRUVIDARI_APP_DIR");
         const QString folder = CleanFolderPath(
             overridden.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : overridden);
-        if (!MakeDir(folder))
+        if (!QDir(folder).exists() && !QDir().mkpath(folder))
             qWarning().noquote() << "Cannot create the data folder" << folder;
         return folder;
     }();
@@ -178,6 +179,10 @@ QString VisitFolderPath(const QString& baseId, const QString& date)
 
 bool MakeDir(const QString& path)
 {
+    if (IsLinkedBelowDataRoot(path)) {
+        qWarning().noquote() << "Folder not made:" << path << "- it or a folder on the way is a symbolic link";
+        return false;
+    }
     if (QDir(path).exists())
         return true;
     return QDir().mkpath(path);
@@ -193,9 +198,13 @@ bool CopyFileTo(const QString& source, QString& target, bool overwrite)
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() && QFileInfo(source).canonicalFilePath() == targetInfo.canonicalFilePath())
         return true;
-    if (targetInfo.exists() && overwrite)
-        QFile::remove(target);
-    return QFile::copy(source, target);
+    if (targetInfo.exists() && !overwrite)
+        return false;
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    return file.error() == QFileDevice::NoError && WriteFileWhole(target, bytes);
 }
 
 void ListFilesRecursive(const QString& folder, const QStringList& patterns, QStringList& files)

@@ -54,6 +54,7 @@ QString CaseRootPath();
 QString VisitFolderPath(const QString& baseId, const QString& date);
 
 // True when the folder exists afterwards; creates every missing parent.
+// Below the data root a path through a symbolic link is refused.
 bool MakeDir(const QString& path);
 
 // Copies source to target. Backslashes of the target become "/" (the caller's

@@ -1,10 +1,11 @@
 #include "CurveFile.h"
 
+#include "app/DataFileWriter.h"
+
 #include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cctype>
@@ -354,17 +355,7 @@ QByteArray DtFileBytes(const QVector<CURVE_POINT>& samples, int start, int end, 
 bool WriteDtFile(const QVector<CURVE_POINT>& samples, const QString& path, int start, int end,
                  std::optional<qint32> expirationMs)
 {
-    QSaveFile file(QFileInfo(path).absoluteFilePath());
-    if (!file.open(QIODevice::WriteOnly)) {
-        qDebug() << "__打开文件失败" << path << file.errorString();
-        return false;
-    }
-    const QByteArray bytes = DtFileBytes(samples, start, end, expirationMs);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        qDebug() << "curve file not written:" << path << file.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileWhole(QFileInfo(path).absoluteFilePath(), DtFileBytes(samples, start, end, expirationMs));
 }
 
 bool ParseCurveFile(const QByteArray& bytes, CURVE_FILE& out, QString* error)

@@ -1,10 +1,11 @@
 #include "app/IniFile.h"
 
+#include "app/DataFileWriter.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QHash>
 #include <QRect>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextCodec>
 #include <QVector>
@@ -709,11 +710,7 @@ bool IniFile::sync()
     }
     // A file our changes leave as it is is not rewritten.
     if (changed) {
-        QSaveFile file(d->path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write(current.serialise());
-        if (!file.commit())
+        if (!WriteFileWhole(d->path, current.serialise()))
             return false;
     }
     d->changes.clear();

@@ -1,8 +1,9 @@
 #include "ResultFile.h"
 
+#include "app/DataFileWriter.h"
+
 #include <QBuffer>
 #include <QDebug>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -148,14 +149,5 @@ bool WriteResultXml(const QString& path, int kind, bool realTime, const TEST_INF
         qDebug() << "result document not made:" << path;
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qDebug() << "result file not opened:" << path << file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        qDebug() << "result file not written:" << path << file.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileWhole(path, bytes);
 }

@@ -1,11 +1,11 @@
 #include "patients/PatientPhoto.h"
 
 #include "app/AppPaths.h"
+#include "app/DataFileWriter.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -33,12 +33,7 @@ bool ReplacePatientPhoto(const QString& baseId, const QString& source)
         qDebug() << "cannot copy the picture" << source << picture.errorString();
         return false;
     }
-    QSaveFile photo(PatientPhotoPath(baseId));
-    if (!photo.open(QIODevice::WriteOnly) || photo.write(bytes) != bytes.size() || !photo.commit()) {
-        qDebug() << "cannot write the photo" << photo.fileName() << photo.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileWhole(PatientPhotoPath(baseId), bytes);
 }
 
 QPixmap LoadPhoto(const QString& path)

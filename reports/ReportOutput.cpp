@@ -1,11 +1,12 @@
 #include "reports/ReportOutput.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include "app/Clock.h"
+#include "app/DataFileWriter.h"
 #include "app/UserPrompts.h"
 
 bool IsB5PageSetting(int setting)
@@ -45,23 +46,21 @@ QString AskReportPdfPath(QWidget* parent)
 
 bool WriteReportPdf(const QString& path, const PdfSetup& setup, const PdfPainting& paint)
 {
-    QSaveFile file(path);
-    bool written = false;
-    if (file.open(QIODevice::WriteOnly)) {
-        bool painted = false;
-        {
-            QPdfWriter writer(&file);
-            if (setup.pageSize)
-                writer.setPageSize(*setup.pageSize);
-            if (setup.resolution > 0)
-                writer.setResolution(setup.resolution);
-            painted = paint(writer);
-        }
-        if (painted)
-            written = file.commit();
-        else
-            file.cancelWriting();
+    // Painted in memory, so a page that fails leaves no file behind and the
+    // file is written whole or not at all.
+    QByteArray document;
+    bool painted = false;
+    {
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        if (setup.pageSize)
+            writer.setPageSize(*setup.pageSize);
+        if (setup.resolution > 0)
+            writer.setResolution(setup.resolution);
+        painted = paint(writer);
     }
+    const bool written = painted && !document.isEmpty() && WriteFileWhole(path, document);
     if (!written)
         ShowMessage(QObject::tr("The report could not be saved as %1.").arg(path), PromptIcon::Warning);
     return written;

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+
+#include "app/DataFileWriter.h"
 
 namespace {
 
@@ -120,12 +123,18 @@ QString CsvBlock(TableKind kind, const CsvTable& table)
 
 bool AppendCsvFile(const QString& path, const QString& block)
 {
+    // The whole file is written anew, so a failed write leaves the earlier
+    // exports as they were.
+    QByteArray bytes;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    QByteArray bytes = block.toUtf8();
-    if (file.size() == 0)
-        bytes.prepend("\xEF\xBB\xBF");
-    const bool written = file.write(bytes) == bytes.size();
-    return file.flush() && written;
+    if (file.exists()) {
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+            return false;
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+    }
+    if (bytes.isEmpty())
+        bytes = "\xEF\xBB\xBF";
+    return WriteFileWhole(path, bytes + block.toUtf8());
 }

@@ -30,5 +30,6 @@ bool HasCsvExport(TableKind kind, qint16 medication);
 QString CsvBlock(TableKind kind, const CsvTable& table);
 
 // Appends the block in UTF-8 to the file, which starts with the byte-order
-// mark when it is new or empty. False when it could not be opened or written.
+// mark when it is new or empty. The file is rewritten whole, so a failure
+// leaves it as it was. False when it could not be read or written.
 bool AppendCsvFile(const QString& path, const QString& block);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The one way files are written under the data folder (and the exports the
+// user saves elsewhere): a file is replaced whole or not at all.
+
+// True when path lies below the data root and the path itself, or a folder
+// between the root and it, is a symbolic link. The root itself may be a link.
+bool IsLinkedBelowDataRoot(const QString& path);
+
+// Writes bytes as the new content of path. They go to a temporary file beside
+// it, every count written is checked, and only a complete file is renamed over
+// the old one; on any failure the temporary file is removed and the old file
+// stays as it was. Below the data root a path that passes through a symbolic
+// link is refused, and so is a path that names something other than a regular
+// file. False, with the reason logged and in *error, when the file
+// was not written.
+bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
