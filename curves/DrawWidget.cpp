@@ -1,11 +1,13 @@
 #include "curves/DrawWidget.h"
 
 #include "app/ResultFileReader.h"
+#include "app/UserPrompts.h"
 #include "curves/Draw.h"
 #include "curves/RankingEdits.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -429,7 +431,7 @@ void DrawWidget::IgnoreLine()
     for (int i = 0; i < matches; ++i)
         qDebug().noquote() << "__执行忽略" << selectedName;
     if (matches > 0)
-        SaveResultIni(chartType, fileInfos, ResultIniPath(folder));
+        SaveRanking();
     draw->SetThickLine(selectedName);
     RedrawAndUpdate();
     emit Ignore(selectedName);
@@ -440,7 +442,7 @@ void DrawWidget::NoIgnoreLine()
 {
     if (SetIgnored(fileInfos, selectedName, false) > 0)
         SortOrderList(chartType, fileInfos);
-    SaveResultIni(chartType, fileInfos, ResultIniPath(folder));
+    SaveRanking();
     draw->SetThickLine(selectedName);
     RedrawAndUpdate();
     emit Ignore(selectedName);
@@ -450,7 +452,7 @@ void DrawWidget::NoIgnoreLine()
 void DrawWidget::SetBestLine()
 {
     MoveToFront(fileInfos, selectedName);
-    SaveResultIni(chartType, fileInfos, ResultIniPath(folder));
+    SaveRanking();
     draw->SetThickLine(selectedName);
     RedrawAndUpdate();
     emit SetBest(selectedName);
@@ -471,10 +473,21 @@ void DrawWidget::DeleteLine(QString name)
         return;
     }
     fileInfos.erase(found);
-    DeleteTestFiles(folder, name);
-    SaveResultIni(chartType, fileInfos, ResultIniPath(folder));
+    if (DeleteTestFiles(folder, name))
+        SaveRanking();
+    else
+        ShowMessage(tr("The test could not be deleted from %1.").arg(QDir::toNativeSeparators(folder)),
+                    PromptIcon::Warning, this);
     emit Delete(name);
     RedrawAndUpdate();
+}
+
+void DrawWidget::SaveRanking()
+{
+    const QString path = ResultIniPath(folder);
+    if (!SaveResultIni(chartType, fileInfos, path))
+        ShowMessage(tr("The ranking could not be saved to %1.").arg(QDir::toNativeSeparators(path)),
+                    PromptIcon::Warning, this);
 }
 
 void DrawWidget::HideOther()

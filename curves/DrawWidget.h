@@ -121,6 +121,8 @@ private:
     bool StepAxes();
     void RepaintLive(bool flowVolume);
     void RedrawAndUpdate();
+    // Writes fileInfos as the folder's ranking and says so when it cannot.
+    void SaveRanking();
     void ShowCount(int count);
     void PaintLink(QPainter& painter);
 

@@ -17,9 +17,9 @@ bool IsPlainFileName(const QString& name)
            && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-void SaveResultIni(int chartType, const QList<DATAORDERINFO>& list, const QString& path)
+bool SaveResultIni(int chartType, const QList<DATAORDERINFO>& list, const QString& path)
 {
-    WriteRanking(RankingKindOfChart(chartType), list, path);
+    return WriteRanking(RankingKindOfChart(chartType), list, path);
 }
 
 void SortOrderList(int chartType, QList<DATAORDERINFO>& list)
@@ -53,28 +53,30 @@ int MoveToFront(QList<DATAORDERINFO>& list, const QString& name)
     return count;
 }
 
-void DeleteTestFiles(const QString& folder, const QString& name)
+bool DeleteTestFiles(const QString& folder, const QString& name)
 {
     if (!IsPlainFileName(name))
-        return;
+        return true;
+    bool deleted = true;
     for (const char* suffix : {"dt", "xml"}) {
         const QString path = TestFilePath(folder, name, QLatin1String(suffix));
-        if (!path.isEmpty() && QFile::exists(path))
-            QFile::remove(path);
+        if (!path.isEmpty() && QFile::exists(path) && !QFile::remove(path))
+            deleted = false;
     }
+    return deleted;
 }
 
-void DeleteRankedTest(RankingKind kind, const QString& folder, const QString& name)
+bool DeleteRankedTest(RankingKind kind, const QString& folder, const QString& name)
 {
     if (folder.isEmpty() || !IsPlainFileName(name))
-        return;
-    DeleteTestFiles(folder, name);
+        return true;
+    if (!DeleteTestFiles(folder, name))
+        return false;
     const QString path = ResultIniPath(folder);
     QList<DATAORDERINFO> ranking = ReadRanking(kind, path);
     const int before = ranking.size();
     ranking.erase(std::remove_if(ranking.begin(), ranking.end(),
                                  [&](const DATAORDERINFO& entry) { return entry.fileName == name; }),
                   ranking.end());
-    if (ranking.size() != before)
-        WriteRanking(kind, ranking, path);
+    return ranking.size() == before || WriteRanking(kind, ranking, path);
 }

@@ -16,8 +16,9 @@ QString TestFilePath(const QString& folder, const QString& name, const QString& 
 bool IsPlainFileName(const QString& name);
 
 // Writes the list as the chart type's array of the ranking file at path; a
-// type without a list, or an empty path, writes nothing.
-void SaveResultIni(int chartType, const QList<DATAORDERINFO>& list, const QString& path);
+// type without a list, or an empty path, writes nothing. False when the file
+// could not be written.
+bool SaveResultIni(int chartType, const QList<DATAORDERINFO>& list, const QString& path);
 
 // Sorts the list in place, largest ranking value of the chart type first;
 // a type without a list leaves it as it is.
@@ -32,10 +33,12 @@ int SetIgnored(QList<DATAORDERINFO>& list, const QString& name, bool ignore);
 int MoveToFront(QList<DATAORDERINFO>& list, const QString& name);
 
 // Deletes the test's .dt and .xml files where they exist. Nothing is deleted
-// for an empty folder or a name that is not a plain file name.
-void DeleteTestFiles(const QString& folder, const QString& name);
+// for an empty folder or a name that is not a plain file name. False when a
+// file of the test is still there.
+bool DeleteTestFiles(const QString& folder, const QString& name);
 
 // Removes a test from its folder as the curve view's "Delete" does: its .dt
 // and .xml files go and, when the kind's ranking in result.ini lists it, its
-// entries leave that ranking.
-void DeleteRankedTest(RankingKind kind, const QString& folder, const QString& name);
+// entries leave that ranking. A test whose files could not all be deleted keeps
+// its entries. False when a file stayed or the ranking could not be written.
+bool DeleteRankedTest(RankingKind kind, const QString& folder, const QString& name);

@@ -1,5 +1,7 @@
 #include "reports/PeakParamListWidget.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -129,8 +131,13 @@ void PeakParamListWidget::onClickDelete()
                                         [&](const XML_INFO& test) { return test.filePath == path; });
         if (found == ownerTests->end())
             continue;
-        DeleteFvcTest(path);
-        ownerTests->erase(found);
+        if (!DeleteFvcTest(path))
+            ShowMessage(tr("The test could not be deleted from %1.")
+                            .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
+                        PromptIcon::Warning, this);
+        // The list shows the result files that are there.
+        if (!QFileInfo::exists(path))
+            ownerTests->erase(found);
     }
     Refill();
     emit ListItemChanged();

@@ -29,8 +29,8 @@ QVector<XML_INFO> ReadPatientFvcTests(const QString& baseId)
     return tests;
 }
 
-void DeleteFvcTest(const QString& resultFilePath)
+bool DeleteFvcTest(const QString& resultFilePath)
 {
     const QFileInfo file(resultFilePath);
-    DeleteRankedTest(RankingKind::Fvc, file.absolutePath(), file.completeBaseName());
+    return DeleteRankedTest(RankingKind::Fvc, file.absolutePath(), file.completeBaseName());
 }

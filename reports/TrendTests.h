@@ -22,4 +22,5 @@ QVector<XML_INFO> ReadPatientFvcTests(const QString& baseId);
 
 // Removes the test of a result file as the curve view's "Delete" does:
 // its curve and result files and its entry in the folder's FVC ranking.
-void DeleteFvcTest(const QString& resultFilePath);
+// False when a file stayed or the ranking could not be written.
+bool DeleteFvcTest(const QString& resultFilePath);

@@ -90,8 +90,10 @@ void ParamList::Refresh(quint16 flags)
         ReportValuesFile print(tableInfo.caseFolder);
         ParamTableBuilder builder(info, settings, CurrentCase, *model, values, savePrint ? &print : nullptr);
         builder.Build();
-        if (savePrint)
-            print.sync();
+        if (savePrint && !print.sync())
+            ShowMessage(tr("The report values could not be saved to %1.")
+                            .arg(QDir::toNativeSeparators(ReportValuesPath(tableInfo.caseFolder))),
+                        PromptIcon::Warning, this);
         layout = builder.layout();
     }
     InitModel();

@@ -165,6 +165,14 @@
         <source>after</source>
         <translation>用药后</translation>
     </message>
+    <message>
+        <source>The test could not be deleted from %1.</source>
+        <translation>无法从 %1 删除该测试。</translation>
+    </message>
+    <message>
+        <source>The ranking could not be saved to %1.</source>
+        <translation>无法将排序保存到 %1。</translation>
+    </message>
 </context>
 <context>
     <name>GetDataDlg</name>
@@ -564,6 +572,10 @@
         <source>The table could not be saved to %1.</source>
         <translation>无法将表格保存到 %1。</translation>
     </message>
+    <message>
+        <source>The report values could not be saved to %1.</source>
+        <translation>无法将报告数值保存到 %1。</translation>
+    </message>
 </context>
 <context>
     <name>PatientInfoDlg</name>
@@ -805,6 +817,10 @@
     <message>
         <source>Are you sure to delete the items?</source>
         <translation>确定要删除这些项吗？</translation>
+    </message>
+    <message>
+        <source>The test could not be deleted from %1.</source>
+        <translation>无法从 %1 删除该测试。</translation>
     </message>
 </context>
 <context>

@@ -165,6 +165,14 @@
         <source>after</source>
         <translation>after</translation>
     </message>
+    <message>
+        <source>The test could not be deleted from %1.</source>
+        <translation>The test could not be deleted from %1.</translation>
+    </message>
+    <message>
+        <source>The ranking could not be saved to %1.</source>
+        <translation>The ranking could not be saved to %1.</translation>
+    </message>
 </context>
 <context>
     <name>GetDataDlg</name>
@@ -564,6 +572,10 @@
         <source>The table could not be saved to %1.</source>
         <translation>The table could not be saved to %1.</translation>
     </message>
+    <message>
+        <source>The report values could not be saved to %1.</source>
+        <translation>The report values could not be saved to %1.</translation>
+    </message>
 </context>
 <context>
     <name>PatientInfoDlg</name>
@@ -805,6 +817,10 @@
     <message>
         <source>Are you sure to delete the items?</source>
         <translation>Are you sure to delete the items?</translation>
+    </message>
+    <message>
+        <source>The test could not be deleted from %1.</source>
+        <translation>The test could not be deleted from %1.</translation>
     </message>
 </context>
 <context>

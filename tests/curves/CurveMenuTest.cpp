@@ -4,6 +4,8 @@
 #include "curves/Draw.h"
 #include "curves/DrawWidget.h"
 #include "curves/RankingEdits.h"
+#include "app/UserPrompts.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -269,6 +271,52 @@ TEST_F(CurveMenus, ANameThatIsNotAPlainFileNameNeverDeletes)
     DeleteTestFiles(QString(), "x");
     QDir::setCurrent(previous);
     EXPECT_TRUE(QFile::exists(cwd.file("x.dt")));
+}
+
+// On a full disk each edit says that the ranking was not saved, and the file
+// keeps the ranking it had.
+TEST_F(CurveMenus, AnEditThatCannotBeSavedIsSaid)
+{
+    QFile ini(ResultIniPath(folder.path()));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray before = ini.readAll();
+    ini.close();
+    const struct {
+        float flow;
+        const char* entry;
+    } edits[] = {{2, "&Ignore"}, {4, "&Partake in test"}, {4, "&Set best"}};
+    for (const auto& edit : edits) {
+        ScopedPromptResponder prompts;
+        view.SetFilePath(folder.path());
+        {
+            FileSizeLimit full(16);
+            curveMenu(edit.flow, edit.entry);
+        }
+        ASSERT_EQ(prompts.asked().size(), 1) << edit.entry;
+        EXPECT_EQ(prompts.asked().first().text,
+                  "The ranking could not be saved to " + QDir::toNativeSeparators(ResultIniPath(folder.path())) + ".");
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ini.readAll(), before) << edit.entry;
+        ini.close();
+    }
+    ScopedPromptResponder prompts;
+    view.SetFilePath(folder.path());
+    curveMenu(2, "&Ignore");
+    EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+// A test whose files cannot all be deleted is said and keeps its place.
+TEST_F(CurveMenus, ADeletionThatFailsIsSaidAndKeepsTheRanking)
+{
+    QFile::remove(folder.file("c.xml"));
+    ASSERT_TRUE(QDir().mkpath(folder.file("c.xml/held")));
+    ScopedPromptResponder prompts;
+    curveMenu(3, "&Delete");
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked().first().text,
+              "The test could not be deleted from " + QDir::toNativeSeparators(folder.path()) + ".");
+    EXPECT_EQ(Names(saved()), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(emitted, QStringList({"Delete:c"}));
 }
 
 TEST(CurveMenuUnmatched, EditsOfAnUnknownNameStillSignal)

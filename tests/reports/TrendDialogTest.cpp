@@ -203,6 +203,25 @@ TEST_F(TrendDialogTest, ListDeleteRemovesTheTestsAsTheCurveViewDoes)
     EXPECT_EQ(ChartPoints(dialog), 2) << "the charts follow the list";
 }
 
+// A test whose files cannot all be deleted is said and keeps its ranking; the
+// list keeps the result files that are still there.
+TEST_F(TrendDialogTest, ADeletionThatFailsIsSaid)
+{
+    WriteReportValues();  // ranks fvc/pre and fvc/after of the visit
+    const QString pre = VisitFolder() + "/fvc/pre";
+    QFile::remove(pre + "/p1.dt");
+    ASSERT_TRUE(QDir().mkpath(pre + "/p1.dt/held"));
+    TendDlg dialog(patient);
+    PeakParamListWidget* list = dialog.TestList();
+    list->Table()->selectRow(2);  // 2024-05-06 09:00:00, fvc/pre p1
+    ScopedPromptResponder prompts;
+    list->onClickDelete();
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"Are you sure to delete the items?",
+                                                 "The test could not be deleted from " + QDir::toNativeSeparators(pre) + "."}));
+    EXPECT_EQ(list->Model()->rowCount(), 3) << "its result file is gone";
+    EXPECT_EQ(ReadRanking(RankingKind::Fvc, ResultIniPath(pre)).size(), 1);
+}
+
 TEST_F(TrendDialogTest, APointSelectsOnlyItsRowAndAPressBesideTheTableClearsTheList)
 {
     TendDlg dialog(patient);

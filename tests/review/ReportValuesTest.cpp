@@ -5,7 +5,10 @@
 #include "app/IniFile.h"
 #include "review/ParamList.h"
 #include "review/ReportValues.h"
+#include "app/UserPrompts.h"
+#include "tests/support/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -57,6 +60,26 @@ TEST_F(ReportValuesTest, MvTableFileAsRawText)
               "\n[%25Pred.]\nMV=--\nRR%28mv%29=--\n"
               "\n[Best1]\nMV=9.20\nRR%28mv%29=15.00\n"
               "\n[Best2]\nMV=8.80\nRR%28mv%29=14.00\n");
+}
+
+// Values the report would print are not saved on a full disk: it is said, and
+// a table that stores nothing for the reports says nothing.
+TEST_F(ReportValuesTest, ValuesThatCannotBeSavedAreSaid)
+{
+    AddFullVisit(visit);
+    show(15, FlagsCasePage, 0, true);
+    QFile::remove(path());
+    ScopedPromptResponder prompts;
+    {
+        FileSizeLimit full(16);
+        show(15, FlagsCasePage, 0, false);
+        EXPECT_TRUE(prompts.asked().isEmpty());
+        show(15, FlagsCasePage, 0, true);
+    }
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked().first().text,
+              "The report values could not be saved to " + QDir::toNativeSeparators(path()) + ".");
+    EXPECT_FALSE(QFile::exists(path()));
 }
 
 TEST_F(ReportValuesTest, CasePageStoresEveryGroupOfTheKindsThatHaveTests)
