@@ -40,7 +40,8 @@ QStringList ParameterHeaders(TableKind kind)
 
 bool IsNumber(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
+    static const QRegularExpression number(
+        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+(\\.[0-9]+)?")));
     return number.match(text).hasMatch();
 }
 

@@ -209,6 +209,7 @@ TEST(CsvBlock, CellsAreQuotedWhereNeededAndFormulasKeptAsText)
         {"+1+1", "'+1+1"},
         {"-1+1", "'-1+1"},
         {"-1.50x", "'-1.50x"},
+        {"-1.50\n", "\"'-1.50\n\""},
         {"@SUM(1,1)", "\"'@SUM(1,1)\""},
         {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
         {"\tx", "'\tx"},
