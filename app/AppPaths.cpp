@@ -27,6 +27,7 @@
 #include <system_error>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -41,15 +42,33 @@ QString CleanFolderPath(const QString& folder)
     return clean;
 }
 
-// The data root: fixed and created at the first call.
+// Makes the data folder readable by its user alone (0700); its parents are
+// made as usual. A folder that exists keeps its mode, but the log names it
+// when other accounts may enter it.
+void PrepareDataFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (QDir().mkpath(QFileInfo(folder).path()) && ::mkdir(path.constData(), S_IRWXU) == 0)
+        return;
+    struct stat status;
+    if (::stat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        qWarning().noquote() << "Cannot create the data folder" << folder;
+        return;
+    }
+    if (status.st_mode & (S_IRWXG | S_IRWXO))
+        qWarning().noquote() << QStringLiteral("The data folder %1 is open to other accounts (mode %2); "
+                                               "\"chmod 700 %1\" makes it private to its user")
+                                    .arg(folder, QString::number(status.st_mode & 0777, 8));
+}
+
+// The data root: fixed and prepared at the first call.
 const QString& DataRoot()
 {
     static const QString root = [] {
         const QString overridden = qEnvironmentVariable("DIRUVIDARI_APP_DIR");
         const QString folder = CleanFolderPath(
             overridden.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : overridden);
-        if (!QDir(folder).exists() && !QDir().mkpath(folder))
-            qWarning().noquote() << "Cannot create the data folder" << folder;
+        PrepareDataFolder(folder);
         return folder;
     }();
     return root;

@@ -6,12 +6,17 @@
 #include "app/IniFile.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QHash>
 #include <QVector>
 
 #include <algorithm>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const char PatientDbConnectionName[] = "qt_sql_a";
 
@@ -21,6 +26,17 @@ const char DefaultDbCredential[] = "408297";
 
 // How long a statement waits for another program's lock before it fails.
 constexpr int BusyTimeoutMs = 500;
+
+// SQLite would make a missing database file readable by every account under
+// the usual umask; it is made first, for its user alone. The journal files
+// SQLite adds beside it take its mode.
+void CreatePrivateFile(const QString& path)
+{
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
 
 QSqlDatabase RegisterConnection()
 {
@@ -132,6 +148,7 @@ PatientDbConnection::PatientDbConnection(Registration registration)
     if (db.isOpen()) {
         open = true;
     } else {
+        CreatePrivateFile(db.databaseName());
         open = db.open();
         ownsOpen = open;
     }

@@ -56,7 +56,9 @@ public:
     // input report length; 0 when a matching device's input and output
     // lengths differ (it then stays open) or its attributes cannot be read;
     // -1 when no device is present, none matches, the object was already
-    // open (it is then closed) or the matching device cannot be opened.
+    // open (it is then closed) or the matching device cannot be opened. A
+    // device whose report descriptor is refused (malformed, or reports past
+    // a few kilobytes) cannot be opened and counts as absent.
     int SelectDeviceOpen(int overlapped, unsigned short vendorId, unsigned short productId,
                          const std::string& manufacturer, const std::string& product);
 

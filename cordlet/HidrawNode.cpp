@@ -78,8 +78,8 @@ std::unique_ptr<HidrawNode> HidrawNode::open(const std::string& path)
     const int fd = openNodeDescriptor(path);
     if (fd < 0)
         return nullptr;
-    return std::unique_ptr<HidrawNode>(
-        new HidrawNode(fd, std::filesystem::path(path).filename().string()));
+    std::unique_ptr<HidrawNode> node(new HidrawNode(fd, std::filesystem::path(path).filename().string()));
+    return node->descriptorRefused_ ? nullptr : std::move(node);
 }
 
 std::unique_ptr<HidrawNode> HidrawNode::adopt(int descriptor)
@@ -100,8 +100,10 @@ HidrawNode::HidrawNode(int descriptor, std::string nodeName)
       nodeName_(std::move(nodeName)),
       sysfs_(HidrawSysfs::fromEnvironment())
 {
-    if (const auto descriptorBytes = sysfs_.reportDescriptor(nodeName_))
+    if (const auto descriptorBytes = sysfs_.reportDescriptor(nodeName_)) {
         layout_ = ReportLayout::parse(*descriptorBytes);
+        descriptorRefused_ = !layout_;
+    }
 }
 
 HidrawNode::~HidrawNode()

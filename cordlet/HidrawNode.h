@@ -20,9 +20,12 @@ int openNodeDescriptor(const std::string& path);
 // id byte first, 0 for a device without numbered reports.
 class HidrawNode {
 public:
-    // Opens the node read-write; nullptr when it cannot be opened.
+    // Opens the node read-write; nullptr when it cannot be opened or its
+    // report descriptor is refused (malformed, or declaring reports longer
+    // than ReportLayout::MaxReportBytes): such a device is not talked to.
     static std::unique_ptr<HidrawNode> open(const std::string& path);
-    // Takes over an open descriptor; its node is found through /proc.
+    // Takes over an open descriptor; its node is found through /proc. A
+    // refused report descriptor leaves the layout unknown.
     static std::unique_ptr<HidrawNode> adopt(int descriptor);
 
     ~HidrawNode();
@@ -54,6 +57,7 @@ private:
     std::string nodeName_;
     HidrawSysfs sysfs_;
     std::optional<ReportLayout> layout_;
+    bool descriptorRefused_ = false;
 };
 
 } // namespace cordlet

@@ -10,6 +10,7 @@ enum ItemType { Main = 0, Global = 1 };
 enum MainTag { Input = 0x8, Output = 0x9 };
 enum GlobalTag { ReportSize = 0x7, ReportId = 0x8, ReportCount = 0x9, Push = 0xA, Pop = 0xB };
 constexpr std::uint8_t LongItemPrefix = 0xFE;
+constexpr std::uint64_t MaxReportBits = std::uint64_t(ReportLayout::MaxReportBytes) * 8;
 
 struct GlobalState {
     std::uint32_t reportSize = 0;
@@ -61,12 +62,12 @@ std::optional<ReportLayout> ReportLayout::parse(const std::vector<std::uint8_t>&
 
         const int type = (prefix >> 2) & 0x3;
         const int tag = prefix >> 4;
-        if (type == Main) {
-            const std::size_t bits = std::size_t(state.reportSize) * state.reportCount;
-            if (tag == Input)
-                layout.inputBits_[state.reportId] += bits;
-            else if (tag == Output)
-                layout.outputBits_[state.reportId] += bits;
+        if (type == Main && (tag == Input || tag == Output)) {
+            const std::uint64_t bits = std::uint64_t(state.reportSize) * state.reportCount;
+            std::size_t& reportBits = (tag == Input ? layout.inputBits_ : layout.outputBits_)[state.reportId];
+            if (bits > MaxReportBits - reportBits)
+                return std::nullopt;
+            reportBits += std::size_t(bits);
         } else if (type == Global) {
             switch (tag) {
             case ReportSize: state.reportSize = value; break;

@@ -11,7 +11,13 @@ namespace cordlet {
 // The report sizes declared by a HID report descriptor.
 class ReportLayout {
 public:
-    // Reads the descriptor's short items; nullopt when an item runs past the end.
+    // The longest report accepted, id byte excluded. A full-speed device
+    // sends at most 64 bytes; one declaring more than this is not a device
+    // to talk to.
+    static constexpr std::size_t MaxReportBytes = 4096;
+
+    // Reads the descriptor's short items; nullopt when an item runs past the
+    // end or a report is longer than MaxReportBytes.
     static std::optional<ReportLayout> parse(const std::vector<std::uint8_t>& descriptor);
 
     // True when the reports carry a report id byte of their own.

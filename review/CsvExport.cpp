@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "app/DataFileWriter.h"
 
@@ -37,18 +38,44 @@ QStringList ParameterHeaders(TableKind kind)
     return {};
 }
 
-// Every cell followed by ",", then the line end.
-QString Line(const QStringList& cells)
+bool IsNumber(const QString& text)
 {
-    QString line;
-    for (const QString& cell : cells)
-        line += cell + QLatin1Char(',');
-    return line + LineEnd;
+    static const QRegularExpression number(
+        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+(\\.[0-9]+)?")));
+    return number.match(text).hasMatch();
+}
+
+// A text that a spreadsheet would take for a formula gets a leading "'";
+// numbers and the no-value mark stay as they are.
+QString AsText(const QString& text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (text.isEmpty() || !formulaStarts.contains(text.at(0)) || IsNumber(text) || text == QLatin1String(NO_PARAM_VALUE))
+        return text;
+    return QLatin1Char('\'') + text;
 }
 
 QString Quoted(QString text)
 {
     return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// A cell as RFC 4180 writes it: quoted when it holds a separator, a quote or
+// a line break.
+QString Cell(const QString& text)
+{
+    static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
+    const QString cell = AsText(text);
+    return cell.contains(special) ? Quoted(cell) : cell;
+}
+
+// Every cell followed by ",", then the line end.
+QString Line(const QStringList& cells)
+{
+    QString line;
+    for (const QString& cell : cells)
+        line += Cell(cell) + QLatin1Char(',');
+    return line + LineEnd;
 }
 
 QString SexText(quint8 sex)
@@ -92,7 +119,9 @@ QString CsvBlock(TableKind kind, const CsvTable& table)
                           QCoreApplication::translate("ParamList", "Height"),
                           QCoreApplication::translate("ParamList", "Weight"),
                           QCoreApplication::translate("ParamList", "Standard"), testTime});
-    block += Line({Quoted(patient.name), SexText(patient.sex), QString::number(patient.age),
+    // The name cell is quoted whatever it holds.
+    block += Quoted(AsText(patient.name)) + QLatin1Char(',');
+    block += Line({SexText(patient.sex), QString::number(patient.age),
                    QString::number(patient.height), QString::number(patient.weight),
                    StandardText(patient.standard), table.visitDate});
     block += Line(QStringList{testTime, QString()} + ParameterHeaders(kind));

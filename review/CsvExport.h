@@ -6,7 +6,9 @@
 // The CSV export of a parameter table: the patient's header, the reference
 // rows (predicted, best, percent of predicted and, after medication, the
 // change) and one row per trial. Every cell is followed by ","; lines end in
-// "\r\n"; only the name cell is quoted.
+// "\r\n". The name cell is always quoted, any other cell when it holds ",",
+// a quote or a line break; a text a spreadsheet would evaluate as a formula
+// starts with "'".
 
 // What one export writes, taken from the table.
 struct CsvTable {

@@ -2,6 +2,7 @@
 #include "HID.h"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -9,7 +10,21 @@ namespace {
 
 using spirosim::FakeHidNode;
 
-class DeviceSelection : public FakeBusTest {};
+class DeviceSelection : public FakeBusTest {
+protected:
+    // Replaces the report descriptor the device declares.
+    void declare(const FakeHidNode& node, const std::vector<std::uint8_t>& descriptor)
+    {
+        std::ofstream out(bus.sysfsDir() + "/" + node.nodeName() + "/device/report_descriptor", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(descriptor.data()), std::streamsize(descriptor.size()));
+        ASSERT_TRUE(out);
+    }
+};
+
+// Vendor-defined reports of 2^32 - 1 fields of 2^32 - 1 bits each way.
+const std::vector<std::uint8_t> HugeReports = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01,
+                                               0x77, 0xFF, 0xFF, 0xFF, 0xFF, 0x97, 0xFF, 0xFF, 0xFF, 0xFF,
+                                               0x09, 0x01, 0x81, 0x02, 0x09, 0x01, 0x91, 0x02, 0xC0};
 
 TEST_F(DeviceSelection, ListsNodesInNumberOrder)
 {
@@ -73,6 +88,25 @@ TEST_F(DeviceSelection, MatchingDeviceGivesItsReportLength)
     EXPECT_TRUE(hid.IsOpen());
     EXPECT_EQ(hid.Caps().InputReportByteLength, 65);
     EXPECT_EQ(hid.Caps().OutputReportByteLength, 65);
+}
+
+TEST_F(DeviceSelection, DeviceDeclaringHugeReportsIsNotConnected)
+{
+    FakeHidNode huge(bus, device(0x0483, 0x5750));
+    declare(huge, HugeReports);
+
+    CHID hid;
+    EXPECT_EQ(hid.SelectDeviceOpen(1, 0x0483, 0x5750, "", ""), -1);
+    EXPECT_FALSE(hid.IsOpen());
+    EXPECT_EQ(hid.Open(huge.nodePath(), 1), 0);
+    EXPECT_FALSE(hid.IsOpen());
+    std::vector<std::string> paths;
+    EnumaterAllHidDevice(paths);
+    EXPECT_TRUE(paths.empty());
+
+    FakeHidNode sound(bus, device(0x0483, 0x5750));
+    EXPECT_EQ(hid.SelectDeviceOpen(1, 0x0483, 0x5750, "", ""), 65) << "the next device with the ids";
+    EXPECT_TRUE(hid.IsOpen());
 }
 
 TEST_F(DeviceSelection, DifferingReportLengthsGiveZeroAndStayOpen)

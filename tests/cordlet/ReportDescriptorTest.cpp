@@ -110,4 +110,50 @@ TEST(ReportLayout, RejectsMalformedDescriptors)
         EXPECT_FALSE(ReportLayout::parse(bytes)) << "descriptor of " << bytes.size() << " bytes";
 }
 
+// 8-bit fields: report size 8, then a two-byte report count.
+std::vector<std::uint8_t> bytesOf(std::uint16_t count, std::uint8_t mainItem)
+{
+    return {0x75, 0x08, 0x96, std::uint8_t(count & 0xFF), std::uint8_t(count >> 8), mainItem, 0x02};
+}
+
+std::vector<std::uint8_t> joined(std::initializer_list<std::vector<std::uint8_t>> parts)
+{
+    std::vector<std::uint8_t> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+constexpr std::uint8_t In = 0x81;
+constexpr std::uint8_t Out = 0x91;
+
+TEST(ReportLayout, RefusesReportsPastFourKilobytes)
+{
+    const std::vector<std::uint8_t> largest = {0x77, 0xFF, 0xFF, 0xFF, 0xFF, // report size 2^32 - 1 bits
+                                               0x97, 0xFF, 0xFF, 0xFF, 0xFF}; // report count 2^32 - 1
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } refused[] = {
+        {"largest size and count in", joined({largest, {In, 0x02}})},
+        {"largest size and count out", joined({largest, {Out, 0x02}})},
+        {"largest twice, wrapping the count", joined({largest, {In, 0x02, In, 0x02}})},
+        {"64 KiB in", bytesOf(0xFFFF, In)},
+        {"4097 bytes in", bytesOf(4097, In)},
+        {"4097 bytes out", bytesOf(4097, Out)},
+        {"4096 bits and one", {0x75, 0x01, 0x96, 0x01, 0x80, In, 0x02}},
+        {"three items adding up", joined({bytesOf(2048, In), bytesOf(2048, In), bytesOf(1, In)})},
+        {"numbered report", joined({{0x85, 0x02}, bytesOf(4097, In)})},
+    };
+    for (const auto& c : refused)
+        EXPECT_FALSE(ReportLayout::parse(c.bytes)) << c.what;
+
+    const auto largestAccepted =
+        ReportLayout::parse(joined({bytesOf(4096, Out), bytesOf(2048, In), bytesOf(2048, In),
+                                    {0x85, 0x02}, bytesOf(4096, In)}));
+    ASSERT_TRUE(largestAccepted);
+    EXPECT_EQ(largestAccepted->inputReportLength(), 4097u);
+    EXPECT_EQ(largestAccepted->outputReportLength(), 4097u);
+}
+
 } // namespace

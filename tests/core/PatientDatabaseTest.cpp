@@ -307,6 +307,27 @@ TEST_F(PatientDatabaseTest, AQueryInsideATransactionLeavesItOpen)
     EXPECT_EQ(GetMaxPatientId(), 8);
 }
 
+TEST_F(PatientDatabaseTest, NewDatabaseIsPrivateToTheUserAndAnOldOneKeepsItsMode)
+{
+    const ScopedUmask usual(022);
+    ResetAppDir();
+    ASSERT_TRUE(CreatePatientTables());
+    EXPECT_EQ(FileMode(PatientDatabasePath()), 0600);
+    {
+        PatientDbTransaction transaction;
+        ASSERT_TRUE(transaction.exec(QStringLiteral("INSERT INTO BASE_PATIENT_INFO (BASE_ID) VALUES ('000000001')")));
+        const QString journal = PatientDatabasePath() + QStringLiteral("-journal");
+        ASSERT_TRUE(QFile::exists(journal));
+        EXPECT_EQ(FileMode(journal), 0600) << "the journal takes the database's mode";
+    }
+
+    ResetAppDir();
+    WriteBytes(PatientDatabasePath(), QByteArray());
+    ASSERT_TRUE(QFile::setPermissions(PatientDatabasePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(CreatePatientTables());
+    EXPECT_EQ(FileMode(PatientDatabasePath()), 0640);
+}
+
 TEST_F(PatientDatabaseTest, UnopenableDatabaseGivesEmptyResults)
 {
     ResetAppDir();

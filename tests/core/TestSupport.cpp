@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 void ResetAppDir()
 {
     QDir dir(GetAppPath());
@@ -32,6 +34,19 @@ QByteArray ReadBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+mode_t FileMode(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+ScopedUmask::ScopedUmask(mode_t mask) : previous(::umask(mask)) {}
+
+ScopedUmask::~ScopedUmask()
+{
+    ::umask(previous);
 }
 
 MessageLog::MessageLog()

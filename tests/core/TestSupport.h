@@ -8,11 +8,28 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <sys/types.h>
+
 // Empties the data folder of the test run (settings, database, cases).
 void ResetAppDir();
 
 void WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);
+
+// The permission bits of a file or folder (following links); 0 when missing.
+mode_t FileMode(const QString& path);
+
+// Sets the process's umask while it lives.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask);
+    ~ScopedUmask();
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t previous;
+};
 
 // Collects the messages (debug lines, warnings) written while it lives.
 class MessageLog {

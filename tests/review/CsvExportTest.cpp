@@ -185,6 +185,55 @@ TEST(CsvBlock, EachKindWritesItsParametersInItsColumnOrder)
         EXPECT_EQ(CsvBlock(c.kind, table).split("\r\n").at(3), c.row) << "kind " << c.kind;
 }
 
+TEST(CsvBlock, CellsAreQuotedWhereNeededAndFormulasKeptAsText)
+{
+    // How a text is written as a cell; the name cell is quoted in any case.
+    const struct {
+        const char* text;
+        const char* cell;
+    } cases[] = {
+        {"3.60", "3.60"},
+        {"-1.50", "-1.50"},
+        {"+2.5", "+2.5"},
+        {"--", "--"},
+        {"", ""},
+        {"1e999", "1e999"},
+        {"Wang", "Wang"},
+        {"a=1", "a=1"},
+        {"1,5", "\"1,5\""},
+        {"3\"", "\"3\"\"\""},
+        {"a\r\nb", "\"a\r\nb\""},
+        {"a\nb", "\"a\nb\""},
+        {"a\rb", "\"a\rb\""},
+        {"=1+1", "'=1+1"},
+        {"+1+1", "'+1+1"},
+        {"-1+1", "'-1+1"},
+        {"-1.50x", "'-1.50x"},
+        {"-1.50\n", "\"'-1.50\n\""},
+        {"@SUM(1,1)", "\"'@SUM(1,1)\""},
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"\tx", "'\tx"},
+        {"\rx", "\"'\rx\""},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QString cell = QString::fromUtf8(c.cell);
+        CsvTable table;
+        table.patient.name = text;
+        table.predicted[47] = text;
+        TRIAL_INFO trial;
+        trial.testTime = text.right(8);
+        table.trials = {trial};
+        const QString block = CsvBlock(KindMv, table);
+        const QString nameCell = cell.startsWith('"') ? cell : '"' + cell + '"';
+        EXPECT_TRUE(block.contains("\r\n" + nameCell + ",Male,0,0,0,ECCS(ECSC),,\r\n")) << c.text;
+        EXPECT_TRUE(block.contains("\r\n,Pred.," + cell + ",--,\r\n")) << c.text;
+        if (text.size() <= 8) {
+            EXPECT_TRUE(block.endsWith("\r\n" + cell + ",1,--,--,\r\n")) << c.text;
+        }
+    }
+}
+
 TEST(CsvFile, WriteThatFailsIsAFailure)
 {
     if (!QFile::exists("/dev/full"))

@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExpirationCase{"to first negative flow", FourSamples(), 0, 3, 29},
         ExpirationCase{"to end of breath", FourSamples(), 0, 2, 19},
+        ExpirationCase{"zero flow starts the time", Points({{0.5f, 0, 0}, {1.0f, 0, 1}, {2.0f, 0, -1}}), 0, 2, 1500},
+        ExpirationCase{"one-sample breath of negative flow", FourSamples(), 3, 3, 29},
         ExpirationCase{"start after end", FourSamples(), 3, 2, 0},
         ExpirationCase{"negative flow at start", Points({{1.5f, 0, -0.1f}, {1.6f, 0, 1}}), 0, 1, 1500},
         ExpirationCase{"end beyond samples is clamped", FourSamples(), 1, 40, 19},
@@ -145,7 +147,7 @@ TEST(CurveFile, StoredBreathIsCheckedAgainstTheSamples)
     {
         int start, end, storedStart, storedEnd;
     };
-    for (const Case& c : {Case{1, 2, 1, 2}, Case{1, 99, 1, 3}, Case{-1, 3, 0, -1}, Case{5, 9, 0, -1},
+    for (const Case& c : {Case{1, 2, 1, 2}, Case{2, 2, 2, 2}, Case{3, 3, 3, 3}, Case{1, 99, 1, 3}, Case{-1, 3, 0, -1}, Case{5, 9, 0, -1},
                           Case{3, 1, 0, -1}}) {
         CURVE_FILE file;
         ASSERT_TRUE(ParseCurveFile(DtFileBytes(FourSamples(), c.start, c.end), file));
