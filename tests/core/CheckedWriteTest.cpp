@@ -12,6 +12,7 @@
 #include "review/CsvExport.h"
 #include "review/ReportValues.h"
 #include "tests/core/TestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,37 +22,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 
-#include <sys/resource.h>
-
 namespace {
-
-// While it lives no file of this process may grow past limit bytes: a write
-// past it fails with EFBIG instead of raising SIGXFSZ, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
-};
 
 constexpr rlim_t Limit = 1024;
 
