@@ -2,8 +2,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QDebug>
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -14,8 +14,8 @@
 
 #include "app/AppPaths.h"
 #include "app/Clock.h"
-#include "app/TestFilePair.h"
 #include "app/FlowgateLoader.h"
+#include "app/TestFilePair.h"
 #include "device/DeviceLinkCalls.h"
 #include "device/HidDeviceMonitor.h"
 #include "device/StagingFolder.h"

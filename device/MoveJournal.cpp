@@ -31,23 +31,23 @@ bool MoveJournalExists()
     return QFileInfo(MoveJournalPath()).isFile();
 }
 
-bool WriteMoveJournal(const QVector<FileMove>& moves)
+bool WriteMoveJournal(const QVector<MovingFile>& moves)
 {
     QList<QVariantMap> entries;
-    for (const FileMove& move : moves)
+    for (const MovingFile& move : moves)
         entries.append({{Source, move.source}, {Target, move.target}, {Replaces, move.replaces}});
     IniFile journal(MoveJournalPath(), IniFile::WriteOnly{});
     journal.writeArray(Files, entries);
     return journal.sync();
 }
 
-QVector<FileMove> ReadMoveJournal()
+QVector<MovingFile> ReadMoveJournal()
 {
-    QVector<FileMove> moves;
+    QVector<MovingFile> moves;
     const IniFile journal(MoveJournalPath());
     const int size = journal.arraySize(Files);
     for (int i = 1; i <= size; ++i) {
-        FileMove move;
+        MovingFile move;
         move.source = journal.arrayValue(Files, i, Source).toString();
         move.target = journal.arrayValue(Files, i, Target).toString();
         if (move.source.isEmpty() || move.target.isEmpty())

@@ -6,7 +6,7 @@
 // One file of a test on its way into a patient's folder. A file the target
 // replaces waits beside it, set aside under SetAsidePath, until the test has
 // moved.
-struct FileMove {
+struct MovingFile {
     QString source;
     QString target;
     bool replaces = false; // the target held a file when the move began
@@ -21,7 +21,7 @@ QString SetAsidePath(const QString& target);
 QString MoveJournalPath();
 bool MoveJournalExists();
 // Through the checked writer; false when the journal is not on disk.
-bool WriteMoveJournal(const QVector<FileMove>& moves);
+bool WriteMoveJournal(const QVector<MovingFile>& moves);
 // The files of the journal; none when there is none.
-QVector<FileMove> ReadMoveJournal();
+QVector<MovingFile> ReadMoveJournal();
 bool RemoveMoveJournal();

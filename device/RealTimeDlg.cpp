@@ -15,7 +15,6 @@
 #include "app/AppSettings.h"
 #include "app/CaseInfo.h"
 #include "app/Clock.h"
-#include "app/CurveFile.h"
 #include "app/FlowgateLoader.h"
 #include "app/ResultFile.h"
 #include "app/TestFilePair.h"

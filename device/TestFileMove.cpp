@@ -32,23 +32,23 @@ bool Exists(const QString& path)
 }
 
 // A move never goes through a symbolic link planted in the data folder.
-bool AnyLinked(const QVector<FileMove>& moves)
+bool AnyLinked(const QVector<MovingFile>& moves)
 {
-    return std::any_of(moves.cbegin(), moves.cend(), [](const FileMove& move) {
+    return std::any_of(moves.cbegin(), moves.cend(), [](const MovingFile& move) {
         return IsLinkedBelowDataRoot(move.source) || IsLinkedBelowDataRoot(move.target);
     });
 }
 
-bool AllMoved(const QVector<FileMove>& moves)
+bool AllMoved(const QVector<MovingFile>& moves)
 {
     return std::all_of(moves.cbegin(), moves.cend(),
-                       [](const FileMove& move) { return !Exists(move.source) && Exists(move.target); });
+                       [](const MovingFile& move) { return !Exists(move.source) && Exists(move.target); });
 }
 
-bool RemoveSetAside(const QVector<FileMove>& moves)
+bool RemoveSetAside(const QVector<MovingFile>& moves)
 {
     bool removed = true;
-    for (const FileMove& move : moves) {
+    for (const MovingFile& move : moves) {
         const QString setAside = SetAsidePath(move.target);
         if (Exists(setAside))
             removed = QFile::remove(setAside) && removed;
@@ -58,10 +58,10 @@ bool RemoveSetAside(const QVector<FileMove>& moves)
 
 // Takes every file of a test back where its move began and restores the
 // files it replaced, from whatever step the move reached.
-bool PutBack(const QVector<FileMove>& moves)
+bool PutBack(const QVector<MovingFile>& moves)
 {
     bool back = true;
-    for (const FileMove& move : moves) {
+    for (const MovingFile& move : moves) {
         const QString setAside = SetAsidePath(move.target);
         const bool atSource = Exists(move.source);
         const bool atTarget = Exists(move.target);
@@ -79,12 +79,12 @@ bool PutBack(const QVector<FileMove>& moves)
 
 // A test whose every file arrived only lacks the removal of the files it
 // replaced; any other is taken back.
-bool Settle(const QVector<FileMove>& moves)
+bool Settle(const QVector<MovingFile>& moves)
 {
     return AllMoved(moves) ? RemoveSetAside(moves) : PutBack(moves);
 }
 
-bool SetAsideAndMove(const FileMove& move)
+bool SetAsideAndMove(const MovingFile& move)
 {
     if (Exists(move.target)) {
         const QString setAside = SetAsidePath(move.target);
@@ -96,21 +96,14 @@ bool SetAsideAndMove(const FileMove& move)
 }
 
 // Moves the files of one test, or none of them.
-bool MoveTest(const QStringList& files, const QDir& target, QStringList& failedPaths)
+bool MoveTest(const QStringList& files, const QString& targetFolder, QStringList& failedPaths)
 {
-    QVector<FileMove> moves;
-    for (const QString& file : files) {
-        FileMove move;
-        move.source = file;
-        move.target = target.filePath(QFileInfo(file).fileName());
-        move.replaces = Exists(move.target);
-        moves.append(move);
-    }
+    const QVector<MovingFile> moves = PlanTestMove(files, targetFolder);
     if (AnyLinked(moves) || !RecoverTestMove() || !WriteMoveJournal(moves)) {
         failedPaths.append(moves.first().source);
         return false;
     }
-    for (const FileMove& move : qAsConst(moves)) {
+    for (const MovingFile& move : qAsConst(moves)) {
         if (SetAsideAndMove(move))
             continue;
         failedPaths.append(move.source);
@@ -137,18 +130,31 @@ bool MoveTestFiles(const QStringList& files, const QString& targetFolder, QStrin
             order.append(key);
         tests[key].append(file);
     }
-    const QDir target(targetFolder);
     bool allMoved = true;
     for (const QString& key : qAsConst(order))
-        allMoved = MoveTest(tests.value(key), target, failedPaths) && allMoved;
+        allMoved = MoveTest(tests.value(key), targetFolder, failedPaths) && allMoved;
     return allMoved;
+}
+
+QVector<MovingFile> PlanTestMove(const QStringList& files, const QString& targetFolder)
+{
+    const QDir target(targetFolder);
+    QVector<MovingFile> moves;
+    for (const QString& file : files) {
+        MovingFile move;
+        move.source = file;
+        move.target = target.filePath(QFileInfo(file).fileName());
+        move.replaces = Exists(move.target);
+        moves.append(move);
+    }
+    return moves;
 }
 
 bool RecoverTestMove()
 {
     if (!MoveJournalExists())
         return true;
-    const QVector<FileMove> moves = ReadMoveJournal();
+    const QVector<MovingFile> moves = ReadMoveJournal();
     if (AnyLinked(moves) || !Settle(moves)) {
         qWarning().noquote() << "An interrupted move of tests could not be settled; see" << MoveJournalPath();
         return false;

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include "device/MoveJournal.h"
 
 // Moves test files into targetFolder (which must exist) under their own
 // names, the files of one test (same folder and name, any suffix: its .dt
@@ -13,6 +16,11 @@
 // below the data root does not move. Each test's move is journaled (see
 // RecoverTestMove). Returns true when every test moved.
 bool MoveTestFiles(const QStringList& files, const QString& targetFolder, QStringList& failedPaths);
+
+// The moves of one test's files into targetFolder under their own names, as
+// its journal records them: a move replaces when the folder already holds a
+// file of that name.
+QVector<MovingFile> PlanTestMove(const QStringList& files, const QString& targetFolder);
 
 // Settles the move of a test that was cut short (a kill, a power loss): when
 // every file had arrived, the files it replaced are removed; otherwise the

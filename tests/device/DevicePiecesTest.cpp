@@ -247,12 +247,20 @@ TEST_F(FileMove, ATestThatCannotMoveWholeStaysWhereItWas)
     EXPECT_EQ(Content(from + "/a.dt"), "a curve");
     EXPECT_EQ(Content(to + "/a.dt"), "old a curve");
     EXPECT_EQ(QDir(to).entryList(QDir::Files), QStringList({"a.dt", "b.dt", "b.xml"}));
+    EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
 }
 
 TEST_F(FileMove, NoTestMovesWithoutItsJournal)
 {
-    QDir().mkpath(to);
     const QStringList files{Write(from, "a.dt", "a curve"), Write(from, "a.xml", "a result")};
+    Write(to, "a.xml", "old a result");
+    // What the journal records: the result file replaces one.
+    const QVector<MovingFile> plan = PlanTestMove(files, to);
+    ASSERT_EQ(plan.size(), 2);
+    EXPECT_EQ(plan[0].target, to + "/a.dt");
+    EXPECT_FALSE(plan[0].replaces);
+    EXPECT_EQ(plan[1].target, to + "/a.xml");
+    EXPECT_TRUE(plan[1].replaces);
     QStringList failed;
     EXPECT_TRUE(MoveTestFiles(files, to, failed));
     EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
@@ -265,6 +273,12 @@ TEST_F(FileMove, NoTestMovesWithoutItsJournal)
     EXPECT_EQ(failed, QStringList({next[0]}));
     EXPECT_EQ(QDir(from).entryList(QDir::Files), QStringList({"b.dt", "b.xml"}));
     EXPECT_EQ(QDir(to).entryList(QDir::Files), QStringList({"a.dt", "a.xml"}));
+
+    // A test taken back leaves no journal either.
+    QFile::remove(next[1]);
+    EXPECT_FALSE(MoveTestFiles(next, to, failed));
+    EXPECT_EQ(QDir(from).entryList(QDir::Files), QStringList({"b.dt"}));
+    EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
 }
 
 // Staged tests of device patient 9 assigned to a patient of the database.
@@ -422,6 +436,15 @@ TEST_F(MoveRecovery, AJournalThroughALinkedFolderIsNotFollowed)
     EXPECT_TRUE(QFileInfo::exists(MoveJournalPath()));
     EXPECT_EQ(Names(to + "/fvc/pre"), QStringList({"t.dt"}));
     EXPECT_EQ(Names(StagedFolder("2024-03-05")), QStringList({"t.xml"}));
+
+    // While it is unsettled no other test moves and its journal stays.
+    StageTest(StagedFolder("2024-03-06"), "u");
+    QStringList failed;
+    ASSERT_TRUE(QDir().mkpath(PatientFolder("2024-03-06")));
+    EXPECT_FALSE(MoveTestFiles({StagedFolder("2024-03-06") + "/u.dt", StagedFolder("2024-03-06") + "/u.xml"},
+                               PatientFolder("2024-03-06"), failed));
+    EXPECT_EQ(Names(StagedFolder("2024-03-06")), QStringList({"u.dt", "u.xml"}));
+    EXPECT_EQ(ReadMoveJournal().value(0).target, Target(".dt"));
     ASSERT_TRUE(RemoveMoveJournal());
 }
 

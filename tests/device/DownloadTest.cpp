@@ -280,7 +280,7 @@ TEST_F(DownloadTest, ATestThatCannotBeWrittenIsNotReceivedAndEndsTheDownload)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(CaseRootPath()).removeRecursively();
-        Store(c.records);
+        Store(c.records).setRecordDelay(40);
         std::optional<ReadOnlyFolder> readOnly;
         if (!c.readOnly.isEmpty()) {
             ASSERT_TRUE(QDir().mkpath(c.readOnly));
@@ -300,6 +300,10 @@ TEST_F(DownloadTest, ATestThatCannotBeWrittenIsNotReceivedAndEndsTheDownload)
 
         EXPECT_EQ(lists->count(), 1);
         EXPECT_EQ(Numbers(LastList(*lists)), c.received);
+        // The device was told to stop.
+        const std::vector<Bytes> requests = onDevice->device().requests(0x91);
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back()[1], 125);
         EXPECT_EQ(Status(*dialog), QString("Received %1 of 5 tests; cannot write to %2")
                                        .arg(c.received.size())
                                        .arg(StagingRootPath()));
@@ -307,7 +311,7 @@ TEST_F(DownloadTest, ATestThatCannotBeWrittenIsNotReceivedAndEndsTheDownload)
         EXPECT_TRUE(IsRed(*status));
         QCoreApplication::processEvents();
         EXPECT_GE(status->height(), status->heightForWidth(status->width())) << "the folder is cut off";
-        EXPECT_EQ(ButtonWithText(*dialog, "Restart")->text(), "Restart");
+        EXPECT_NE(ButtonWithText(*dialog, "Restart"), nullptr);
         EXPECT_TRUE(dialog->isVisible());
         const QStringList staged = RelativeFiles(StagingRootPath());
         EXPECT_EQ(staged.size(), 2 * c.received.size()) << staged.join(" ").toStdString();
