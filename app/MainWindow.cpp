@@ -27,6 +27,7 @@
 #include "device/GetDataDlg.h"
 #include "device/RealTimeDlg.h"
 #include "device/SetDeviceDlg.h"
+#include "device/TestFileMove.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
 #include "patients/PatientInfoDlg.h"
@@ -82,6 +83,8 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QString("%1(%2)").arg(QObject::tr("Diruvidari"), QObject::tr("Zel")));
     setWindowState(Qt::WindowMaximized);
     CreateDatabase();
+    // A "Distribute" cut short by a kill or a power loss.
+    RecoverTestMove();
     LoadSkin();
 
     patientList = std::make_unique<ManageWidget>(true, nullptr);

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -13,11 +14,12 @@
 
 #include "app/AppPaths.h"
 #include "app/Clock.h"
-#include "app/CurveFile.h"
 #include "app/FlowgateLoader.h"
+#include "app/TestFilePair.h"
 #include "device/DeviceLinkCalls.h"
 #include "device/HidDeviceMonitor.h"
 #include "device/StagingFolder.h"
+#include "device/TestFileMove.h"
 
 namespace {
 
@@ -58,13 +60,15 @@ GetDataProgressDlg::GetDataProgressDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(tr("Get device data"));
-    setFixedSize(550, 100);
+    setFixedSize(Width, Height);
 
     progressBar = new QProgressBar;
     progressBar->setMinimumWidth(400);
     progressBar->setFixedHeight(20);
     statusLabel = new QLabel;
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    // Room for a folder's path.
+    statusLabel->setWordWrap(true);
     stopButton = new QPushButton(tr("Stop"));
     stopButton->setMinimumHeight(30);
     countLabel = new QLabel;
@@ -74,7 +78,7 @@ GetDataProgressDlg::GetDataProgressDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(countLabel, 0, 0, 1, -1);
     layout->addWidget(progressBar, 1, 0, Qt::AlignHCenter | Qt::AlignVCenter);
     layout->addWidget(stopButton, 1, 1, Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(statusLabel, 2, 0);
+    layout->addWidget(statusLabel, 2, 0, 1, -1);
 
     deviceMonitor = new HidDeviceMonitor(this);
     connect(stopButton, &QPushButton::clicked, this, &GetDataProgressDlg::OnBtnStop);
@@ -112,6 +116,15 @@ bool GetDataProgressDlg::StartGetData()
     // The finished download's tests are in the list: they stay as they are.
     if (finished)
         return false;
+    // The staging folder is emptied below: never with half a moved test in it.
+    if (!RecoverTestMove()) {
+        ShowState(*statusLabel,
+                  tr("An interrupted move of tests in %1 could not be completed")
+                      .arg(QDir::toNativeSeparators(StagingRootPath())),
+                  true);
+        FitHeight();
+        return false;
+    }
     // The check ends a download under way, which has then posted all it will.
     const bool connected = CallBound(UploadExports.CheckConnect) != 0;
     if (!connected) {
@@ -120,6 +133,7 @@ bool GetDataProgressDlg::StartGetData()
         QCoreApplication::sendPostedEvents(this, RecordEventType);
         QCoreApplication::sendPostedEvents(this, StatusEventType);
         ShowState(*statusLabel, QCoreApplication::translate("QObject", "Check the communication line"), true);
+        FitHeight();
         return false;
     }
     qDebug() << "_______StartGetData";
@@ -136,6 +150,7 @@ bool GetDataProgressDlg::StartGetData()
     UploadSequence = 1;
     CallBound(UploadExports.StartUpLoadData, &UploadCallback, requestedKind);
     ShowConnection(*statusLabel, true);
+    FitHeight();
     stopButton->setText(tr("Stop"));
     return true;
 }
@@ -200,16 +215,34 @@ void GetDataProgressDlg::EndEarly(const QString& text, bool alarm)
     stopped = true;
     stopButton->setText(tr("Restart"));
     ShowState(*statusLabel, text, alarm);
+    FitHeight();
     emit SendAllPatient(records);
+}
+
+void GetDataProgressDlg::FitHeight()
+{
+    // A status naming a folder may take more than one line.
+    setFixedHeight(qMax(Height, layout()->totalHeightForWidth(Width)));
 }
 
 void GetDataProgressDlg::SaveDeviceRecord(const TEST_INFO& test, int sequence)
 {
     const StagedTest place = StagingPlace(test.patient, test.testKind, sequence, downloadTime);
-    if (!place.isEmpty() && MakeDir(place.folder)) {
+    if (!place.isEmpty()) {
         const QVector<CURVE_POINT> curve = AbsoluteCurve(test.points, curveForm);
-        WriteDtFile(curve, place.dtPath(), 0, curve.size() - 1);
-        WriteResultXml(place.xmlPath(), test.testKind, false, test);
+        QString failed;
+        if (!MakeDir(place.folder)
+            || !WriteTestFiles(place.dtPath(), place.xmlPath(), curve, 0, curve.size() - 1, std::nullopt, false, test,
+                               failed)) {
+            // A test that is not on disk is not received: the run ends here.
+            CallBound(UploadExports.StopUpLoadData);
+            EndEarly(tr("Received %1 of %2 tests; cannot write to %3")
+                         .arg(records.size())
+                         .arg(qMax(total, 0))
+                         .arg(QDir::toNativeSeparators(StagingRootPath())),
+                     true);
+            return;
+        }
     }
     records.append(test.patient);
     progressBar->setValue(records.size());

@@ -48,6 +48,12 @@ private:
     void ShowStatus(int code, int value);
     // The run ended before every test came: the saved ones go to the list.
     void EndEarly(const QString& text, bool alarm);
+    // The window's height after the status changed: as designed, or more
+    // when the status takes more lines.
+    void FitHeight();
+
+    static constexpr int Width = 550;
+    static constexpr int Height = 100;
 
     QLabel* countLabel = nullptr;
     QProgressBar* progressBar = nullptr;

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -16,9 +15,9 @@
 #include "app/AppSettings.h"
 #include "app/CaseInfo.h"
 #include "app/Clock.h"
-#include "app/CurveFile.h"
 #include "app/FlowgateLoader.h"
 #include "app/ResultFile.h"
+#include "app/TestFilePair.h"
 #include "app/UserPrompts.h"
 #include "curves/DrawWidget.h"
 #include "device/DeviceLinkCalls.h"
@@ -357,13 +356,7 @@ bool RealTimeDlg::SaveResult(const REALTIME_TEST_RESULT& result)
 
     const std::optional<qint32> fetMs = AnalysedFetMs(result.testKind, result.count, result.params);
     QString failed;
-    if (!WriteDtFile(samples, dtPath, result.start, result.end, fetMs)) {
-        failed = dtPath;
-    } else if (!WriteResultXml(xmlPath, gatherParam.testKind, true, test)) {
-        QFile::remove(dtPath);
-        failed = xmlPath;
-    }
-    if (failed.isEmpty())
+    if (WriteTestFiles(dtPath, xmlPath, samples, result.start, result.end, fetMs, true, test, failed))
         return true;
     ShowMessage(tr("The test could not be saved: %1").arg(QDir::toNativeSeparators(failed)));
     return false;

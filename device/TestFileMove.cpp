@@ -1,21 +1,17 @@
 #include "device/TestFileMove.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QVector>
+
+#include <algorithm>
+
+#include "app/DataFileWriter.h"
+#include "device/MoveJournal.h"
 
 namespace {
-
-// One file of a test on its way.
-struct FileMove {
-    QString source;
-    QString target;
-    QString replaced; // where the file it replaces waits until the test has moved
-    bool moved = false;
-    bool replacing = false;
-};
 
 bool MoveFile(const QString& from, const QString& to)
 {
@@ -30,38 +26,93 @@ bool MoveFile(const QString& from, const QString& to)
     return false;
 }
 
-// Moves the files of one test, or none of them.
-bool MoveTest(const QStringList& files, const QDir& target, QStringList& failedPaths)
+bool Exists(const QString& path)
 {
-    QVector<FileMove> moves;
-    for (const QString& file : files) {
-        FileMove move;
-        move.source = file;
-        move.target = target.filePath(QFileInfo(file).fileName());
-        move.replaced = move.target + QStringLiteral(".replaced");
-        moves.append(move);
+    return QFileInfo::exists(path);
+}
+
+// A move never goes through a symbolic link planted in the data folder.
+bool AnyLinked(const QVector<MovingFile>& moves)
+{
+    return std::any_of(moves.cbegin(), moves.cend(), [](const MovingFile& move) {
+        return IsLinkedBelowDataRoot(move.source) || IsLinkedBelowDataRoot(move.target);
+    });
+}
+
+bool AllMoved(const QVector<MovingFile>& moves)
+{
+    return std::all_of(moves.cbegin(), moves.cend(),
+                       [](const MovingFile& move) { return !Exists(move.source) && Exists(move.target); });
+}
+
+bool RemoveSetAside(const QVector<MovingFile>& moves)
+{
+    bool removed = true;
+    for (const MovingFile& move : moves) {
+        const QString setAside = SetAsidePath(move.target);
+        if (Exists(setAside))
+            removed = QFile::remove(setAside) && removed;
     }
-    for (FileMove& move : moves) {
-        if (QFile::exists(move.target)) {
-            QFile::remove(move.replaced);
-            move.replacing = QFile::rename(move.target, move.replaced);
-        }
-        move.moved = (!QFile::exists(move.target) || move.replacing) && MoveFile(move.source, move.target);
-        if (move.moved)
-            continue;
-        failedPaths.append(move.source);
-        for (auto back = moves.rbegin(); back != moves.rend(); ++back) {
-            if (back->moved)
-                MoveFile(back->target, back->source);
-            if (back->replacing)
-                QFile::rename(back->replaced, back->target);
-        }
+    return removed;
+}
+
+// Takes every file of a test back where its move began and restores the
+// files it replaced, from whatever step the move reached.
+bool PutBack(const QVector<MovingFile>& moves)
+{
+    bool back = true;
+    for (const MovingFile& move : moves) {
+        const QString setAside = SetAsidePath(move.target);
+        const bool atSource = Exists(move.source);
+        const bool atTarget = Exists(move.target);
+        if (!atSource && atTarget)
+            back = MoveFile(move.target, move.source) && back;
+        // Both: the target is the old file not yet set aside, or a copy
+        // whose source was not yet removed.
+        else if (atSource && atTarget && (Exists(setAside) || !move.replaces))
+            back = QFile::remove(move.target) && back;
+        if (Exists(setAside))
+            back = MoveFile(setAside, move.target) && back;
+    }
+    return back;
+}
+
+// A test whose every file arrived only lacks the removal of the files it
+// replaced; any other is taken back.
+bool Settle(const QVector<MovingFile>& moves)
+{
+    return AllMoved(moves) ? RemoveSetAside(moves) : PutBack(moves);
+}
+
+bool SetAsideAndMove(const MovingFile& move)
+{
+    if (Exists(move.target)) {
+        const QString setAside = SetAsidePath(move.target);
+        QFile::remove(setAside);
+        if (!QFile::rename(move.target, setAside))
+            return false;
+    }
+    return MoveFile(move.source, move.target);
+}
+
+// Moves the files of one test, or none of them.
+bool MoveTest(const QStringList& files, const QString& targetFolder, QStringList& failedPaths)
+{
+    const QVector<MovingFile> moves = PlanTestMove(files, targetFolder);
+    if (AnyLinked(moves) || !RecoverTestMove() || !WriteMoveJournal(moves)) {
+        failedPaths.append(moves.first().source);
         return false;
     }
-    for (const FileMove& move : qAsConst(moves)) {
-        if (move.replacing)
-            QFile::remove(move.replaced);
+    for (const MovingFile& move : qAsConst(moves)) {
+        if (SetAsideAndMove(move))
+            continue;
+        failedPaths.append(move.source);
+        if (PutBack(moves))
+            RemoveMoveJournal();
+        return false;
     }
+    if (RemoveSetAside(moves))
+        RemoveMoveJournal();
     return true;
 }
 
@@ -79,9 +130,34 @@ bool MoveTestFiles(const QStringList& files, const QString& targetFolder, QStrin
             order.append(key);
         tests[key].append(file);
     }
-    const QDir target(targetFolder);
     bool allMoved = true;
     for (const QString& key : qAsConst(order))
-        allMoved = MoveTest(tests.value(key), target, failedPaths) && allMoved;
+        allMoved = MoveTest(tests.value(key), targetFolder, failedPaths) && allMoved;
     return allMoved;
+}
+
+QVector<MovingFile> PlanTestMove(const QStringList& files, const QString& targetFolder)
+{
+    const QDir target(targetFolder);
+    QVector<MovingFile> moves;
+    for (const QString& file : files) {
+        MovingFile move;
+        move.source = file;
+        move.target = target.filePath(QFileInfo(file).fileName());
+        move.replaces = Exists(move.target);
+        moves.append(move);
+    }
+    return moves;
+}
+
+bool RecoverTestMove()
+{
+    if (!MoveJournalExists())
+        return true;
+    const QVector<MovingFile> moves = ReadMoveJournal();
+    if (AnyLinked(moves) || !Settle(moves)) {
+        qWarning().noquote() << "An interrupted move of tests could not be settled; see" << MoveJournalPath();
+        return false;
+    }
+    return RemoveMoveJournal();
 }

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -13,7 +14,10 @@
 
 #include "TestEnvironment.h"
 #include "app/About.h"
+#include "app/AppPaths.h"
 #include "app/MainWindow.h"
+#include "device/MoveJournal.h"
+#include "device/StagingFolder.h"
 #include "patients/CaseManagerWidget.h"
 
 namespace {
@@ -268,6 +272,36 @@ TEST_F(MainWindowTest, ShippedFilesInTheDataFolderAreIgnored)
     MainWindow window;
     EXPECT_EQ(qApp->styleSheet(), QString());
     EXPECT_EQ(window.windowTitle(), "Diruvidari(Zel)");
+}
+
+// A test whose move to a patient was cut short by a kill is whole again
+// once the program has started: here back in the staging folder, with the
+// file it was replacing restored.
+TEST_F(MainWindowTest, StartUpSettlesATestLeftHalfMoved)
+{
+    const QString staged = StagingVisitPath("3", "2024-03-01") + "/fvc/pre";
+    const QString patient = VisitFolderPath("000000031", "2024-03-01") + "/fvc/pre";
+    ASSERT_TRUE(QDir().mkpath(staged));
+    ASSERT_TRUE(QDir().mkpath(patient));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(staged + "/t.dt", "new curve") && write(staged + "/t.xml", "new result"));
+    ASSERT_TRUE(write(patient + "/t.dt", "old curve"));
+    ASSERT_TRUE(WriteMoveJournal({{staged + "/t.dt", patient + "/t.dt", true},
+                                  {staged + "/t.xml", patient + "/t.xml", false}}));
+    ASSERT_TRUE(QFile::rename(patient + "/t.dt", patient + "/t.dt.replaced"));
+    ASSERT_TRUE(QFile::rename(staged + "/t.dt", patient + "/t.dt"));
+
+    MainWindow window;
+    EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
+    EXPECT_EQ(QDir(staged).entryList(QDir::Files), QStringList({"t.dt", "t.xml"}));
+    EXPECT_EQ(QDir(patient).entryList(QDir::Files), QStringList({"t.dt"}));
+    QFile restored(patient + "/t.dt");
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(restored.readAll(), "old curve");
+    QDir(CaseRootPath()).removeRecursively();
 }
 
 // Closes every About box that opens modally and counts them.

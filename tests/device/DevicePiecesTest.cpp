@@ -5,14 +5,19 @@
 #include <QRegularExpressionValidator>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "app/AppPaths.h"
 #include "app/ResultFile.h"
 #include "device/DeviceSamples.h"
 #include "device/DeviceSettingsInput.h"
+#include "device/MoveJournal.h"
 #include "device/StagingFolder.h"
+#include "device/TestAssignment.h"
 #include "device/TestFileMove.h"
+#include "tests/support/QtPrinters.h"
 
 namespace {
 
@@ -242,6 +247,205 @@ TEST_F(FileMove, ATestThatCannotMoveWholeStaysWhereItWas)
     EXPECT_EQ(Content(from + "/a.dt"), "a curve");
     EXPECT_EQ(Content(to + "/a.dt"), "old a curve");
     EXPECT_EQ(QDir(to).entryList(QDir::Files), QStringList({"a.dt", "b.dt", "b.xml"}));
+    EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
+}
+
+TEST_F(FileMove, NoTestMovesWithoutItsJournal)
+{
+    const QStringList files{Write(from, "a.dt", "a curve"), Write(from, "a.xml", "a result")};
+    Write(to, "a.xml", "old a result");
+    // What the journal records: the result file replaces one.
+    const QVector<MovingFile> plan = PlanTestMove(files, to);
+    ASSERT_EQ(plan.size(), 2);
+    EXPECT_EQ(plan[0].target, to + "/a.dt");
+    EXPECT_FALSE(plan[0].replaces);
+    EXPECT_EQ(plan[1].target, to + "/a.xml");
+    EXPECT_TRUE(plan[1].replaces);
+    QStringList failed;
+    EXPECT_TRUE(MoveTestFiles(files, to, failed));
+    EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
+
+    // A folder where the journal goes: it cannot be written.
+    ASSERT_TRUE(QDir().mkpath(MoveJournalPath()));
+    const QStringList next{Write(from, "b.dt", "b curve"), Write(from, "b.xml", "b result")};
+    EXPECT_FALSE(MoveTestFiles(next, to, failed));
+    QDir(MoveJournalPath()).removeRecursively();
+    EXPECT_EQ(failed, QStringList({next[0]}));
+    EXPECT_EQ(QDir(from).entryList(QDir::Files), QStringList({"b.dt", "b.xml"}));
+    EXPECT_EQ(QDir(to).entryList(QDir::Files), QStringList({"a.dt", "a.xml"}));
+
+    // A test taken back leaves no journal either.
+    QFile::remove(next[1]);
+    EXPECT_FALSE(MoveTestFiles(next, to, failed));
+    EXPECT_EQ(QDir(from).entryList(QDir::Files), QStringList({"b.dt"}));
+    EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
+}
+
+// Staged tests of device patient 9 assigned to a patient of the database.
+class Assignment : public FileMove {
+protected:
+    void SetUp() override { QDir(CaseRootPath()).removeRecursively(); }
+    void TearDown() override { QDir(CaseRootPath()).removeRecursively(); }
+
+    // Stages a forced test before medication of the date in the folder.
+    void StageTest(const QString& testFolder, const QString& stem)
+    {
+        Write(testFolder, stem + ".dt", "curve " + stem.toLatin1());
+        Write(testFolder, stem + ".xml", "result " + stem.toLatin1());
+    }
+    static QString StagedFolder(const QString& date) { return StagingVisitPath("9", date) + "/fvc/pre"; }
+    static QString PatientFolder(const QString& date) { return VisitFolderPath(PatientId, date) + "/fvc/pre"; }
+    static QStringList Names(const QString& folder) { return QDir(folder).entryList(QDir::Files); }
+
+    static constexpr const char* PatientId = "000000055";
+};
+
+// Nothing is moved out of, or into, a folder that a symbolic link planted in
+// the data folder points at; such a date fails while the others move.
+TEST_F(Assignment, LinkedFoldersAreRefusedAndAnEarlierFailureIsKept)
+{
+    const struct {
+        const char* name;
+        QString link;    // made a link to the folder "outside"
+        QString inside;  // where the linked test lies below "outside"
+    } cases[] = {
+        {"date folder", StagingVisitPath("9", "2024-03-04"), "fvc/pre"},
+        {"kind folder", StagingVisitPath("9", "2024-03-04") + "/fvc", "pre"},
+        {"test folder", StagedFolder("2024-03-04"), ""},
+        {"patient's date folder", VisitFolderPath(PatientId, "2024-03-04"), "fvc/pre"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(CaseRootPath()).removeRecursively();
+        QDir(to).removeRecursively();
+        const QString outside = c.inside.isEmpty() ? to : to + "/" + c.inside;
+        StageTest(outside, "20240304100000");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.link).path()));
+        ASSERT_TRUE(QFile::link(to, c.link));
+        if (c.link.startsWith(CaseRootPath() + "/" + PatientId))
+            StageTest(StagedFolder("2024-03-04"), "20240304100000");
+        // The later date, in plain folders.
+        StageTest(StagedFolder("2024-03-05"), "20240305100000");
+
+        QStringList failed;
+        EXPECT_FALSE(AssignStagedTests({"9"}, PatientId, "fvc", "pre", failed));
+        EXPECT_EQ(failed.size(), 1) << failed.join("|").toStdString();
+        EXPECT_TRUE(failed.value(0).contains("2024-03-04")) << failed.join("|").toStdString();
+        EXPECT_EQ(Names(outside), QStringList({"20240304100000.dt", "20240304100000.xml"}));
+        EXPECT_EQ(Names(StagedFolder("2024-03-04")), QStringList({"20240304100000.dt", "20240304100000.xml"}));
+        EXPECT_EQ(Names(PatientFolder("2024-03-05")), QStringList({"20240305100000.dt", "20240305100000.xml"}));
+        EXPECT_EQ(Names(StagedFolder("2024-03-05")), QStringList());
+    }
+}
+
+// The states a kill can leave at every step of a test's move: the journal
+// written, each file set aside and moved (or copied, then its source
+// removed), the set-aside files removed. Recovery leaves the whole test in
+// exactly one place, with the files it replaced when it goes back.
+class MoveRecovery : public Assignment {
+protected:
+    QString Source(const char* suffix) const { return StagedFolder("2024-03-05") + "/t" + suffix; }
+    QString Target(const char* suffix) const { return PatientFolder("2024-03-05") + "/t" + suffix; }
+
+    // The steps of the move of t.dt and t.xml.
+    QVector<std::function<bool()>> Steps(bool replacing, bool copying) const
+    {
+        QVector<std::function<bool()>> steps;
+        for (const char* suffix : {".dt", ".xml"}) {
+            const QString source = Source(suffix);
+            const QString target = Target(suffix);
+            if (replacing)
+                steps.append([=] { return QFile::rename(target, SetAsidePath(target)); });
+            if (copying) {
+                steps.append([=] { return QFile::copy(source, target); });
+                steps.append([=] { return QFile::remove(source); });
+            } else {
+                steps.append([=] { return QFile::rename(source, target); });
+            }
+        }
+        if (replacing) {
+            for (const char* suffix : {".dt", ".xml"})
+                steps.append([this, suffix] { return QFile::remove(SetAsidePath(Target(suffix))); });
+        }
+        return steps;
+    }
+
+    // Stages the test, the files it replaces and the journal of its move.
+    void Begin(bool replacing)
+    {
+        QDir(CaseRootPath()).removeRecursively();
+        Write(StagedFolder("2024-03-05"), "t.dt", "new curve");
+        Write(StagedFolder("2024-03-05"), "t.xml", "new result");
+        QDir().mkpath(PatientFolder("2024-03-05"));
+        if (replacing) {
+            Write(PatientFolder("2024-03-05"), "t.dt", "old curve");
+            Write(PatientFolder("2024-03-05"), "t.xml", "old result");
+        }
+        ASSERT_TRUE(WriteMoveJournal({{Source(".dt"), Target(".dt"), replacing},
+                                      {Source(".xml"), Target(".xml"), replacing}}));
+    }
+};
+
+TEST_F(MoveRecovery, EveryStepOfACutShortMoveEndsWithTheWholeTestInOnePlace)
+{
+    for (const bool replacing : {false, true}) {
+        for (const bool copying : {false, true}) {
+            const auto steps = Steps(replacing, copying);
+            // After this many steps both files are in the patient's folder.
+            const int arrived = 2 * ((replacing ? 1 : 0) + (copying ? 2 : 1));
+            for (int done = 0; done <= steps.size(); ++done) {
+                SCOPED_TRACE(testing::Message() << (replacing ? "replacing" : "new") << (copying ? ", copying" : "")
+                                                << ", cut after step " << done);
+                Begin(replacing);
+                for (int step = 0; step < done; ++step)
+                    ASSERT_TRUE(steps[step]()) << step;
+
+                EXPECT_TRUE(RecoverTestMove());
+                EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
+                const QString staged = StagedFolder("2024-03-05");
+                const QString patient = PatientFolder("2024-03-05");
+                if (done >= arrived) {
+                    EXPECT_EQ(Names(staged), QStringList());
+                    EXPECT_EQ(Names(patient), QStringList({"t.dt", "t.xml"}));
+                    EXPECT_EQ(Content(Target(".dt")), "new curve");
+                    EXPECT_EQ(Content(Target(".xml")), "new result");
+                } else {
+                    EXPECT_EQ(Names(staged), QStringList({"t.dt", "t.xml"}));
+                    EXPECT_EQ(Content(Source(".dt")), "new curve");
+                    EXPECT_EQ(Content(Source(".xml")), "new result");
+                    EXPECT_EQ(Names(patient), replacing ? QStringList({"t.dt", "t.xml"}) : QStringList());
+                    if (replacing) {
+                        EXPECT_EQ(Content(Target(".dt")), "old curve");
+                        EXPECT_EQ(Content(Target(".xml")), "old result");
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(MoveRecovery, AJournalThroughALinkedFolderIsNotFollowed)
+{
+    Begin(false);
+    ASSERT_TRUE(Steps(false, false)[0]());
+    // The patient's visit folder, with the moved curve in it, is now a link.
+    const QString visit = VisitFolderPath(PatientId, "2024-03-05");
+    ASSERT_TRUE(QDir().rename(visit, to));
+    ASSERT_TRUE(QFile::link(to, visit));
+    EXPECT_FALSE(RecoverTestMove());
+    EXPECT_TRUE(QFileInfo::exists(MoveJournalPath()));
+    EXPECT_EQ(Names(to + "/fvc/pre"), QStringList({"t.dt"}));
+    EXPECT_EQ(Names(StagedFolder("2024-03-05")), QStringList({"t.xml"}));
+
+    // While it is unsettled no other test moves and its journal stays.
+    StageTest(StagedFolder("2024-03-06"), "u");
+    QStringList failed;
+    ASSERT_TRUE(QDir().mkpath(PatientFolder("2024-03-06")));
+    EXPECT_FALSE(MoveTestFiles({StagedFolder("2024-03-06") + "/u.dt", StagedFolder("2024-03-06") + "/u.xml"},
+                               PatientFolder("2024-03-06"), failed));
+    EXPECT_EQ(Names(StagedFolder("2024-03-06")), QStringList({"u.dt", "u.xml"}));
+    EXPECT_EQ(ReadMoveJournal().value(0).target, Target(".dt"));
+    ASSERT_TRUE(RemoveMoveJournal());
 }
 
 } // namespace

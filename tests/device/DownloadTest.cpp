@@ -4,12 +4,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
 
 #include <cmath>
+#include <optional>
 
 #include "DeviceFixture.h"
 #include "app/AppPaths.h"
@@ -23,7 +25,10 @@
 #include "device/GetDataDlg.h"
 #include "device/GetDataProgressDlg.h"
 #include "device/SelectPatientDlg.h"
+#include "device/MoveJournal.h"
 #include "device/StagingFolder.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 using namespace spirosim;
 
@@ -237,6 +242,126 @@ TEST_F(DownloadTest, ClosingDuringTheDownloadStopsItAndHandsOverNothing)
     const std::vector<Bytes> requests = onDevice->device().requests(0x91);
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back()[1], 125); // the abort after the stop
+}
+
+// Every staged .dt has its .xml and the other way round.
+bool WholePairs(const QStringList& files)
+{
+    QStringList dts = files.filter(QRegularExpression("\\.dt$"));
+    QStringList xmls = files.filter(QRegularExpression("\\.xml$"));
+    for (QString& name : dts)
+        name.chop(3);
+    for (QString& name : xmls)
+        name.chop(4);
+    return dts == xmls;
+}
+
+// A test is received only when both its files are on disk: a read-only
+// folder or a full disk ends the download as a failed upload naming the
+// folder, with the tests written before it.
+TEST_F(DownloadTest, ATestThatCannotBeWrittenIsNotReceivedAndEndsTheDownload)
+{
+    // The same tests with short curves: a curve file smaller than the result file.
+    std::vector<SimRecord> shortCurves = StoredTests();
+    for (SimRecord& record : shortCurves)
+        record.curve.resize(50);
+    const struct {
+        const char* name;
+        std::vector<SimRecord> records;
+        QString readOnly;      // a folder made read-only, or none
+        rlim_t sizeLimit;      // a limit on file sizes, or 0
+        QStringList received;  // the record numbers handed over
+    } cases[] = {
+        {"read-only staging folder", StoredTests(), StagingRootPath(), 0, {}},
+        {"read-only folder of a device patient", StoredTests(), StagingRecordPath("9"), 0, {"4", "4", "4", "4"}},
+        {"full disk, curve file", StoredTests(), QString(), 1024, {}},
+        {"full disk, result file", shortCurves, QString(), 1024, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(CaseRootPath()).removeRecursively();
+        Store(c.records).setRecordDelay(40);
+        std::optional<ReadOnlyFolder> readOnly;
+        if (!c.readOnly.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(c.readOnly));
+            readOnly.emplace(c.readOnly);
+            ASSERT_TRUE(readOnly->holds());
+        }
+        std::optional<FileSizeLimit> limit;
+        if (c.sizeLimit)
+            limit.emplace(c.sizeLimit);
+        QSignalSpy* lists = nullptr;
+        auto dialog = Download(lists);
+        std::unique_ptr<QSignalSpy> owned(lists);
+        ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+        QTest::qWait(300);
+        limit.reset();
+        readOnly.reset();
+
+        EXPECT_EQ(lists->count(), 1);
+        EXPECT_EQ(Numbers(LastList(*lists)), c.received);
+        // The device was told to stop.
+        const std::vector<Bytes> requests = onDevice->device().requests(0x91);
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back()[1], 125);
+        EXPECT_EQ(Status(*dialog), QString("Received %1 of 5 tests; cannot write to %2")
+                                       .arg(c.received.size())
+                                       .arg(StagingRootPath()));
+        auto* status = Child<QLabel>(*dialog, "statusLabel");
+        EXPECT_TRUE(IsRed(*status));
+        QCoreApplication::processEvents();
+        EXPECT_GE(status->height(), status->heightForWidth(status->width())) << "the folder is cut off";
+        EXPECT_NE(ButtonWithText(*dialog, "Restart"), nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        const QStringList staged = RelativeFiles(StagingRootPath());
+        EXPECT_EQ(staged.size(), 2 * c.received.size()) << staged.join(" ").toStdString();
+        EXPECT_TRUE(WholePairs(staged)) << staged.join(" ").toStdString();
+        if (c.sizeLimit) {
+            EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_not_written"));
+        }
+        dialog->close();
+        CloseLink();
+    }
+}
+
+// A test left half moved by a "Distribute" that was cut short keeps the
+// staging folder from being emptied until it is whole again.
+TEST_F(DownloadTest, AHalfMovedTestKeepsTheStagingFolderUntilItIsWhole)
+{
+    const QString staged = StagingVisitPath("3", "2024-03-01") + "/fvc/pre";
+    const QString patient = VisitFolderPath("000000031", "2024-03-01") + "/fvc/pre";
+    ASSERT_TRUE(QDir().mkpath(staged));
+    ASSERT_TRUE(QDir().mkpath(patient));
+    for (const char* name : {"/t.dt", "/t.xml"}) {
+        QFile file(staged + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name);
+    }
+    ASSERT_TRUE(WriteMoveJournal({{staged + "/t.dt", patient + "/t.dt", false},
+                                  {staged + "/t.xml", patient + "/t.xml", false}}));
+    ASSERT_TRUE(QFile::rename(staged + "/t.dt", patient + "/t.dt"));
+
+    Store(StoredTests());
+    QSignalSpy* lists = nullptr;
+    std::unique_ptr<GetDataProgressDlg> dialog;
+    std::unique_ptr<QSignalSpy> owned;
+    {
+        // The curve cannot go back while the staging folder is read-only.
+        ReadOnlyFolder readOnly(staged);
+        dialog = Download(lists);
+        owned.reset(lists);
+        ASSERT_TRUE(WaitUntil([&] { return !Status(*dialog).isEmpty(); }));
+        EXPECT_EQ(Status(*dialog),
+                  QString("An interrupted move of tests in %1 could not be completed").arg(StagingRootPath()));
+        EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+        EXPECT_EQ(QDir(staged).entryList(QDir::Files), QStringList({"t.xml"}));
+        EXPECT_TRUE(QFileInfo::exists(MoveJournalPath()));
+    }
+    ASSERT_TRUE(dialog->StartGetData());
+    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+    EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
+    EXPECT_EQ(QDir(patient).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 10);
 }
 
 // ---- The download dialog and the assignment ------------------------------------

@@ -16,6 +16,7 @@
 #include "app/UserPrompts.h"
 #include "curves/DrawWidget.h"
 #include "device/RealTimeDlg.h"
+#include "tests/support/FileSizeLimit.h"
 
 using namespace spirosim;
 
@@ -378,6 +379,24 @@ TEST_F(RealTimeTest, AFailedSaveIsShownWithItsPathAndLeavesNoFile)
     EXPECT_TRUE(prompts.askedTexts()[0].startsWith("The test could not be saved: " + DayFolder() + "/fvc/pre/"));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(RestartShown(*dialog));
+}
+
+TEST_F(RealTimeTest, AResultFileThatCannotBeWrittenTakesItsCurveFileAlong)
+{
+    PlugOnDevice(kSimOnDeviceMx35r).setRun(DeviceRun(1, ForcedBlow(40)));
+    ScopedPromptResponder prompts;
+    std::unique_ptr<RealTimeDlg> dialog;
+    {
+        // The curve file of 40 samples fits, the result file does not.
+        FileSizeLimit limit(1024);
+        dialog = Open(1);
+        ASSERT_TRUE(WaitUntil([&] { return !prompts.asked().isEmpty(); }));
+    }
+    const QString shown = prompts.askedTexts()[0];
+    EXPECT_TRUE(shown.startsWith("The test could not be saved: " + DayFolder() + "/fvc/pre/")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(".xml")) << shown.toStdString();
+    EXPECT_EQ(QDir(dialog->TestFolder()).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 } // namespace
