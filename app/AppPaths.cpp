@@ -182,9 +182,7 @@ QString PathBelow(const QString& folder, const QString& relative)
 
 QDate VisitDateOf(const QString& text)
 {
-    const QString format = QStringLiteral("yyyy-MM-dd");
-    const QDate date = QDate::fromString(text, format);
-    return date.toString(format) == text ? date : QDate();
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
 }
 
 QString CaseRootPath()

@@ -97,10 +97,8 @@ bool DeletePatientRows(const QString& baseId, QString* error)
 bool MoveCaseFolderAside(const QString& baseId, QString* target)
 {
     *target = DeletedCaseFolderPath(CaseRootPath(), baseId);
-    // An id that names no folder has no folder of its own.
+    // An id that names no folder (an empty PatientFolderPath) has no folder of its own.
     const QString folder = PatientFolderPath(baseId);
-    if (folder.isEmpty())
-        return true;
     const QFileInfo info(folder);
     if (!info.exists() && !info.isSymLink())
         return true;
