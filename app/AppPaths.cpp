@@ -186,18 +186,48 @@ void SetApplicationNames()
     QCoreApplication::setApplicationName(QStringLiteral("Diruvidari"));
 }
 
+bool IsPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar::Null);
+}
+
+QString PathBelow(const QString& folder, const QString& relative)
+{
+    if (folder.isEmpty())
+        return QString();
+    return folder + QLatin1Char('/') + relative;
+}
+
+QDate VisitDateOf(const QString& text)
+{
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+}
+
 QString CaseRootPath()
 {
     return GetAppPath() + QLatin1String("/case");
 }
 
+QString PatientFolderPath(const QString& baseId)
+{
+    return IsPlainFileName(baseId) ? PathBelow(CaseRootPath(), baseId) : QString();
+}
+
+QString DateFolderPath(const QString& caseFolder, const QString& date)
+{
+    return VisitDateOf(date).isValid() ? PathBelow(caseFolder, date) : QString();
+}
+
 QString VisitFolderPath(const QString& baseId, const QString& date)
 {
-    return QStringLiteral("%1/%2/%3").arg(CaseRootPath(), baseId, date);
+    return DateFolderPath(PatientFolderPath(baseId), date);
 }
 
 bool MakeDir(const QString& path)
 {
+    if (path.isEmpty())
+        return false;
     if (IsLinkedBelowDataRoot(path)) {
         qWarning().noquote() << "Folder not made:" << path << "- it or a folder on the way is a symbolic link";
         return false;
@@ -228,7 +258,7 @@ bool CopyFileTo(const QString& source, QString& target, bool overwrite)
 
 void ListFilesRecursive(const QString& folder, const QStringList& patterns, QStringList& files)
 {
-    if (!QDir(folder).exists())
+    if (folder.isEmpty() || !QDir(folder).exists())
         return;
     QDirIterator it(folder, patterns, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -239,6 +269,8 @@ void ListFilesRecursive(const QString& folder, const QStringList& patterns, QStr
 
 void ListFilesBySuffix(const QString& folder, QStringList& files, const QString& suffix)
 {
+    if (folder.isEmpty())
+        return;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
         if (entry.suffix().compare(suffix, Qt::CaseInsensitive) == 0)
@@ -254,7 +286,7 @@ void SortStringList(QStringList& list)
 void ListTestDates(const QString& caseFolder, QStringList& dates, const QString& kindSubfolder)
 {
     const QDir dir(caseFolder);
-    if (!dir.exists())
+    if (caseFolder.isEmpty() || !dir.exists())
         return;
     QSet<QString> known(dates.cbegin(), dates.cend());
     const fs::path kind = QFile::encodeName(kindSubfolder).toStdString();
@@ -275,16 +307,14 @@ void ListTestDates(const QString& caseFolder, QStringList& dates, const QString&
     SortStringList(dates);
 }
 
-void FillTestDateCombo(int mask, bool refresh, const QString& caseName, QComboBox* combo)
+void FillTestDateCombo(int mask, bool refresh, const QString& caseFolder, QComboBox* combo)
 {
     if (!refresh)
         return;
     combo->clear();
-    const QString caseFolder = CaseRootPath() + QLatin1Char('/') + caseName;
     QStringList dates;
-    // Without a patient the case root itself would be searched.
     for (const KindFolder& kind : KindFolders) {
-        if (!caseName.isEmpty() && IsSelected(kind, mask))
+        if (IsSelected(kind, mask))
             ListTestDates(caseFolder, dates, QLatin1String(kind.subfolder));
     }
     std::sort(dates.begin(), dates.end(), std::greater<QString>());

@@ -46,15 +46,38 @@ void SetShippedFilesDir(const QString& folder);
 // main() calls it before anything asks for a path.
 void SetApplicationNames();
 
+// A name that may be joined to a folder as one element: not empty, not "."
+// or "..", without "/", a backslash or NUL. Patient ids, device record numbers and
+// the test names of ranking files take part in a path only when they pass.
+bool IsPlainFileName(const QString& name);
+
+// "<folder>/<relative>"; empty for an empty folder, so nothing is ever made,
+// read or deleted relative to the working directory or the root.
+QString PathBelow(const QString& folder, const QString& relative);
+
+// The date a visit folder's name stands for: invalid unless the text is a
+// real date written yyyy-MM-dd (so "--" and "2024-02-30" are invalid).
+QDate VisitDateOf(const QString& text);
+
 // GetAppPath() + "/case": the root of all case folders.
 QString CaseRootPath();
 
+// CaseRootPath()/<baseId>: the folder of one patient. Empty when the id is not
+// a plain file name.
+QString PatientFolderPath(const QString& baseId);
+
+// <caseFolder>/<date>, the visit folder of a patient's or a device record's
+// folder. Empty for an empty caseFolder or a date VisitDateOf finds invalid.
+QString DateFolderPath(const QString& caseFolder, const QString& date);
+
 // The folder of one visit, CaseRootPath()/<baseId>/<date>, which holds the
-// test folders fvc/pre, fvc/after, vc/pre, mvv/pre and mv/pre.
+// test folders fvc/pre, fvc/after, vc/pre, mvv/pre and mv/pre. Empty unless
+// the id is a plain file name and the date a real yyyy-MM-dd date.
 QString VisitFolderPath(const QString& baseId, const QString& date);
 
 // True when the folder exists afterwards; creates every missing parent.
-// Below the data root a path through a symbolic link is refused.
+// Below the data root a path through a symbolic link is refused; an empty
+// path names no folder.
 bool MakeDir(const QString& path);
 
 // Copies source to target. Backslashes of the target become "/" (the caller's
@@ -63,7 +86,8 @@ bool MakeDir(const QString& path);
 bool CopyFileTo(const QString& source, QString& target, bool overwrite);
 
 // Appends the absolute path of every file below folder (any depth, symbolic
-// links skipped) whose name matches one of the patterns, e.g. "*.dt".
+// links skipped) whose name matches one of the patterns, e.g. "*.dt". The
+// listing functions find nothing in an empty folder path.
 void ListFilesRecursive(const QString& folder, const QStringList& patterns, QStringList& files);
 
 // Appends the files directly in folder whose suffix equals suffix, ignoring case.
@@ -76,11 +100,12 @@ void SortStringList(QStringList& list);
 // file below <subfolder>/<kindSubfolder> (e.g. "fvc/pre"); sorts dates ascending.
 void ListTestDates(const QString& caseFolder, QStringList& dates, const QString& kindSubfolder);
 
-// Refills combo with the visit dates of case/<caseName> (newest first) that hold
-// tests selected by mask, each item "yyyy-MM-dd" followed by the test counts;
-// a single "--" when there are none (always for an empty caseName). Does
-// nothing unless refresh is true.
-void FillTestDateCombo(int mask, bool refresh, const QString& caseName, QComboBox* combo);
+// Refills combo with the visit dates of caseFolder (a patient's folder or a
+// device record's staging folder; newest first) that hold tests selected by
+// mask, each item "yyyy-MM-dd" followed by the test counts; a single "--" when
+// there are none (always for an empty caseFolder). Does nothing unless
+// refresh is true.
+void FillTestDateCombo(int mask, bool refresh, const QString& caseFolder, QComboBox* combo);
 
 // Deletes the folder tree. Symbolic links are removed as links, never followed.
 // Read-only entries, and the folders holding them, stay.

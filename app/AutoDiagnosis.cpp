@@ -74,7 +74,7 @@ QString Finding(const char* pattern, const QString& grade)
 
 QString PrintValuesFilePath(const QString& baseId, const QString& visitDate)
 {
-    return VisitFolderPath(baseId, visitDate) + QLatin1Char('/') + QLatin1String(PrintValuesFileName);
+    return PathBelow(VisitFolderPath(baseId, visitDate), QLatin1String(PrintValuesFileName));
 }
 
 void ReadPrintIniGroup(const QString& path, const QString& group, PARAM_VALUES& values)

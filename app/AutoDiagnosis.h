@@ -7,7 +7,8 @@
 // File name of a visit's report values, written by the parameter table.
 constexpr char PrintValuesFileName[] = "~print.ini";
 
-// The report-value file of the visit folder case/<baseId>/<visitDate>.
+// The report-value file of the visit folder case/<baseId>/<visitDate>; empty
+// when VisitFolderPath has no folder for them.
 QString PrintValuesFilePath(const QString& baseId, const QString& visitDate);
 
 // Text ReadPrintIniGroup gives a key the group does not have.

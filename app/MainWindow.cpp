@@ -22,6 +22,7 @@
 #include "app/DialogRunner.h"
 #include "app/IniFile.h"
 #include "app/InterfaceLanguage.h"
+#include "app/PatientFolderCheck.h"
 #include "app/SystemSettingDlg.h"
 #include "app/UserPrompts.h"
 #include "device/GetDataDlg.h"
@@ -61,8 +62,9 @@ bool IsHiddenWordLetter(int key)
 // Deletes the visit's report values so that the next refresh writes them anew.
 void RemovePrintValues(const CASE_INFO& visit)
 {
-    if (!visit.baseId.isEmpty() && !visit.visitDate.isEmpty())
-        QFile::remove(PrintValuesFilePath(visit.baseId, visit.visitDate));
+    const QString path = PrintValuesFilePath(visit.baseId, visit.visitDate);
+    if (!path.isEmpty())
+        QFile::remove(path);
 }
 
 }  // namespace
@@ -324,10 +326,11 @@ void MainWindow::mvTest()
 
 bool MainWindow::HasSelectedPatient()
 {
-    if (!selectedPatientId.isEmpty())
-        return true;
-    ShowMessage(tr("Please choose item in list"));
-    return false;
+    if (!NamesPatient(selectedPatient.BASE_ID, selectedPatient.NAME)) {
+        ShowMessage(tr("Please choose item in list"));
+        return false;
+    }
+    return CheckPatientId(selectedPatientId);
 }
 
 void MainWindow::RunTest(int kind)
@@ -374,8 +377,10 @@ void MainWindow::Conclusion()
 {
     CASE_INFO visit;
     GetCurrentCase(visit);
+    if (!CheckNamedPatientId(visit.baseId, visit.name))
+        return;
     RemovePrintValues(visit);
-    if (!QDate::fromString(visit.visitDate, QStringLiteral("yyyy-MM-dd")).isValid()) {
+    if (!VisitDateOf(visit.visitDate).isValid()) {
         ShowMessage(tr("No test data"));
         return;
     }
@@ -388,6 +393,8 @@ void MainWindow::Print()
 {
     CASE_INFO visit;
     GetCurrentCase(visit);
+    if (!CheckNamedPatientId(visit.baseId, visit.name))
+        return;
     RemovePrintValues(visit);
     caseManager->Update(true);
 

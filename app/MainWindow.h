@@ -61,7 +61,8 @@ private:
     // The real-time test of kind 1 FVC, 2 VC, 3 MVV or 4 MV of the chosen
     // patient, after the visit card when the patient has no visit today.
     void RunTest(int kind);
-    // True when a patient is chosen; otherwise asks the user to choose one.
+    // True when a patient is chosen and its id names a case folder; otherwise
+    // asks the user to choose one or says the record cannot be used.
     bool HasSelectedPatient();
 
     QToolBar* mainToolBar = nullptr;

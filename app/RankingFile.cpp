@@ -1,5 +1,6 @@
 #include "RankingFile.h"
 
+#include "AppPaths.h"
 #include "IniFile.h"
 #include "ParamValues.h"
 
@@ -66,9 +67,7 @@ RankingKind RankingKindOfTest(int testKind)
 
 QString ResultIniPath(const QString& folder)
 {
-    if (folder.isEmpty())
-        return QString();
-    return folder + QStringLiteral("/result.ini");
+    return PathBelow(folder, QStringLiteral("result.ini"));
 }
 
 QList<DATAORDERINFO> ReadRanking(RankingKind kind, const QString& path)
@@ -83,6 +82,8 @@ QList<DATAORDERINFO> ReadRanking(RankingKind kind, const QString& path)
     for (int i = 1; i <= size; ++i) {
         DATAORDERINFO entry;
         entry.fileName = ini.arrayValue(array, i, QStringLiteral("filename")).toString();
+        if (!IsPlainFileName(entry.fileName))
+            continue;
         entry.ignore = ini.arrayValue(array, i, QStringLiteral("ignore"), false).toBool();
         for (const auto& field : fields)
             entry.*field.second = ini.arrayValue(array, i, field.first).toString();
@@ -100,6 +101,8 @@ bool WriteRanking(RankingKind kind, const QList<DATAORDERINFO>& entries, const Q
     QList<QVariantMap> rows;
     rows.reserve(entries.size());
     for (const DATAORDERINFO& entry : entries) {
+        if (!IsPlainFileName(entry.fileName))
+            continue;
         QVariantMap row;
         row.insert(QStringLiteral("filename"), entry.fileName);
         row.insert(QStringLiteral("ignore"), entry.ignore);

@@ -8,7 +8,9 @@ struct PARAM_VALUES;
 // A test folder's ranking file "result.ini": one INI array per test kind
 // ("FVCList", "VCList", "MVVList", "MVList"), entries best first, each with
 // "filename", "ignore" and the kind's value keys. Writers rewrite only their
-// own kind's array; entries above its size stay unread.
+// own kind's array; entries above its size stay unread. An entry whose
+// filename is not a plain file name (IsPlainFileName) is neither read nor
+// written.
 
 enum class RankingKind { None, Fvc, Vc, Mvv, Mv };
 

@@ -1,20 +1,16 @@
 #include "curves/RankingEdits.h"
 
+#include "app/AppPaths.h"
+
 #include <QFile>
 
 #include <algorithm>
 
 QString TestFilePath(const QString& folder, const QString& name, const QString& suffix)
 {
-    if (folder.isEmpty())
+    if (!IsPlainFileName(name))
         return QString();
-    return QStringLiteral("%1/%2.%3").arg(folder, name, suffix);
-}
-
-bool IsPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    return PathBelow(folder, name + QLatin1Char('.') + suffix);
 }
 
 bool SaveResultIni(int chartType, const QList<DATAORDERINFO>& list, const QString& path)
@@ -55,8 +51,6 @@ int MoveToFront(QList<DATAORDERINFO>& list, const QString& name)
 
 bool DeleteTestFiles(const QString& folder, const QString& name)
 {
-    if (!IsPlainFileName(name))
-        return true;
     bool deleted = true;
     for (const char* suffix : {"dt", "xml"}) {
         const QString path = TestFilePath(folder, name, QLatin1String(suffix));
@@ -68,7 +62,7 @@ bool DeleteTestFiles(const QString& folder, const QString& name)
 
 bool DeleteRankedTest(RankingKind kind, const QString& folder, const QString& name)
 {
-    if (folder.isEmpty() || !IsPlainFileName(name))
+    if (folder.isEmpty())
         return true;
     if (!DeleteTestFiles(folder, name))
         return false;

@@ -9,11 +9,10 @@
 // its test files.
 
 // "<folder>/<name>.<suffix>"; empty for an empty folder, so nothing is ever
-// read or deleted relative to the working directory or the root.
+// read or deleted relative to the working directory or the root, and for a
+// name that is not a plain file name (IsPlainFileName), so nothing outside
+// the folder is.
 QString TestFilePath(const QString& folder, const QString& name, const QString& suffix);
-
-// A name that may be joined to a folder: not empty, no separator, not "." or "..".
-bool IsPlainFileName(const QString& name);
 
 // Writes the list as the chart type's array of the ranking file at path; a
 // type without a list, or an empty path, writes nothing. False when the file
@@ -32,9 +31,8 @@ int SetIgnored(QList<DATAORDERINFO>& list, const QString& name, bool ignore);
 // there were.
 int MoveToFront(QList<DATAORDERINFO>& list, const QString& name);
 
-// Deletes the test's .dt and .xml files where they exist. Nothing is deleted
-// for an empty folder or a name that is not a plain file name. False when a
-// file of the test is still there.
+// Deletes the test's .dt and .xml files where they exist (see TestFilePath).
+// False when a file of the test is still there.
 bool DeleteTestFiles(const QString& folder, const QString& name);
 
 // Removes a test from its folder as the curve view's "Delete" does: its .dt

@@ -186,9 +186,9 @@ void GetDataDlg::RowClicked(QModelIndex index)
 
 void GetDataDlg::UpdateAllDateCmb()
 {
-    const QString caseName = QStringLiteral("devicedata/") + currentRecord;
-    FillTestDateCombo(MaskFvc | MaskPre, true, caseName, preDates);
-    FillTestDateCombo(MaskFvc | MaskAfter, true, caseName, afterDates);
+    const QString caseFolder = StagingRecordPath(currentRecord);
+    FillTestDateCombo(MaskFvc | MaskPre, true, caseFolder, preDates);
+    FillTestDateCombo(MaskFvc | MaskAfter, true, caseFolder, afterDates);
 }
 
 void GetDataDlg::UpdatePre(QString text)

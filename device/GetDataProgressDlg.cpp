@@ -228,21 +228,19 @@ void GetDataProgressDlg::FitHeight()
 void GetDataProgressDlg::SaveDeviceRecord(const TEST_INFO& test, int sequence)
 {
     const StagedTest place = StagingPlace(test.patient, test.testKind, sequence, downloadTime);
-    if (!place.isEmpty()) {
-        const QVector<CURVE_POINT> curve = AbsoluteCurve(test.points, curveForm);
-        QString failed;
-        if (!MakeDir(place.folder)
-            || !WriteTestFiles(place.dtPath(), place.xmlPath(), curve, 0, curve.size() - 1, std::nullopt, false, test,
-                               failed)) {
-            // A test that is not on disk is not received: the run ends here.
-            CallBound(UploadExports.StopUpLoadData);
-            EndEarly(tr("Received %1 of %2 tests; cannot write to %3")
-                         .arg(records.size())
-                         .arg(qMax(total, 0))
-                         .arg(QDir::toNativeSeparators(StagingRootPath())),
-                     true);
-            return;
-        }
+    const QVector<CURVE_POINT> curve = AbsoluteCurve(test.points, curveForm);
+    QString failed;
+    if (place.isEmpty() || !MakeDir(place.folder)
+        || !WriteTestFiles(place.dtPath(), place.xmlPath(), curve, 0, curve.size() - 1, std::nullopt, false, test,
+                           failed)) {
+        // A test that is not on disk is not received: the run ends here.
+        CallBound(UploadExports.StopUpLoadData);
+        EndEarly(tr("Received %1 of %2 tests; cannot write to %3")
+                     .arg(records.size())
+                     .arg(qMax(total, 0))
+                     .arg(QDir::toNativeSeparators(StagingRootPath())),
+                 true);
+        return;
     }
     records.append(test.patient);
     progressBar->setValue(records.size());

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/PatientFolderCheck.h"
 #include "app/UserPrompts.h"
 #include "device/TestAssignment.h"
 #include "patients/ManageWidget.h"
@@ -32,11 +33,13 @@ void SelectPatientDlg::GetSelectCase(PATIENT_INFO chosen)
 
 void SelectPatientDlg::SaveSelectCase()
 {
-    // Only a patient with an id has case folders to receive the tests.
-    if (patient.BASE_ID.isEmpty()) {
+    if (!NamesPatient(patient.BASE_ID, patient.NAME)) {
         ShowMessage(tr("Please choose item in list"));
         return;
     }
+    // Only a patient whose id names a folder can receive the tests.
+    if (!CheckPatientId(patient.BASE_ID))
+        return;
     const bool before = MoveDeviceFiles(QStringLiteral("fvc"), QStringLiteral("pre"));
     const bool after = MoveDeviceFiles(QStringLiteral("fvc"), QStringLiteral("after"));
     if (before && after)

@@ -42,12 +42,12 @@ QString StagingRootPath()
 
 QString StagingRecordPath(const QString& recordNumber)
 {
-    return Joined({StagingRootPath(), recordNumber});
+    return IsPlainFileName(recordNumber) ? Joined({StagingRootPath(), recordNumber}) : QString();
 }
 
 QString StagingVisitPath(const QString& recordNumber, const QString& date)
 {
-    return Joined({StagingRootPath(), recordNumber, date});
+    return DateFolderPath(StagingRecordPath(recordNumber), date);
 }
 
 QString StagedTest::dtPath() const
@@ -63,16 +63,15 @@ QString StagedTest::xmlPath() const
 StagedTest StagingPlace(const MY_PATINFO& header, int kind, int sequence, const QDateTime& downloadTime)
 {
     const QString kindFolder = KindFolder(kind);
-    if (kindFolder.isEmpty())
-        return {};
     const QString dayText = header.testTime.left(10);
-    const QString date = QDate::fromString(dayText, QStringLiteral("yyyy-MM-dd")).isValid()
-        ? dayText
-        : downloadTime.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString date =
+        VisitDateOf(dayText).isValid() ? dayText : downloadTime.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString visit = StagingVisitPath(header.recordNoText, date);
+    if (kindFolder.isEmpty() || visit.isEmpty())
+        return {};
     const bool after = kind == 1 && header.medication != 0;
     StagedTest place;
-    place.folder = Joined({StagingVisitPath(header.recordNoText, date), kindFolder,
-                           after ? QStringLiteral("after") : QStringLiteral("pre")});
+    place.folder = Joined({visit, kindFolder, after ? QStringLiteral("after") : QStringLiteral("pre")});
 
     const QDateTime testTime = QDateTime::fromString(header.testTime, QLatin1String(TEST_TIME_FORMAT));
     const QString stem = testTime.isValid()

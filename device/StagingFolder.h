@@ -9,9 +9,11 @@ struct MY_PATINFO;
 // device record number, below it the case tree's date, kind and medication
 // folders.
 QString StagingRootPath();
-// StagingRootPath()/<record number>.
+// StagingRootPath()/<record number>; empty when the record number text is not
+// a plain file name.
 QString StagingRecordPath(const QString& recordNumber);
-// StagingRootPath()/<record number>/<date>: the visit folder of a device patient.
+// StagingRootPath()/<record number>/<date>: the visit folder of a device
+// patient; empty as DateFolderPath is.
 QString StagingVisitPath(const QString& recordNumber, const QString& date);
 
 // Where one downloaded test is written.
@@ -33,5 +35,6 @@ struct StagedTest {
 //   yyyyMMddhhmmss, else downloadTime written so followed by "_<sequence>";
 //   a stem whose .dt or .xml file is already in the folder gets "_2", "_3", ...
 //   so no test overwrites another.
-// Empty for another kind. Makes no folder.
+// Empty for another kind and for a record number StagingRecordPath refuses.
+// Makes no folder.
 StagedTest StagingPlace(const MY_PATINFO& header, int kind, int sequence, const QDateTime& downloadTime);

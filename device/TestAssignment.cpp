@@ -14,11 +14,12 @@ bool AssignStagedTests(const QStringList& recordNumbers, const QString& patientI
         ListTestDates(StagingRecordPath(record), dates, kindFolder);
         for (const QString& date : qAsConst(dates)) {
             QStringList files;
-            ListFilesRecursive(QStringList{StagingVisitPath(record, date), kindFolder}.join(QLatin1Char('/')),
+            ListFilesRecursive(PathBelow(StagingVisitPath(record, date), kindFolder),
                                {QStringLiteral("*.dt"), QStringLiteral("*.xml")}, files);
-            const QString target = QStringList{CaseRootPath(), patientId, date, kindFolder}.join(QLatin1Char('/'));
+            const QString target = PathBelow(VisitFolderPath(patientId, date), kindFolder);
             if (!MakeDir(target)) {
-                failedPaths.append(target);
+                // Without a target (an id or a date that names no folder) the staged folder is named.
+                failedPaths.append(target.isEmpty() ? PathBelow(StagingRecordPath(record), date) : target);
                 allMoved = false;
                 continue;
             }

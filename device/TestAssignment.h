@@ -8,7 +8,8 @@
 // patient's case folders, keeping each test's date:
 // devicedata/<record>/<date>/<kind>/<phase> to <patient id>/<date>/<kind>/<phase>.
 // Each .dt and .xml pair moves together (see MoveTestFiles). A target folder
-// that cannot be made leaves that date's tests where they are. Appends the
-// path of every file or folder that failed; true when nothing failed.
+// that cannot be made, or named (VisitFolderPath), leaves that date's tests
+// where they are. Appends the path of every file or folder that failed; true
+// when nothing failed.
 bool AssignStagedTests(const QStringList& recordNumbers, const QString& patientId, const QString& kind,
                        const QString& phase, QStringList& failedPaths);

@@ -18,14 +18,9 @@ qint16 Measure(int value)
 
 }  // namespace
 
-QDate VisitDate(const QString& text)
-{
-    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-}
-
 VisitMeasures MeasuresOfVisit(const QString& baseId, const QString& date)
 {
-    if (baseId.isEmpty() || !VisitDate(date).isValid())
+    if (baseId.isEmpty() || !VisitDateOf(date).isValid())
         return {};
     const QList<PatientVisit> cards = VisitsOfDay(baseId, date);
     if (!cards.isEmpty())

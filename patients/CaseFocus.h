@@ -32,6 +32,3 @@ QString MeasuresTitle(const VisitMeasures& measures);
 // age in whole years; 0 for an invalid birthday or a day before it). An
 // invalid day counts as today.
 void SetCasePatient(CASE_INFO& focus, const PATIENT_INFO& patient, const QDate& day);
-
-// The date a visit-date text names, invalid for "--" and anything not "yyyy-MM-dd".
-QDate VisitDate(const QString& text);

@@ -128,7 +128,7 @@ void CaseManagerWidget::onCurrentIndexChanged(QString text)
 void CaseManagerWidget::ShowVisit(const QString& text)
 {
     const QString date = text.left(10);
-    SetCasePatient(CurrentCase, patient, VisitDate(date));
+    SetCasePatient(CurrentCase, patient, VisitDateOf(date));
     CurrentCase.visitDate = date;
     ShowMeasures(MeasuresOfVisit(baseId, date));
 }
@@ -143,7 +143,7 @@ void CaseManagerWidget::ShowMeasures(const VisitMeasures& measures)
 void CaseManagerWidget::FillDates(bool refresh)
 {
     const QSignalBlocker blocker(visitCombo);
-    FillTestDateCombo(AllTestDates, refresh, baseId, visitCombo);
+    FillTestDateCombo(AllTestDates, refresh, PatientFolderPath(baseId), visitCombo);
     visitCombo->view()->setMinimumWidth(visitCombo->view()->sizeHintForColumn(0));
 }
 

@@ -6,6 +6,7 @@
 #include "app/DialogRunner.h"
 #include "app/FlowLayout.h"
 #include "app/IniFile.h"
+#include "app/PatientFolderCheck.h"
 #include "app/UserPrompts.h"
 #include "patients/PatientInfoDlg.h"
 #include "patients/PatientListModel.h"
@@ -278,6 +279,8 @@ void ManageWidget::onBtnClickedVisitInfo()
     if (row < 0)
         return;
     const PATIENT_INFO patient = model->Patient(row);
+    if (!CheckPatientId(patient.BASE_ID))
+        return;
     {
         VisitDlg dialog(patient.BASE_ID, patient.NAME, nullptr);
         RunDialog(dialog);
@@ -301,7 +304,7 @@ void ManageWidget::DeleteCase()
     QString target;
     if (!MoveCaseFolderAside(baseId, &target)) {
         ShowMessage(tr("Failed to move %1 to %2")
-                        .arg(QDir::toNativeSeparators(CaseRootPath() + QLatin1Char('/') + baseId),
+                        .arg(QDir::toNativeSeparators(PatientFolderPath(baseId)),
                              QDir::toNativeSeparators(target)));
     }
     emit SendSelectCase(PATIENT_INFO());

@@ -381,9 +381,8 @@ void PatientInfoDlg::onOK()
 
 void PatientInfoDlg::MakeCaseFolders(const QString& baseId)
 {
-    const QString caseFolder = CaseRootPath() + QLatin1Char('/') + baseId;
-    MakeDir(caseFolder + QLatin1Char('/') + Today().toString(QStringLiteral("yyyy-MM-dd")));
-    MakeDir(caseFolder + QStringLiteral("/photo"));
+    MakeDir(VisitFolderPath(baseId, Today().toString(QStringLiteral("yyyy-MM-dd"))));
+    MakeDir(PatientPhotoFolder(baseId));
     if (!picturePath.isEmpty() && !ReplacePatientPhoto(baseId, picturePath))
         ShowMessage(tr("Failed to save the photo"));
 }

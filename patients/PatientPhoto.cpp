@@ -7,18 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-QString PhotoFolder(const QString& baseId)
+QString PatientPhotoFolder(const QString& baseId)
 {
-    return CaseRootPath() + QLatin1Char('/') + baseId + QStringLiteral("/photo");
+    return PathBelow(PatientFolderPath(baseId), QStringLiteral("photo"));
 }
-
-}  // namespace
 
 QString PatientPhotoPath(const QString& baseId)
 {
-    return PhotoFolder(baseId) + QStringLiteral("/photo.bmp");
+    return PathBelow(PatientPhotoFolder(baseId), QStringLiteral("photo.bmp"));
 }
 
 bool ReplacePatientPhoto(const QString& baseId, const QString& source)
@@ -29,7 +25,7 @@ bool ReplacePatientPhoto(const QString& baseId, const QString& source)
         return false;
     }
     const QByteArray bytes = picture.readAll();
-    if (picture.error() != QFileDevice::NoError || !MakeDir(PhotoFolder(baseId))) {
+    if (picture.error() != QFileDevice::NoError || !MakeDir(PatientPhotoFolder(baseId))) {
         qDebug() << "cannot copy the picture" << source << picture.errorString();
         return false;
     }

@@ -4,8 +4,10 @@
 #include <QString>
 
 // A patient's photo: case/<id>/photo/photo.bmp, in whatever image format it
-// was copied from.
+// was copied from. The paths are empty for an id that names no case folder
+// (PatientFolderPath), and such a patient gets no photo.
 
+QString PatientPhotoFolder(const QString& baseId);
 QString PatientPhotoPath(const QString& baseId);
 
 // Makes a copy of the picture at source the patient's photo. The copy is

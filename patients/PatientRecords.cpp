@@ -97,11 +97,8 @@ bool DeletePatientRows(const QString& baseId, QString* error)
 bool MoveCaseFolderAside(const QString& baseId, QString* target)
 {
     *target = DeletedCaseFolderPath(CaseRootPath(), baseId);
-    // An id that is no plain folder name has no folder of its own.
-    if (baseId.isEmpty() || baseId.contains(QLatin1Char('/')) || baseId == QLatin1String(".")
-        || baseId == QLatin1String(".."))
-        return true;
-    const QString folder = CaseRootPath() + QLatin1Char('/') + baseId;
+    // An id that names no folder (an empty PatientFolderPath) has no folder of its own.
+    const QString folder = PatientFolderPath(baseId);
     const QFileInfo info(folder);
     if (!info.exists() && !info.isSymLink())
         return true;

@@ -4,7 +4,6 @@
 #include "app/AutoDiagnosis.h"
 #include "app/CaseInfo.h"
 #include "app/IniFile.h"
-#include "patients/CaseFocus.h"
 
 namespace {
 
@@ -28,12 +27,12 @@ ConclusionSave SaveConclusionValues(const QString& baseId, const QString& visitD
 
 QString ConclusionFilePath(const QString& baseId, const QString& visitDate)
 {
-    return VisitFolderPath(baseId, visitDate) + QLatin1Char('/') + QLatin1String(ConclusionFileName);
+    return PathBelow(VisitFolderPath(baseId, visitDate), QLatin1String(ConclusionFileName));
 }
 
 bool HasConclusionFile(const QString& baseId, const QString& visitDate)
 {
-    return !baseId.isEmpty() && VisitDate(visitDate).isValid();
+    return !VisitFolderPath(baseId, visitDate).isEmpty();
 }
 
 QString ReadMainConclusion(const QString& baseId, const QString& visitDate)

@@ -9,10 +9,11 @@
 constexpr char ConclusionFileName[] = "conclusion.ini";
 constexpr char MainConclusionKey[] = "mainreport/conclusion";
 
+// Empty when VisitFolderPath has no folder for the id and date.
 QString ConclusionFilePath(const QString& baseId, const QString& visitDate);
 
 // True when the id and date name a visit whose conclusions can be kept: a
-// patient id and a valid "yyyy-MM-dd" date.
+// patient id that names a case folder and a valid "yyyy-MM-dd" date.
 bool HasConclusionFile(const QString& baseId, const QString& visitDate);
 
 // The main report's conclusion of the visit; empty when none is stored.
@@ -20,7 +21,7 @@ QString ReadMainConclusion(const QString& baseId, const QString& visitDate);
 
 enum class ConclusionSave {
     Saved,
-    NoVisit,    // no patient id, or a date that is not "yyyy-MM-dd": nothing written
+    NoVisit,    // no usable patient id, or a date that is not "yyyy-MM-dd": nothing written
     NotWritten  // the file could not be written (the visit folder is never created)
 };
 

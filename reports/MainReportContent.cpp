@@ -45,7 +45,7 @@ QList<int> CollectSections(const QString& visitFolder)
 {
     QList<int> sections{SectionConclusion};
     for (const SectionFolder& entry : SectionFolders) {
-        if (HasCurveFile(visitFolder + QLatin1Char('/') + QLatin1String(entry.folder)))
+        if (HasCurveFile(PathBelow(visitFolder, QLatin1String(entry.folder))))
             sections.append(entry.id);
     }
     return sections;

@@ -24,8 +24,7 @@ QVector<XML_INFO> FilterByTestDate(const QVector<XML_INFO>& tests, const QDate& 
 QVector<XML_INFO> ReadPatientFvcTests(const QString& baseId)
 {
     QVector<XML_INFO> tests;
-    if (!baseId.isEmpty())
-        ReadResultXmlFolder(QStringLiteral("%1/%2").arg(CaseRootPath(), baseId), tests, QStringLiteral("fvc"));
+    ReadResultXmlFolder(PatientFolderPath(baseId), tests, QStringLiteral("fvc"));
     return tests;
 }
 

@@ -17,7 +17,7 @@ QDate TestDate(const XML_INFO& test);
 QVector<XML_INFO> FilterByTestDate(const QVector<XML_INFO>& tests, const QDate& start, const QDate& end);
 
 // Every forced test of the patient, of every visit and both phases,
-// ascending by test time; none for an empty id.
+// ascending by test time; none for an id that names no case folder.
 QVector<XML_INFO> ReadPatientFvcTests(const QString& baseId);
 
 // Removes the test of a result file as the curve view's "Delete" does:

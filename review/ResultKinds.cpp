@@ -35,7 +35,7 @@ QString ResultSubfolder(const ResultKind& kind, int medication)
 
 QString ResultFolder(const ResultKind& kind, const QString& baseId, const QString& date, int medication)
 {
-    return VisitFolderPath(baseId, date) + QLatin1Char('/') + ResultSubfolder(kind, medication);
+    return PathBelow(VisitFolderPath(baseId, date), ResultSubfolder(kind, medication));
 }
 
 int ResultDateMask(const ResultKind& kind, int medication)

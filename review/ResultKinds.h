@@ -22,7 +22,8 @@ const ResultKind* FindResultKind(int kind);
 // after medication (32), else the kind's folder before medication.
 QString ResultSubfolder(const ResultKind& kind, int medication);
 
-// The test folder of the visit, VisitFolderPath(baseId, date)/<subfolder>.
+// The test folder of the visit, VisitFolderPath(baseId, date)/<subfolder>;
+// empty when VisitFolderPath is.
 QString ResultFolder(const ResultKind& kind, const QString& baseId, const QString& date, int medication);
 
 // The date mask of FillTestDateCombo: the kind's bit with 0x20 after

@@ -1,5 +1,8 @@
 #include "review/ResultManage.h"
 
+#include "app/CaseInfo.h"
+#include "app/DialogRunner.h"
+#include "app/PatientFolderCheck.h"
 #include "review/ManageFVC.h"
 #include "review/ManageSingleChart.h"
 
@@ -31,4 +34,12 @@ ResultManage::ResultManage(const char& kind, QWidget* parent)
         layout->addWidget(manager);
         connect(manager, &ResultManager::CloseRequested, this, &QDialog::close);
     }
+}
+
+void RunResultWindow(int kind)
+{
+    if (!CheckNamedPatientId(CurrentCase.baseId, CurrentCase.name))
+        return;
+    ResultManage results(char(kind), nullptr);
+    RunDialog(results);
 }

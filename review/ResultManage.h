@@ -18,3 +18,7 @@ public:
 private:
     ResultManager* manager = nullptr;
 };
+
+// Runs the result window of the kind for the case in focus; a patient whose id
+// names no case folder gets no window, only the message CheckPatientId gives.
+void RunResultWindow(int kind);

@@ -4,6 +4,7 @@
 #include "app/Clock.h"
 #include "app/DialogRunner.h"
 #include "app/PatientDatabase.h"
+#include "app/PatientFolderCheck.h"
 #include "curves/DrawWidget.h"
 #include "device/RealTimeDlg.h"
 #include "patients/VisitDlg.h"
@@ -99,7 +100,7 @@ void ResultManager::PrepareDate(const QString&)
 void ResultManager::FillDates(bool refresh)
 {
     const QSignalBlocker blocker(dateCombo);
-    FillTestDateCombo(ResultDateMask(kind, medication), refresh, caseInfo.baseId, dateCombo);
+    FillTestDateCombo(ResultDateMask(kind, medication), refresh, PatientFolderPath(caseInfo.baseId), dateCombo);
 }
 
 void ResultManager::SelectDate(const QString& date)
@@ -138,6 +139,8 @@ void ResultManager::UpdateItem(QString)
 
 void ResultManager::NewTest()
 {
+    if (!CheckPatientId(caseInfo.baseId))
+        return;
     if (!HasVisitToday(caseInfo.baseId)) {
         VisitDlg visitCard(caseInfo.baseId, caseInfo.name, nullptr);
         RunDialog(visitCard);

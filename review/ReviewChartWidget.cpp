@@ -1,7 +1,6 @@
 #include "review/ReviewChartWidget.h"
 
 #include "app/CaseInfo.h"
-#include "app/DialogRunner.h"
 #include "curves/DrawWidget.h"
 #include "review/ResultKinds.h"
 #include "review/ResultManage.h"
@@ -49,10 +48,7 @@ void ReviewChartWidget::Update()
 
 void ReviewChartWidget::DetailPre()
 {
-    {
-        ResultManage results(char(kind.kind), nullptr);
-        RunDialog(results);
-    }
+    RunResultWindow(kind.kind);
     emit FinishUpdate();
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/AppSettings.h"
 #include "app/CaseInfo.h"
-#include "app/DialogRunner.h"
 #include "app/IniFile.h"
 #include "curves/DrawWidget.h"
 #include "review/ResultKinds.h"
@@ -96,9 +95,6 @@ void ReviewFVCWidget::DetailAfter()
 void ReviewFVCWidget::OpenResults(quint8 medication)
 {
     CurrentCase.medication = medication;
-    {
-        ResultManage results(char(KindFvc), nullptr);
-        RunDialog(results);
-    }
+    RunResultWindow(KindFvc);
     Update();
 }

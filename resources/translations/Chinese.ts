@@ -275,6 +275,14 @@
         <source>No test data in device</source>
         <translation>设备中没有测试数据</translation>
     </message>
+    <message>
+        <source>An interrupted move of tests in %1 could not be completed</source>
+        <translation>%1 中被中断的测试移动无法完成</translation>
+    </message>
+    <message>
+        <source>Received %1 of %2 tests; cannot write to %3</source>
+        <translation>已接收 %1/%2 个测试；无法写入 %3</translation>
+    </message>
 </context>
 <context>
     <name>MainReportConclusionDlg</name>
@@ -575,6 +583,13 @@
     <message>
         <source>The report values could not be saved to %1.</source>
         <translation>无法将报告数值保存到 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>PatientFolderCheck</name>
+    <message>
+        <source>This patient&apos;s record cannot be used: its id is not a valid folder name.</source>
+        <translation>无法使用该患者的记录：其编号不是有效的文件夹名称。</translation>
     </message>
 </context>
 <context>

@@ -275,6 +275,14 @@
         <source>No test data in device</source>
         <translation>No test data in device</translation>
     </message>
+    <message>
+        <source>An interrupted move of tests in %1 could not be completed</source>
+        <translation>An interrupted move of tests in %1 could not be completed</translation>
+    </message>
+    <message>
+        <source>Received %1 of %2 tests; cannot write to %3</source>
+        <translation>Received %1 of %2 tests; cannot write to %3</translation>
+    </message>
 </context>
 <context>
     <name>MainReportConclusionDlg</name>
@@ -575,6 +583,13 @@
     <message>
         <source>The report values could not be saved to %1.</source>
         <translation>The report values could not be saved to %1.</translation>
+    </message>
+</context>
+<context>
+    <name>PatientFolderCheck</name>
+    <message>
+        <source>This patient&apos;s record cannot be used: its id is not a valid folder name.</source>
+        <translation>This patient&apos;s record cannot be used: its id is not a valid folder name.</translation>
     </message>
 </context>
 <context>

@@ -33,6 +33,7 @@
 #include "reports/PrintMainReport.h"
 #include "reports/PrintTendChartDlg.h"
 #include "reports/TendDlg.h"
+#include "tests/support/CraftedIds.h"
 #include "tests/support/DatabaseRows.h"
 #include "tests/support/Screens.h"
 #include "tests/support/Widgets.h"
@@ -426,14 +427,32 @@ TEST_F(CommandsTest, ConclusionWithoutAVisitDateSaysThereIsNoTestData)
 {
     for (const char* date : {"", "--", "2024-02-30"}) {
         SetCurrentVisit(PatientId, date);
-        if (*date)
-            WritePrintValues();
+        EXPECT_TRUE(PrintValues().isEmpty()) << "a date that names no visit folder has no report values";
         ScopedPromptResponder prompts;
         ScopedDialogResponder dialogs;
         Action(*window, "&Conclusion")->trigger();
         EXPECT_EQ(prompts.askedTexts(), QStringList({"No test data"})) << date;
         EXPECT_TRUE(dialogs.ran().isEmpty());
-        EXPECT_FALSE(QFile::exists(PrintValues())) << date;
+    }
+    EXPECT_TRUE(refreshes.isEmpty());
+}
+
+TEST_F(CommandsTest, APatientWhoseIdNamesNoFolderGetsNoCommand)
+{
+    const QString unusable = "This patient's record cannot be used: its id is not a valid folder name.";
+    for (const QString& id : CraftedPatientIds()) {
+        AddPatient(id);
+        AddVisit(id, Today);
+        page->ReciveSelectCase(Patient(id));
+        const QStringList before = EntriesAroundTheDataFolder();
+        for (const char* text : {"&FVC", "&VC", "&MVV", "&MV", "&Trend chart", "&Conclusion", "&Print"}) {
+            ScopedPromptResponder prompts;
+            ScopedDialogResponder dialogs;
+            Action(*window, text)->trigger();
+            EXPECT_EQ(prompts.askedTexts(), QStringList({unusable})) << Printable(id) << " " << text;
+            EXPECT_TRUE(dialogs.ran().isEmpty()) << Printable(id) << " " << text;
+        }
+        EXPECT_EQ(EntriesAroundTheDataFolder(), before) << Printable(id);
     }
     EXPECT_TRUE(refreshes.isEmpty());
 }

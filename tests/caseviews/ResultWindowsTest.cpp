@@ -16,6 +16,7 @@
 #include "review/ReportValues.h"
 #include "review/ResultManage.h"
 #include "tests/review/TableProbe.h"
+#include "tests/support/CraftedIds.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -326,6 +327,29 @@ TEST_F(CaseViewsTest, NewTestWithoutAVisitTodayAsksForTheVisitCardFirst)
     // Nothing was saved: the dates stay as they were.
     EXPECT_EQ(Dates(*manager->DateCombo()), QStringList({Fixture::FullVisit}));
     EXPECT_EQ(manager->ShownDate(), Fixture::FullVisit);
+}
+
+TEST_F(CaseViewsTest, NewTestForAPatientWhoseIdNamesNoFolderMakesNothing)
+{
+    for (const QString& id : CraftedPatientIds()) {
+        AddPatient(id, "Crafted");
+        AddVisit(id, Fixture::Today);
+        CurrentCase.baseId = id;
+        CurrentCase.name = "Crafted";
+        CurrentCase.visitDate = Fixture::Today;
+        const QStringList before = EntriesAroundTheDataFolder();
+        for (int kind : {1, 2, 4, 8}) {
+            const auto window = Open(kind);
+            ScopedPromptResponder prompts;
+            ScopedDialogResponder dialogs;
+            window->Manager()->NewTest();
+            EXPECT_EQ(prompts.askedTexts(),
+                      QStringList({"This patient's record cannot be used: its id is not a valid folder name."}))
+                << Printable(id) << " kind " << kind;
+            EXPECT_TRUE(dialogs.ran().isEmpty()) << Printable(id) << " kind " << kind;
+        }
+        EXPECT_EQ(EntriesAroundTheDataFolder(), before) << Printable(id);
+    }
 }
 
 TEST_F(CaseViewsTest, NewTestWithoutASavedTestKeepsTheDatesAndTheChoice)

@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/CaseInfo.h"
 #include "app/IniFile.h"
+#include "app/UserPrompts.h"
 #include "curves/DrawWidget.h"
 #include "review/ResultManage.h"
 #include "review/ResultManager.h"
@@ -11,6 +12,8 @@
 #include "review/ReviewFVCWidget.h"
 
 #include <QtTest/QTest>
+
+#include "tests/support/CraftedIds.h"
 
 namespace {
 
@@ -125,6 +128,33 @@ TEST_F(FvcPaneTest, EachMoreLinkOpensTheFvcWindowWithItsMedication)
     EXPECT_EQ(CurrentCase.medication, 16) << "the last link's medication stays";
     EXPECT_EQ(finished, QList<bool>({true, true}));
     EXPECT_FALSE(CaseDataChanged);
+}
+
+TEST_F(FvcPaneTest, NoMoreLinkOpensAWindowForAPatientWhoseIdNamesNoFolder)
+{
+    std::unique_ptr<ReviewChartWidget> vc(new ReviewVCWidget(nullptr));
+    for (const QString& id : CraftedPatientIds()) {
+        CurrentCase.baseId = id;
+        CurrentCase.name = "Crafted";
+        pane.LoadCase();
+        vc->LoadCase();
+        ResultWindowResponder windows;
+        ScopedPromptResponder prompts;
+        pane.ChangeShow(ShowBoth);
+        pane.resize(500, 700);
+        pane.show();
+        vc->resize(500, 320);
+        vc->show();
+        for (DrawWidget* view : {pane.AfterView(), pane.BeforeView(), vc->View()}) {
+            view->grab();
+            ASSERT_FALSE(view->MoreRect().isNull());
+            QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, view->MoreRect().center());
+        }
+        EXPECT_TRUE(windows.opened.isEmpty()) << Printable(id);
+        const QString unusable = "This patient's record cannot be used: its id is not a valid folder name.";
+        EXPECT_EQ(prompts.askedTexts(), QStringList({unusable, unusable, unusable}))
+            << Printable(id);
+    }
 }
 
 // ---- The VC, MVV and MV panes ----------------------------------------------

@@ -46,6 +46,39 @@ TEST_F(AppPathsTest, ShippedFilesStayBesideTheProgram)
     EXPECT_EQ(ShippedFilesDir(), QCoreApplication::applicationDirPath());
 }
 
+// Patient ids, device record numbers and ranked test names become one element
+// of a path only when they are plain file names.
+TEST_F(AppPathsTest, CasePathsAreMadeOnlyOfPlainNamesAndRealDates)
+{
+    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    for (const QString& name : {QStringLiteral("000000001"), QStringLiteral("a.b"), QStringLiteral("..a"),
+                                QStringLiteral("a b"), QStringLiteral("-1")}) {
+        EXPECT_TRUE(IsPlainFileName(name)) << name.toStdString();
+        EXPECT_EQ(PatientFolderPath(name), CaseRootPath() + QLatin1Char('/') + name);
+        EXPECT_EQ(VisitFolderPath(name, QStringLiteral("2024-02-29")),
+                  CaseRootPath() + QLatin1Char('/') + name + QStringLiteral("/2024-02-29"));
+    }
+    for (const QString& name : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
+                                QStringLiteral("../../escape"), QStringLiteral("/abs"), QStringLiteral("x\\y"),
+                                nul}) {
+        const std::string shown = QString(name).replace(QChar(0), QStringLiteral("\\0")).toStdString();
+        EXPECT_FALSE(IsPlainFileName(name)) << shown;
+        EXPECT_TRUE(PatientFolderPath(name).isEmpty()) << shown;
+        EXPECT_TRUE(VisitFolderPath(name, QStringLiteral("2024-05-06")).isEmpty()) << shown;
+    }
+    for (const char* date : {"", "--", "2024-02-30", "2023-02-29", "2024-5-6", " 2024-05-06", "2024-05-06 ",
+                             "2024-05-06/..", "../2024-05-06", "+2024-05-06"}) {
+        EXPECT_FALSE(VisitDateOf(QLatin1String(date)).isValid()) << date;
+        EXPECT_TRUE(VisitFolderPath(QStringLiteral("000000001"), QLatin1String(date)).isEmpty()) << date;
+        EXPECT_TRUE(DateFolderPath(root, QLatin1String(date)).isEmpty()) << date;
+    }
+    EXPECT_EQ(VisitDateOf(QStringLiteral("2024-02-29")), QDate(2024, 2, 29));
+    EXPECT_EQ(DateFolderPath(root, QStringLiteral("2024-02-29")), root + QStringLiteral("/2024-02-29"));
+    EXPECT_TRUE(DateFolderPath(QString(), QStringLiteral("2024-02-29")).isEmpty());
+    EXPECT_EQ(PathBelow(root, QStringLiteral("a/b.ini")), root + QStringLiteral("/a/b.ini"));
+    EXPECT_TRUE(PathBelow(QString(), QStringLiteral("b.ini")).isEmpty());
+}
+
 TEST_F(AppPathsTest, MakeDirCreatesChainsAndReportsFailure)
 {
     EXPECT_TRUE(MakeDir(root + QStringLiteral("/a/b/c")));

@@ -113,16 +113,16 @@ TEST_F(CaseTreeTest, ListTestDatesAgreesWithTheRecursiveListing)
 TEST_F(CaseTreeTest, FillTestDateComboListsNewestFirstWithCounts)
 {
     QComboBox combo;
-    FillTestDateCombo(MaskAll, true, QStringLiteral("000000001"), &combo);
+    FillTestDateCombo(MaskAll, true, caseFolder, &combo);
     EXPECT_EQ(Items(combo), (QStringList{QStringLiteral("2023-03-01"),
                                          QStringLiteral("2023-02-10  1FVC-Pre;  1VC-Pre;"),
                                          QStringLiteral("2023-01-05  2FVC-Pre;  1FVC-After;")}));
     EXPECT_EQ(combo.currentIndex(), 0);
 
-    FillTestDateCombo(MaskFvc | MaskAfter, true, QStringLiteral("000000001"), &combo);
+    FillTestDateCombo(MaskFvc | MaskAfter, true, caseFolder, &combo);
     EXPECT_EQ(Items(combo), QStringList{QStringLiteral("2023-01-05  1FVC-After;")});
 
-    FillTestDateCombo(MaskFvc | MaskVc, true, QStringLiteral("000000001"), &combo);
+    FillTestDateCombo(MaskFvc | MaskVc, true, caseFolder, &combo);
     EXPECT_EQ(Items(combo), QStringList{QStringLiteral("--")}) << "kinds without a medication bit select nothing";
 }
 
@@ -131,11 +131,11 @@ TEST_F(CaseTreeTest, FillTestDateComboKeepsItemsWithoutRefresh)
     QComboBox combo;
     combo.addItems({QStringLiteral("old 1"), QStringLiteral("old 2")});
     combo.setCurrentIndex(1);
-    FillTestDateCombo(MaskAll, false, QStringLiteral("000000001"), &combo);
+    FillTestDateCombo(MaskAll, false, caseFolder, &combo);
     EXPECT_EQ(Items(combo), (QStringList{QStringLiteral("old 1"), QStringLiteral("old 2")}));
     EXPECT_EQ(combo.currentIndex(), 1);
 
-    FillTestDateCombo(MaskAll, true, QStringLiteral("000000002"), &combo);
+    FillTestDateCombo(MaskAll, true, CaseRootPath() + QStringLiteral("/000000002"), &combo);
     EXPECT_EQ(Items(combo), QStringList{QStringLiteral("--")});
 }
 
@@ -144,8 +144,31 @@ TEST_F(CaseTreeTest, FillTestDateComboReadsTheStagingFolder)
     WriteBytes(CaseRootPath() + QStringLiteral("/devicedata/7/2024-06-01/fvc/pre/t.dt"), "x");
     WriteBytes(CaseRootPath() + QStringLiteral("/devicedata/7/2024-06-01/fvc/pre/t.xml"), "x");
     QComboBox combo;
-    FillTestDateCombo(MaskFvc | MaskPre, true, QStringLiteral("devicedata/7"), &combo);
+    FillTestDateCombo(MaskFvc | MaskPre, true, CaseRootPath() + QStringLiteral("/devicedata/7"), &combo);
     EXPECT_EQ(Items(combo), QStringList{QStringLiteral("2024-06-01  1FVC-Pre;")});
+}
+
+// An empty folder path, as an id that names no folder gives, lists nothing,
+// not the working directory.
+TEST_F(CaseTreeTest, AnEmptyCaseFolderListsNothing)
+{
+    WriteBytes(caseFolder + QStringLiteral("/loose.dt"), "x");
+    WriteBytes(caseFolder + QStringLiteral("/loose.bmp"), "x");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(caseFolder));
+    QComboBox combo;
+    FillTestDateCombo(MaskAll, true, QString(), &combo);
+    QStringList dates{QStringLiteral("kept")};
+    ListTestDates(QString(), dates, QStringLiteral("fvc/pre"));
+    QStringList files;
+    ListFilesRecursive(QString(), {QStringLiteral("*.dt")}, files);
+    ListFilesBySuffix(QString(), files, QStringLiteral("bmp"));
+    const bool made = MakeDir(QString());
+    QDir::setCurrent(previous);
+    EXPECT_EQ(Items(combo), QStringList{QStringLiteral("--")});
+    EXPECT_EQ(dates, QStringList{QStringLiteral("kept")});
+    EXPECT_TRUE(files.isEmpty()) << files.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(made);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/ResultFile.h"
 
 #include <QFile>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,17 @@ void TestFolder::addResult(const QString& name, const QString& testTime, float t
 void TestFolder::writeRanking(RankingKind kind, const QList<DATAORDERINFO>& entries) const
 {
     ASSERT_TRUE(WriteRanking(kind, entries, ResultIniPath(path())));
+}
+
+void TestFolder::plantFvcRanking(const QStringList& names) const
+{
+    QSettings ini(ResultIniPath(path()), QSettings::IniFormat);
+    ini.beginWriteArray(QStringLiteral("FVCList"));
+    for (int i = 0; i < names.size(); ++i) {
+        ini.setArrayIndex(i);
+        ini.setValue(QStringLiteral("filename"), names.at(i));
+    }
+    ini.endArray();
 }
 
 void TestFolder::writeBytes(const QString& name, const QByteArray& bytes) const

@@ -27,6 +27,9 @@ public:
     void addResult(const QString& name, const QString& testTime, float temperature = 25,
                    bool overspeed = false) const;
     void writeRanking(RankingKind kind, const QList<DATAORDERINFO>& entries) const;
+    // result.ini's "FVCList" naming these files, written as a planted file
+    // would be, past the program's writer.
+    void plantFvcRanking(const QStringList& names) const;
     void writeBytes(const QString& name, const QByteArray& bytes) const;
 
 private:

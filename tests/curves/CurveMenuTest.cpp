@@ -253,8 +253,9 @@ TEST_F(CurveMenus, ANameThatIsNotAPlainFileNameNeverDeletes)
     const QString escape = QDir(folder.path()).relativeFilePath(outside.file("victim"));
     ASSERT_TRUE(escape.startsWith(".."));
     folder.addCurve("x\\y", Flat(1));
-    folder.writeRanking(RankingKind::Fvc, {Entry("a"), Entry(escape), Entry(".."), Entry(""), Entry("x\\y")});
+    folder.plantFvcRanking({"a", escape, "..", "", "x\\y"});
     view.SetFilePath(folder.path());
+    EXPECT_EQ(Names(view.FileInfos()), QStringList({"a"})) << "such entries are not read";
     view.DeleteLine(escape);
     view.DeleteLine("..");
     view.DeleteLine("");
@@ -262,7 +263,12 @@ TEST_F(CurveMenus, ANameThatIsNotAPlainFileNameNeverDeletes)
     EXPECT_TRUE(QFile::exists(outside.file("victim.dt")));
     EXPECT_TRUE(QFile::exists(folder.file("x\\y.dt")));
     EXPECT_EQ(Names(saved()), QStringList({"a"}));
-    EXPECT_EQ(emitted, QStringList({"Delete:" + escape, "Delete:..", "Delete:", "Delete:x\\y"}));
+    EXPECT_TRUE(emitted.isEmpty());
+    // Asked directly, the files of such a name are not deleted either.
+    DeleteTestFiles(folder.path(), escape);
+    DeleteTestFiles(folder.path(), "x\\y");
+    EXPECT_TRUE(QFile::exists(outside.file("victim.dt")));
+    EXPECT_TRUE(QFile::exists(folder.file("x\\y.dt")));
 
     TestFolder cwd;
     cwd.addCurve("x", Flat(1));

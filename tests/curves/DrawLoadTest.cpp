@@ -203,6 +203,22 @@ TEST(DrawLoad, EmptyFolderPathNeverReadsTheWorkingDirectory)
     EXPECT_EQ(loaded.infoSignals, 1);
 }
 
+TEST(DrawLoad, RankedNamesThatAreNoPlainFileNamesAreSkipped)
+{
+    TestFolder outside;
+    outside.addCurve("victim", Records(3));
+    TestFolder folder;
+    folder.addCurve("a", Records(2));
+    const QString escape = QDir(folder.path()).relativeFilePath(outside.file("victim"));
+    ASSERT_TRUE(escape.startsWith(".."));
+    folder.plantFvcRanking({escape, "a", outside.file("victim"), ".."});
+    Draw draw;
+    draw.SetChartType(3);
+    const Loaded loaded = Load(draw, folder.path());
+    EXPECT_EQ(loaded.curves, QStringList({"a"}));
+    EXPECT_EQ(loaded.info, QStringList({"a"}));
+}
+
 TEST(DrawLoad, BreathSamplesAreShiftedToTheRecordBeforeTheBreath)
 {
     TestFolder folder;

@@ -2,6 +2,7 @@
 // the device settings checks and the moving of test files.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpressionValidator>
 #include <QTemporaryDir>
 
@@ -17,6 +18,7 @@
 #include "device/StagingFolder.h"
 #include "device/TestAssignment.h"
 #include "device/TestFileMove.h"
+#include "tests/support/CraftedIds.h"
 #include "tests/support/QtPrinters.h"
 
 namespace {
@@ -113,6 +115,46 @@ TEST_F(Staging, FolderAndStemFromTheTestTime)
     }
     EXPECT_TRUE(StagingPlace(Header("2024-03-05 09:41:07"), 5, 1, downloaded).isEmpty());
     EXPECT_TRUE(StagingPlace(Header("2024-03-05 09:41:07"), 0, 1, downloaded).isEmpty());
+}
+
+TEST_F(Staging, ARecordNumberThatIsNoPlainFileNameHasNoPlace)
+{
+    for (const QString& record : {QString("../../x"), QString("a/b"), QString(".."), QString("."), QString(),
+                                  QString("x\\y"), QString("1") + QChar(0) + QString("2")}) {
+        MY_PATINFO header = Header("2024-03-05 09:41:07");
+        header.recordNoText = record;
+        EXPECT_TRUE(StagingPlace(header, 1, 1, downloaded).isEmpty()) << Printable(record);
+        EXPECT_TRUE(StagingRecordPath(record).isEmpty()) << Printable(record);
+        EXPECT_TRUE(StagingVisitPath(record, "2024-03-05").isEmpty()) << Printable(record);
+    }
+    EXPECT_EQ(StagingVisitPath("7", "2024-03-05"), StagingRootPath() + "/7/2024-03-05");
+    for (const char* date : {"--", "2024-02-30", "../2024-03-05", ""})
+        EXPECT_TRUE(StagingVisitPath("7", date).isEmpty()) << date;
+}
+
+// Tests go only into a visit folder the patient's id and the staged date can name.
+TEST_F(Staging, OnlyDateFoldersGoToAPatientWhoseIdNamesAFolder)
+{
+    const QString record = StagingRecordPath("7");
+    for (const char* file : {"2024-03-05/fvc/pre/t.dt", "2024-03-05/fvc/pre/t.xml", "notadate/fvc/pre/u.dt",
+                             "notadate/fvc/pre/u.xml"}) {
+        const QString path = record + "/" + file;
+        ASSERT_TRUE(MakeDir(QFileInfo(path).path()));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    }
+    const QStringList before = EntriesAroundTheDataFolder();
+    QStringList failed;
+    EXPECT_FALSE(AssignStagedTests({"7"}, "../x", "fvc", "pre", failed));
+    EXPECT_EQ(failed, QStringList({record + "/2024-03-05", record + "/notadate"}));
+    EXPECT_EQ(EntriesAroundTheDataFolder(), before);
+
+    failed.clear();
+    EXPECT_FALSE(AssignStagedTests({"7"}, "000000001", "fvc", "pre", failed));
+    EXPECT_EQ(failed, QStringList({record + "/notadate"}));
+    EXPECT_TRUE(QFile::exists(CaseRootPath() + "/000000001/2024-03-05/fvc/pre/t.dt"));
+    EXPECT_TRUE(QFile::exists(record + "/notadate/fvc/pre/u.dt"));
+    QDir(CaseRootPath() + "/000000001").removeRecursively();
 }
 
 TEST_F(Staging, ATakenStemGetsANumber)

@@ -27,6 +27,7 @@
 #include "device/SelectPatientDlg.h"
 #include "device/MoveJournal.h"
 #include "device/StagingFolder.h"
+#include "tests/support/CraftedIds.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ReadOnlyFolder.h"
 
@@ -515,6 +516,37 @@ TEST_F(DownloadDialogTest, ATargetFolderThatCannotBeMadeIsShownAndTheTestsStay)
         << prompts.askedTexts().join("|").toStdString();
     EXPECT_EQ(RelativeFiles(StagingRootPath() + "/9").size(), 2);
     EXPECT_EQ(Rows(*dialog)->rowCount(), 5);
+}
+
+TEST_F(DownloadDialogTest, APatientWhoseIdNamesNoFolderReceivesNoTests)
+{
+    const QStringList staged = {"2024-03-05/fvc/after/u.dt", "2024-03-05/fvc/after/u.xml",
+                                "2024-03-05/fvc/pre/t.dt", "2024-03-05/fvc/pre/t.xml"};
+    for (const QString& file : staged) {
+        const QString path = StagingRootPath() + "/9/" + file;
+        ASSERT_TRUE(MakeDir(QFileInfo(path).path()));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    }
+    const QStringList before = EntriesAroundTheDataFolder();
+    for (const QString& id : CraftedPatientIds()) {
+        SelectPatientDlg dialog({"9"}, nullptr);
+        QSignalSpy finished(&dialog, &SelectPatientDlg::SendSaveFinshed);
+        dialog.show();
+        PATIENT_INFO patient;
+        patient.BASE_ID = id;
+        patient.NAME = "Crafted";
+        dialog.GetSelectCase(patient);
+        ScopedPromptResponder prompts;
+        ButtonWithText(dialog, "OK")->click();
+        EXPECT_EQ(prompts.askedTexts(),
+                  QStringList({"This patient's record cannot be used: its id is not a valid folder name."}))
+            << Printable(id);
+        EXPECT_TRUE(finished.isEmpty()) << Printable(id);
+        EXPECT_TRUE(dialog.isVisible()) << "another patient can be chosen";
+        EXPECT_EQ(RelativeFiles(StagingRootPath() + "/9"), staged) << Printable(id);
+    }
+    EXPECT_EQ(EntriesAroundTheDataFolder(), before);
 }
 
 TEST_F(DownloadDialogTest, SelectAllTicksEveryRowAndDistributesEverything)

@@ -9,6 +9,7 @@
 #include "patients/SearchCaseDlg.h"
 #include "patients/VisitDlg.h"
 #include "tests/patients/PatientsTestSupport.h"
+#include "tests/support/CraftedIds.h"
 #include "tests/support/Screens.h"
 
 #include <QDir>
@@ -334,6 +335,42 @@ TEST_F(PatientListTest, DeleteRemovesThePatientAndSetsItsFolderAside)
     ButtonWithText(*list, "Delete")->click();
     EXPECT_EQ(prompts.askedTexts().size(), 2) << "a patient without a folder is no error";
     EXPECT_EQ(ListedIds(), QStringList({"000000002"}));
+}
+
+TEST_F(PatientListTest, APatientWhoseIdNamesNoFolderIsListedGetsNoVisitCardAndCanBeDeleted)
+{
+    const QStringList crafted = CraftedPatientIds();
+    for (const QString& id : crafted)
+        AddPatient(id, "Crafted");
+    AddPatient("000000009", "Plain");
+    Open(true);
+    QStringList listed = ListedIds();
+    listed.sort();
+    QStringList expected = crafted + QStringList({"000000009"});
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+
+    const QStringList before = EntriesAroundTheDataFolder();
+    for (const QString& id : crafted) {
+        ClickRow(ListedIds().indexOf(id));
+        ASSERT_EQ(emitted.last().BASE_ID, id);
+        ScopedPromptResponder prompts;
+        ScopedDialogResponder dialogs;
+        ButtonWithText(*list, "Visit")->click();
+        EXPECT_EQ(prompts.askedTexts(),
+                  QStringList({"This patient's record cannot be used: its id is not a valid folder name."}))
+            << Printable(id);
+        EXPECT_TRUE(dialogs.ran().isEmpty()) << Printable(id);
+    }
+    for (const QString& id : crafted) {
+        ClickRow(ListedIds().indexOf(id));
+        ScopedPromptResponder prompts;
+        ButtonWithText(*list, "Delete")->click();
+        EXPECT_EQ(prompts.askedTexts(), QStringList({"Are you sure delete the patient's info?"})) << Printable(id);
+        EXPECT_EQ(CountRows("BASE_PATIENT_INFO", id), 0) << Printable(id);
+    }
+    EXPECT_EQ(ListedIds(), QStringList({"000000009"}));
+    EXPECT_EQ(EntriesAroundTheDataFolder(), before);
 }
 
 TEST_F(PatientListTest, AFailedDeletionMovesNothing)

@@ -1,6 +1,7 @@
 #include "app/AppPaths.h"
 #include "patients/PatientRecords.h"
 #include "tests/patients/PatientsTestSupport.h"
+#include "tests/support/CraftedIds.h"
 
 #include <QDir>
 #include <QFile>
@@ -225,6 +226,34 @@ TEST_F(PatientRecordsTest, TheCaseFolderGoesToTheFirstFreeDeletedName)
     for (const char* id : {"", "..", "a/b"}) {
         EXPECT_TRUE(MoveCaseFolderAside(QLatin1String(id), &target)) << id;
         EXPECT_TRUE(QDir(root).exists()) << id;
+    }
+}
+
+// Where an id that names no folder of its own would lead there is a folder:
+// a deletion leaves it where it is and makes no "_delete" folder beside it.
+TEST_F(PatientRecordsTest, AnIdThatNamesNoFolderMovesNothingAside)
+{
+    const QString root = CaseRootPath();
+    const struct {
+        QString id;
+        QString ledTo;  // the folder the id names when joined to the case root
+    } cases[] = {
+        {QStringLiteral("a/b"), root + QStringLiteral("/a/b")},
+        {QStringLiteral("../outside"), GetAppPath() + QStringLiteral("/outside")},
+        {QStringLiteral("a/.."), root},
+        {QStringLiteral(".."), GetAppPath()},
+        {QStringLiteral("."), root},
+        {QString(), root},
+        {QStringLiteral("c") + QChar(0) + QStringLiteral("d"), root + QStringLiteral("/c")},
+    };
+    for (const auto& c : cases) {
+        const QString marker = c.ledTo + QStringLiteral("/2024-05-01/fvc/pre/t1.dt");
+        WriteBytes(marker, "curve");
+        QString target;
+        EXPECT_TRUE(MoveCaseFolderAside(c.id, &target)) << Printable(c.id);
+        EXPECT_EQ(ReadBytes(marker), QByteArray("curve")) << Printable(c.id);
+        EXPECT_FALSE(QFileInfo::exists(c.ledTo + QStringLiteral("_delete"))) << Printable(c.id);
+        QFile::remove(marker);
     }
 }
 

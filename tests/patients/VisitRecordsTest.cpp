@@ -2,6 +2,7 @@
 #include "patients/PatientPhoto.h"
 #include "patients/VisitRecords.h"
 #include "tests/patients/PatientsTestSupport.h"
+#include "tests/support/CraftedIds.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,6 +167,17 @@ TEST_F(PatientPhotoTest, AFailingCopyKeepsTheOldPhoto)
     WriteBytes(CaseRootPath() + QStringLiteral("/") + other + QStringLiteral("/photo"), "not a folder");
     EXPECT_FALSE(ReplacePatientPhoto(other, bmp));
     EXPECT_TRUE(LoadPhoto(GetAppPath() + QStringLiteral("/pictures/missing.jpg")).isNull());
+}
+
+TEST_F(PatientPhotoTest, APatientWhoseIdNamesNoFolderGetsNoPhoto)
+{
+    const QString bmp = WritePicture(GetAppPath() + QStringLiteral("/pictures/face.bmp"), Qt::green, "BMP");
+    const QStringList before = EntriesAroundTheDataFolder();
+    for (const QString& id : CraftedPatientIds()) {
+        EXPECT_FALSE(ReplacePatientPhoto(id, bmp)) << Printable(id);
+        EXPECT_TRUE(PatientPhotoPath(id).isEmpty()) << Printable(id);
+    }
+    EXPECT_EQ(EntriesAroundTheDataFolder(), before);
 }
 
 }  // namespace

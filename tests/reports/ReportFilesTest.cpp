@@ -250,7 +250,20 @@ TEST_F(ReportFilesTest, PatientTestsAreEveryForcedTestOfEveryVisitInTimeOrder)
     for (const XML_INFO& test : ReadPatientFvcTests(PatientId))
         names.append(QFileInfo(test.filePath).completeBaseName());
     EXPECT_EQ(names, QStringList({"e1", "p1", "a1"}));
-    EXPECT_TRUE(ReadPatientFvcTests("").isEmpty());
+    // Ids that lead to the case root, the data folder or the patient's folder
+    // by another way read nobody's tests.
+    for (const char* id : {"", ".", "..", "a/..", "../case/000000007", "000000007/."})
+        EXPECT_TRUE(ReadPatientFvcTests(QLatin1String(id)).isEmpty()) << id;
+}
+
+TEST_F(ReportFilesTest, AnIdThatNamesNoFolderHasNoConclusionFile)
+{
+    for (const char* id : {"", ".", "..", "a/b", "../000000007", "000000007/.."}) {
+        EXPECT_FALSE(HasConclusionFile(QLatin1String(id), VisitDate)) << id;
+        EXPECT_TRUE(ConclusionFilePath(QLatin1String(id), VisitDate).isEmpty()) << id;
+        EXPECT_EQ(SaveMainConclusion(QLatin1String(id), VisitDate, "text"), ConclusionSave::NoVisit) << id;
+        EXPECT_EQ(SaveTrendConclusion(QLatin1String(id), VisitDate, {"text", 12}), ConclusionSave::NoVisit) << id;
+    }
 }
 
 TEST_F(ReportFilesTest, DeletingATestRemovesItsFilesAndRankingEntryOnly)

@@ -4,6 +4,8 @@
 
 #include "review/TrialRanking.h"
 
+#include <QSettings>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,6 +133,28 @@ TEST_F(TrialRankingTest, NamesAreComparedCaseSensitively)
     EXPECT_EQ(Names(trials), QStringList({"b", "c", "a"}));
     EXPECT_FALSE(trials.at(2).ignore) << "entry A does not name trial a";
     EXPECT_TRUE(trials.at(1).ignore);
+}
+
+TEST_F(TrialRankingTest, EntriesNamingNoPlainFileAreSkipped)
+{
+    addThree();
+    {
+        QSettings ini(visit.testFolder("fvc/pre/result.ini"), QSettings::IniFormat);
+        ini.beginWriteArray("FVCList");
+        const QStringList names = {"a", "../pre/c", "b", "c", "/abs/c", ".."};
+        for (int i = 0; i < names.size(); ++i) {
+            ini.setArrayIndex(i);
+            ini.setValue("filename", names.at(i));
+            ini.setValue("ignore", names.at(i) == "b");
+        }
+        ini.endArray();
+    }
+    const QByteArray before = ReadAll(visit.testFolder("fvc/pre/result.ini"));
+    EXPECT_FALSE(IsResultIniStale(pre, RankingKind::Fvc)) << "the file names exactly the curves";
+    const TrialList trials = ranked();
+    EXPECT_EQ(Names(trials), QStringList({"a", "b", "c"}));
+    EXPECT_TRUE(trials.at(1).ignore);
+    EXPECT_EQ(ReadAll(visit.testFolder("fvc/pre/result.ini")), before);
 }
 
 TEST_F(TrialRankingTest, EachKindRanksByItsOwnValue)

@@ -125,6 +125,36 @@ TEST_F(RankingFileTest, NoListOrNoPathReadsAndWritesNothing)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
+// Names that would reach outside the test folder, or name no file, as a
+// damaged or planted result.ini may hold them.
+const QStringList NotPlainNames = {"../../outside/x", "sub/x", "/abs/x", "..", ".", "", "x\\y",
+                                   QStringLiteral("x") + QChar(0) + QStringLiteral("y")};
+
+TEST_F(RankingFileTest, EntriesThatNameNoPlainFileAreNeitherReadNorWritten)
+{
+    {
+        QSettings settings(path(), QSettings::IniFormat);
+        settings.beginWriteArray("FVCList");
+        const QStringList names = QStringList{"a"} + NotPlainNames + QStringList{"b.c", "..d"};
+        for (int i = 0; i < names.size(); ++i) {
+            settings.setArrayIndex(i);
+            settings.setValue("filename", names.at(i));
+        }
+        settings.endArray();
+    }
+    EXPECT_EQ(Names(ReadRanking(RankingKind::Fvc, path())), QStringList({"a", "b.c", "..d"}));
+
+    QList<DATAORDERINFO> entries;
+    for (const QString& name : NotPlainNames)
+        entries << Entry(name, false);
+    entries.insert(1, Entry("kept", true));
+    ASSERT_TRUE(WriteRanking(RankingKind::Vc, entries, path()));
+    QSettings settings(path(), QSettings::IniFormat);
+    EXPECT_EQ(settings.beginReadArray("VCList"), 1);
+    settings.setArrayIndex(0);
+    EXPECT_EQ(settings.value("filename").toString(), "kept");
+}
+
 TEST_F(RankingFileTest, ChartTypeFormEmptiesTheListFirst)
 {
     ASSERT_TRUE(WriteRanking(RankingKind::Mv, {Entry("x", false)}, path()));
