@@ -95,6 +95,19 @@ TEST_F(CasePageTest, ChoosingAPatientFocusesItsNewestTestDate)
         << "a choice stores no report values";
 }
 
+TEST_F(CasePageTest, UnreadableTestFilesOfTheDateAreNamedBelowTheTable)
+{
+    full->writeFile("fvc/after", "a1.xml", "<diagnosis><baseinfo>");
+    full->writeFile("vc/pre", "v2.dt", QByteArray());
+    page->ReciveSelectCase(Patient());
+    const auto* unreadable = page->findChild<QLabel*>("unreadableFiles");
+    ASSERT_NE(unreadable, nullptr);
+    EXPECT_TRUE(unreadable->isVisibleTo(page.get()));
+    EXPECT_EQ(unreadable->text(), "Test files that could not be read: fvc/after/a1.xml, vc/pre/v2.dt");
+    Choose(Fixture::OldVisit);
+    EXPECT_FALSE(unreadable->isVisibleTo(page.get())) << "the files of that date are whole";
+}
+
 TEST_F(CasePageTest, ChoosingADateTakesItsMeasuresFromItsCardOrItsTests)
 {
     // A curve without its result file: nothing to take the measures from.
