@@ -139,6 +139,33 @@ TEST_F(CasePageTest, ChoosingADateTakesItsMeasuresFromItsCardOrItsTests)
     EXPECT_EQ(sent.size(), 1) << "a date is no new patient";
 }
 
+// The date without a visit card takes its measures from a test file that can
+// be read.
+TEST_F(CasePageTest, MeasuresAreNotTakenFromAnUnreadableResultFile)
+{
+    const QString f1 = Folder(Fixture::FileVisit, "fvc/pre/f1.xml");
+    const QString f2 = Folder(Fixture::FileVisit, "fvc/pre/f2.xml");
+    const QByteArray whole = ReadAll(f1);
+    page->ReciveSelectCase(Patient());
+    for (const QString& damaged : {f1, f2}) {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        Choose(Fixture::OldVisit);
+        Choose(Fixture::FileVisit);
+        EXPECT_EQ(page->VisitBox()->title(), "[174cm 73kg]") << damaged.toStdString();
+        EXPECT_EQ(CurrentCase.height, 174);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(whole);
+    }
+    QFile(f1).resize(0);
+    QFile(f2).resize(0);
+    Choose(Fixture::OldVisit);
+    Choose(Fixture::FileVisit);
+    EXPECT_EQ(page->VisitBox()->title(), "") << "no file to take them from";
+    EXPECT_EQ(CurrentCase.height, 0);
+}
+
 TEST_F(CasePageTest, AgeOnTheVisitDateCountsWholeYears)
 {
     // Born 1980-05-10: 43 until 2024-05-09, 44 from the birthday on.
