@@ -9,8 +9,7 @@ namespace {
 QList<ORDER_PARAM> ReadOrderParams(const IniFile& ini, const QString& array)
 {
     QList<ORDER_PARAM> params;
-    const int size = ini.arraySize(array);
-    for (int i = 1; i <= size; ++i) {
+    for (int i : ini.arrayIndexes(array)) {
         ORDER_PARAM param;
         param.name = ini.arrayValue(array, i, QStringLiteral("name")).toString();
         param.unit = ini.arrayValue(array, i, QStringLiteral("unit")).toString();
@@ -61,12 +60,12 @@ void LoadAppSettings(SETTINGS_INFO& settings)
     settings.subtitle = ini.readText(QStringLiteral("print/subtitle"));
 
     const QString printParam = QStringLiteral("printparam");
-    for (int i = 1, size = ini.arraySize(printParam); i <= size; ++i) {
+    for (int i : ini.arrayIndexes(printParam)) {
         settings.printParams.append({ini.arrayValue(printParam, i, QStringLiteral("name")).toString(),
                                      ini.arrayValue(printParam, i, QStringLiteral("unit")).toString()});
     }
     const QString printColumn = QStringLiteral("printcolumn");
-    for (int i = 1, size = ini.arraySize(printColumn); i <= size; ++i)
+    for (int i : ini.arrayIndexes(printColumn))
         settings.printColumns.append(ini.arrayValue(printColumn, i, QStringLiteral("column")).toString());
     settings.orderParamFvc = ReadOrderParams(ini, QStringLiteral("orderparamfvc"));
     settings.orderParamVc = ReadOrderParams(ini, QStringLiteral("orderparamvc"));

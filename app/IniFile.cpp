@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRect>
+#include <QSet>
 #include <QStringList>
 #include <QTextCodec>
 #include <QVector>
@@ -672,9 +673,29 @@ QStringList IniFile::keys() const
     return result;
 }
 
-int IniFile::arraySize(const QString& array) const
+QList<int> IniFile::arrayIndexes(const QString& array) const
 {
-    return readInt(array + QLatin1String("/size"), 0);
+    QList<int> indexes;
+    const int size = readInt(array + QLatin1String("/size"), 0);
+    if (size <= 0)
+        return indexes;
+    const int start = array.size() + 1;
+    QSet<int> present;
+    for (const Entry& e : qAsConst(d->entries)) {
+        // "<array>/<number>/<field>", the number written without leading zeros
+        if (e.key.size() <= start || e.key.at(start - 1) != QLatin1Char('/')
+            || !e.key.startsWith(array, Qt::CaseInsensitive))
+            continue;
+        const int slash = e.key.indexOf(QLatin1Char('/'), start);
+        const QStringRef number = e.key.midRef(start, slash - start);
+        bool ok = false;
+        const int index = number.toInt(&ok);
+        if (slash > start && ok && index >= 1 && index <= size && number == QString::number(index))
+            present.insert(index);
+    }
+    indexes = present.values();
+    std::sort(indexes.begin(), indexes.end());
+    return indexes;
 }
 
 QVariant IniFile::arrayValue(const QString& array, int index, const QString& field,

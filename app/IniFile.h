@@ -52,8 +52,10 @@ public:
     // Every key of the file, as stored ("group/name").
     QStringList keys() const;
 
-    // 0 when the array is missing.
-    int arraySize(const QString& array) const;
+    // The entry numbers of the array, ascending: those from 1 to its stored
+    // size that hold a field. A damaged size (negative, or far beyond the
+    // file) so costs no more than the entries present; a missing array has none.
+    QList<int> arrayIndexes(const QString& array) const;
     // Field of entry index (1-based) of the array.
     QVariant arrayValue(const QString& array, int index, const QString& field,
                         const QVariant& defaultValue = QVariant()) const;

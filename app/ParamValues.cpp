@@ -75,6 +75,13 @@ bool IsMissingParamValue(const QString& text)
     return text.isEmpty() || text == QLatin1String(NO_PARAM_VALUE);
 }
 
+std::optional<float> ParamNumber(const QString& text)
+{
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    return ok && std::isfinite(value) ? std::optional<float>(value) : std::nullopt;
+}
+
 QString ParamSlotName(int slot)
 {
     if (slot < 0 || slot >= PARAM_COUNT)

@@ -43,6 +43,10 @@ struct PARAM_VALUES
 // True when the text stands for no value ("--" or empty).
 bool IsMissingParamValue(const QString& text);
 
+// The number a value text holds; none for "--", the empty text and any text
+// that is not a finite single-precision number ("1e999", "inf", "nan", "abc").
+std::optional<float> ParamNumber(const QString& text);
+
 // Name under which a slot is stored in the result file; empty for slot 42
 // and for numbers outside 0-48.
 QString ParamSlotName(int slot);

@@ -78,8 +78,7 @@ QList<DATAORDERINFO> ReadRanking(RankingKind kind, const QString& path)
         return entries;
     const IniFile ini(path);
     const auto fields = ValueFields(kind);
-    const int size = ini.arraySize(array);
-    for (int i = 1; i <= size; ++i) {
+    for (int i : ini.arrayIndexes(array)) {
         DATAORDERINFO entry;
         entry.fileName = ini.arrayValue(array, i, QStringLiteral("filename")).toString();
         if (!IsPlainFileName(entry.fileName))

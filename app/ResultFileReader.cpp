@@ -5,20 +5,11 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "AppPaths.h"
 
 namespace {
-
-// A number that is not finite (inf, nan), or no number, reads as 0.
-float FiniteOrZero(const QString& text)
-{
-    bool ok = false;
-    const float value = text.toFloat(&ok);
-    return ok && std::isfinite(value) ? value : 0.0f;
-}
 
 // Trailing NUL bytes are padding a file system can leave after a crash, not
 // part of the document. A UTF-16 little-endian document keeps the NUL byte
@@ -49,13 +40,13 @@ void ReadFields(QXmlStreamReader& xml, XML_INFO& record, QString& name)
             const QString text = xml.readElementText();
             const int slot = ParamSlotByName(name);
             if (slot >= 0)
-                record.params[slot] = text;
+                record.params[slot] = text.isEmpty() || ParamNumber(text) ? text : QString(NO_PARAM_VALUE);
         } else if (element == QLatin1String("height")) {
             record.height = xml.readElementText().toShort();
         } else if (element == QLatin1String("weight")) {
             record.weight = xml.readElementText().toShort();
         } else if (element == QLatin1String("temperature")) {
-            record.temperature = FiniteOrZero(xml.readElementText());
+            record.temperature = ParamNumber(xml.readElementText()).value_or(0.0f);
         } else if (element == QLatin1String("medication")) {
             record.medication = xml.readElementText().toInt() != 0;
         } else if (element == QLatin1String("overspeed")) {

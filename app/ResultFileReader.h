@@ -25,9 +25,10 @@ struct XML_INFO
 // Parses one result document into record (fields the document lacks keep
 // what record held). The reader is lenient about content: it takes the known
 // elements inside "baseinfo" and "param" and skips the rest; NUL bytes after
-// the document are ignored, and a temperature that is not a finite number
-// reads as 0. It fails on a document that is not well-formed XML, whose root
-// is not "diagnosis", or that names no test type; error then holds the reason.
+// the document are ignored; a parameter value that is not a finite number
+// reads as "--" (an empty one stays empty), such a temperature as 0. It fails
+// on a document that is not well-formed XML, whose root is not "diagnosis",
+// or that names no test type; error then holds the reason.
 bool ParseResultXml(const QByteArray& bytes, XML_INFO& record, QString* error = nullptr);
 
 // Reads one result file into a fresh record with filePath set. Returns false

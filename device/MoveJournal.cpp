@@ -45,8 +45,7 @@ QVector<MovingFile> ReadMoveJournal()
 {
     QVector<MovingFile> moves;
     const IniFile journal(MoveJournalPath());
-    const int size = journal.arraySize(Files);
-    for (int i = 1; i <= size; ++i) {
+    for (int i : journal.arrayIndexes(Files)) {
         MovingFile move;
         move.source = journal.arrayValue(Files, i, Source).toString();
         move.target = journal.arrayValue(Files, i, Target).toString();

@@ -27,11 +27,12 @@ VisitMeasures MeasuresOfVisit(const QString& baseId, const QString& date)
         return {Measure(cards.first().HEIGHT), Measure(cards.first().WEIGHT), VisitMeasures::Source::VisitCard};
     QStringList resultFiles;
     ListFilesRecursive(VisitFolderPath(baseId, date), {QStringLiteral("*.xml")}, resultFiles);
-    if (resultFiles.isEmpty())
-        return {};
-    XML_INFO result;
-    ReadResultXmlFile(resultFiles.first(), result);
-    return {result.height, result.weight, VisitMeasures::Source::TestFile};
+    for (const QString& path : qAsConst(resultFiles)) {
+        XML_INFO result;
+        if (ReadResultXmlFile(path, result))
+            return {result.height, result.weight, VisitMeasures::Source::TestFile};
+    }
+    return {};
 }
 
 QString MeasuresTitle(const VisitMeasures& measures)

@@ -21,7 +21,7 @@ struct VisitMeasures {
 };
 
 // The visit card of that date, else the first "*.xml" file below the visit
-// folder, else nothing. A date that is not "yyyy-MM-dd" (the "--" of a
+// folder that can be read, else nothing. A date that is not "yyyy-MM-dd" (the "--" of a
 // patient without tests) or an empty id has nothing.
 VisitMeasures MeasuresOfVisit(const QString& baseId, const QString& date);
 

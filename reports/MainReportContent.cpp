@@ -64,7 +64,7 @@ QStringList ReadPrintColumnList()
     const IniFile ini(SettingsFilePath());
     const QString array = QStringLiteral("printcolumn");
     QStringList columns;
-    for (int i = 1, size = ini.arraySize(array); i <= size; ++i)
+    for (int i : ini.arrayIndexes(array))
         columns.append(ini.arrayValue(array, i, QStringLiteral("column")).toString());
     return columns;
 }

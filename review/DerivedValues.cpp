@@ -69,14 +69,6 @@ const SlotPrediction SlotPredictions[PARAM_COUNT] = {
     {nullptr, false, PercentGroup::None},      // 48 RR(mv)
 };
 
-// The number a value text holds; none for "--", empty or other text.
-std::optional<float> ValueOf(const QString& text)
-{
-    bool ok = false;
-    const float value = text.toFloat(&ok);
-    return ok ? std::optional<float>(value) : std::nullopt;
-}
-
 // ELA is a whole number of years.
 std::optional<int> ElaOf(const QString& text)
 {
@@ -95,12 +87,14 @@ QString ValueText(float value)
     return QString::number(value, 'f', 2);
 }
 
-// The accepted trial whose slot holds the largest value; the first one of equals.
+// The graded trial whose slot holds the largest value, a missing value
+// counting 0; the first one of equals.
 const TRIAL_INFO* LargestIn(const QList<const TRIAL_INFO*>& accepted, int slot)
 {
+    const auto number = [slot](const TRIAL_INFO* trial) { return ParamNumber(trial->values[slot]).value_or(0.0f); };
     const TRIAL_INFO* largest = accepted.first();
     for (const TRIAL_INFO* trial : accepted) {
-        if (trial->values[slot].toFloat() > largest->values[slot].toFloat())
+        if (number(trial) > number(largest))
             largest = trial;
     }
     return largest;
@@ -147,7 +141,7 @@ PARAM_VALUES GetBestValues(const TrialList& trials)
 {
     QList<const TRIAL_INFO*> accepted;
     for (const TRIAL_INFO& trial : trials) {
-        if (!trial.ignore)
+        if (IsGradedTrial(trial))
             accepted.append(&trial);
     }
     if (accepted.isEmpty())
@@ -172,7 +166,7 @@ void CalcPredPercent(PercentGroup group, PARAM_VALUES& out, const PARAM_VALUES& 
     for (int slot = 0; slot < PARAM_COUNT; ++slot) {
         if (group == PercentGroup::None || SlotPredictions[slot].group != group)
             continue;
-        const std::optional<float> value = ValueOf(best[slot]);
+        const std::optional<float> value = ParamNumber(best[slot]);
         out[slot] = value ? PercentText(*value, PredictedNumber(predicted, slot)) : NoValue();
     }
 }
@@ -186,8 +180,8 @@ void CalcChangePercent(PARAM_VALUES& out, const PARAM_VALUES& before, const PARA
             out[slot] = from && to ? PercentText(float(*to - *from), float(*from)) : NoValue();
             continue;
         }
-        const std::optional<float> from = ValueOf(before[slot]);
-        const std::optional<float> to = ValueOf(after[slot]);
+        const std::optional<float> from = ParamNumber(before[slot]);
+        const std::optional<float> to = ParamNumber(after[slot]);
         out[slot] = from && to ? PercentText(*to - *from, *from) : NoValue();
     }
 }
@@ -198,7 +192,7 @@ QList<PARAM_VALUES> TopTrials(const TrialList& ranked, int count)
     for (const TRIAL_INFO& trial : ranked) {
         if (top.size() == count)
             break;
-        if (!trial.ignore)
+        if (IsGradedTrial(trial))
             top.append(trial.values);
     }
     return top;

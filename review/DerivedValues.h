@@ -5,7 +5,8 @@
 #include "review/ParamTableInfo.h"
 
 // The value columns of a parameter table, computed from parameter texts.
-// A missing value ("--" or empty) stays "--" in every derived value.
+// A missing value ("--", empty, or no finite number) stays "--" in every
+// derived value.
 
 // A record holding "--" in every slot.
 PARAM_VALUES AllMissingValues();
@@ -24,9 +25,9 @@ void GetPredictedTexts(const CASE_INFO& caseInfo, PARAM_VALUES& texts, MY_PREDIE
 // The predicted number of a slot; 0 for slots without a prediction.
 float PredictedNumber(const MY_PREDIENTPARAM& numbers, int slot);
 
-// The first accepted trial's values with FVC, FEV1 and PEF replaced by the
-// largest among the accepted trials (its text unchanged); all "--" when every
-// trial is ignored or there is none.
+// The first graded trial's values (IsGradedTrial) with FVC, FEV1 and PEF
+// replaced by the largest among the graded trials (its text unchanged); all
+// "--" when no trial is graded.
 PARAM_VALUES GetBestValues(const TrialList& trials);
 
 // value × 100 / reference in single precision with one decimal; "--" when
@@ -43,5 +44,5 @@ void CalcPredPercent(PercentGroup group, PARAM_VALUES& out, const PARAM_VALUES& 
 // text with decimals gives "--". Slots 30 to 48 keep their texts.
 void CalcChangePercent(PARAM_VALUES& out, const PARAM_VALUES& before, const PARAM_VALUES& after);
 
-// The values of the first accepted trials of a ranked list, at most count.
+// The values of the first graded trials of a ranked list, at most count.
 QList<PARAM_VALUES> TopTrials(const TrialList& ranked, int count);

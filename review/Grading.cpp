@@ -81,7 +81,7 @@ QString RepeatabilityText(const TrialList& trials)
 {
     QList<const TRIAL_INFO*> accepted;
     for (const TRIAL_INFO& trial : trials) {
-        if (!trial.ignore)
+        if (IsGradedTrial(trial))
             accepted.append(&trial);
     }
     if (accepted.size() < 3)
@@ -96,13 +96,11 @@ QString RepeatabilityText(const TrialList& trials)
 QString QualityText(const TRIAL_INFO& trial, float expirationSeconds, int age)
 {
     QString text;
-    bool hasEvol = false;
-    const float evol = trial.values[EvolSlot].toFloat(&hasEvol);
-    if (hasEvol) {
-        const float fvc = trial.values[FvcSlot].toFloat();
+    if (const std::optional<float> evol = ParamNumber(trial.values[EvolSlot])) {
+        const float fvc = ParamNumber(trial.values[FvcSlot]).value_or(0.0f);
         const double limit = std::max(double(MinimumStartLimitMl), std::trunc(double(fvc) * 0.05 * 1000));
-        text = (evol < limit ? QCoreApplication::translate("ParamList", "Initiation of expiration is explosive")
-                             : QCoreApplication::translate("ParamList", "Initiation of expiration no explosive"))
+        text = (*evol < limit ? QCoreApplication::translate("ParamList", "Initiation of expiration is explosive")
+                              : QCoreApplication::translate("ParamList", "Initiation of expiration no explosive"))
             + QLatin1Char(';');
     }
     const float threshold = age > 10 ? 6 : 3;

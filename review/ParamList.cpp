@@ -5,11 +5,13 @@
 #include "review/CsvExport.h"
 #include "review/Grading.h"
 #include "review/ReportValues.h"
+#include "review/TrialRanking.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -55,10 +57,18 @@ const QPair<int, quint32> ColumnBits[] = {
 ParamList::ParamList(QWidget* parent)
     : QWidget(parent)
     , view(new QTableView(this))
+    , unreadableLabel(new QLabel(this))
 {
     view->setAlternatingRowColors(true);
+    unreadableLabel->setObjectName(QStringLiteral("unreadableFiles"));
+    unreadableLabel->setWordWrap(true);
+    QPalette palette = unreadableLabel->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    unreadableLabel->setPalette(palette);
+    unreadableLabel->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view);
+    layout->addWidget(unreadableLabel);
     layout->setContentsMargins(0, 0, 0, 0);
     model = new QStandardItemModel(this);
     SetHeaderTexts();
@@ -104,8 +114,16 @@ void ParamList::Refresh(quint16 flags)
     for (int column : layout.trialColumns)
         view->setColumnWidth(column, TrialColumnWidth);
     FitColumns();
+    ShowUnreadableFiles();
     for (const QString& text : layout.repeatTexts)
         emit SendRepeat(text);
+}
+
+void ParamList::ShowUnreadableFiles()
+{
+    const QString text = UnreadableFilesText(tableInfo.caseFolder, values.unreadableFiles);
+    unreadableLabel->setText(text);
+    unreadableLabel->setVisible(!text.isEmpty());
 }
 
 // Shows the model with the table's header colours, row height and column widths.
@@ -137,6 +155,7 @@ void ParamList::LanguageChanged()
 {
     SetHeaderTexts();
     FitColumns();
+    ShowUnreadableFiles();
 }
 
 void ParamList::FitColumns()

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QWidget>
 
+class QLabel;
 class QStandardItemModel;
 class QTableView;
 
@@ -14,7 +15,8 @@ class QTableView;
 // three trials before and after medication, and one column per trial, whose
 // header bar takes the trial's curve colour. SetTableInfo rebuilds it from the
 // visit folder; it grades repeatability while it builds and a trial's quality
-// when its curve is selected, and exports itself as CSV.
+// when its curve is selected, and exports itself as CSV. Below the table a
+// line names the test files of the build that could not be read.
 class ParamList : public QWidget {
     Q_OBJECT
 
@@ -44,6 +46,7 @@ private:
     void InitModel();
     void SetHeaderTexts();
     void HideColumns(quint16 flags);
+    void ShowUnreadableFiles();
     // Widens the columns whose header or cells would be cut off.
     void FitColumns();
     void ExportCsv(TableKind kind);
@@ -51,6 +54,7 @@ private:
 
     QStandardItemModel* model = nullptr;
     QTableView* view = nullptr;
+    QLabel* unreadableLabel = nullptr;
     PARAM_TABLE_INFO tableInfo;
     ParamTableValues values;
     bool savePrint = false;

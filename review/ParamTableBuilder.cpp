@@ -80,6 +80,7 @@ void ParamTableBuilder::Build()
     rowOffset = 0;
     values.preTrials.clear();
     values.afterTrials.clear();
+    values.unreadableFiles.clear();
     if (info.kinds & KindFvc) {
         Load(Folder(KindFvc, false), values.preTrials, preCurves);
         Load(Folder(KindFvc, true), values.afterTrials, afterCurves);
@@ -105,6 +106,7 @@ void ParamTableBuilder::Load(const QString& folder, TrialList& trials, QSet<QStr
     TestFolderTrials loaded = LoadTrials(folder);
     trials = std::move(loaded.trials);
     curveNames = std::move(loaded.curveNames);
+    values.unreadableFiles += loaded.unreadable;
 }
 
 void ParamTableBuilder::BuildFVCTable()

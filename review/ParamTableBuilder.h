@@ -25,6 +25,7 @@ struct ParamTableValues {
     PARAM_VALUES changePercent;  // %Change
     TrialList preTrials;         // of the kind built last: fvc/pre, vc/pre, mvv/pre or mv/pre
     TrialList afterTrials;       // fvc/after
+    QStringList unreadableFiles; // the test files of every folder loaded that could not be read
 };
 
 // What the view applies after a build.

@@ -59,6 +59,14 @@ struct TRIAL_INFO {
     short column = 0;      // ColFirstTrial + its place in test-time order
     bool ignore = false;   // as the ranking file marks it
     QString testTime;      // "yyyy-MM-dd hh:mm:ss"
+    bool readable = true;  // its result file was read; otherwise every value is "--"
 };
+
+// A trial that the best values, the top trials and the repeatability count:
+// not ignored, and its result file was read.
+inline bool IsGradedTrial(const TRIAL_INFO& trial)
+{
+    return !trial.ignore && trial.readable;
+}
 
 using TrialList = QList<TRIAL_INFO>;

@@ -1,8 +1,11 @@
 #include "review/TrialRanking.h"
 
 #include "app/AppPaths.h"
+#include "app/CurveFile.h"
 #include "app/ResultFileReader.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -21,6 +24,42 @@ QSet<QString> CurveNames(const QStringList& paths)
             names.insert(QFileInfo(path).baseName());
     }
     return names;
+}
+
+bool HasSuffix(const QString& path, const QString& suffix)
+{
+    return path.endsWith(suffix, Qt::CaseInsensitive);
+}
+
+// The folder and stem of a test file.
+QString TestKey(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.path() + QLatin1Char('/') + info.baseName();
+}
+
+// The files of the tests that cannot be read: curve files the reader refuses,
+// and the missing file of a test that has only the other one.
+QStringList UnreadableCurvesAndMissingFiles(const QStringList& resultFiles, const QStringList& curveFiles)
+{
+    QSet<QString> results;
+    for (const QString& path : resultFiles)
+        results.insert(TestKey(path));
+    QSet<QString> curves;
+    QStringList unreadable;
+    for (const QString& path : curveFiles) {
+        curves.insert(TestKey(path));
+        CURVE_FILE curve;
+        if (!ReadCurveFile(path, curve))
+            unreadable.append(path);
+        if (!results.contains(TestKey(path)))
+            unreadable.append(TestKey(path) + QLatin1String(".xml"));
+    }
+    for (const QString& path : resultFiles) {
+        if (!curves.contains(TestKey(path)))
+            unreadable.append(TestKey(path) + QLatin1String(".dt"));
+    }
+    return unreadable;
 }
 
 // True unless the ranking names exactly the curve files.
@@ -66,15 +105,26 @@ TestFolderTrials LoadTrials(const QString& folder)
     QStringList paths;
     ListFilesRecursive(folder, QStringList{QStringLiteral("*")}, paths);
     QStringList resultFiles;
+    QStringList curveFiles;
     for (const QString& path : qAsConst(paths)) {
-        if (path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+        if (HasSuffix(path, QStringLiteral(".xml")))
             resultFiles.append(path);
+        else if (HasSuffix(path, QStringLiteral(".dt")))
+            curveFiles.append(path);
     }
-    QVector<XML_INFO> results;
-    ReadResultXmlFiles(resultFiles, results, QString());
-
     TestFolderTrials loaded;
-    loaded.curveNames = CurveNames(paths);
+    loaded.curveNames = CurveNames(curveFiles);
+    // A file that cannot be read keeps its record (the defaults), so that the
+    // trials stay those of the curves.
+    QVector<XML_INFO> results(resultFiles.size());
+    QSet<QString> unread;
+    for (int i = 0; i < resultFiles.size(); ++i) {
+        if (!ReadResultXmlFile(resultFiles.at(i), results[i])) {
+            unread.insert(resultFiles.at(i));
+            loaded.unreadable.append(resultFiles.at(i));
+        }
+    }
+    SortByTestTime(results);
     loaded.trials.reserve(results.size());
     for (int i = 0; i < results.size(); ++i) {
         TRIAL_INFO trial;
@@ -86,9 +136,24 @@ TestFolderTrials LoadTrials(const QString& folder)
         }
         trial.column = short(ColFirstTrial + i);
         trial.testTime = results.at(i).testTime;
+        trial.readable = !unread.contains(results.at(i).filePath);
         loaded.trials.append(trial);
     }
+    loaded.unreadable += UnreadableCurvesAndMissingFiles(resultFiles, curveFiles);
+    SortStringList(loaded.unreadable);
     return loaded;
+}
+
+QString UnreadableFilesText(const QString& visitFolder, const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return QString();
+    const QDir visit(visitFolder);
+    QStringList names;
+    for (const QString& path : paths)
+        names.append(QDir::toNativeSeparators(visit.relativeFilePath(path)));
+    return QCoreApplication::translate("ParamList", "Test files that could not be read: %1")
+        .arg(names.join(QLatin1String(", ")));
 }
 
 bool IsResultIniStale(const QString& folder, RankingKind kind)

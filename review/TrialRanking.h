@@ -15,11 +15,21 @@
 struct TestFolderTrials {
     TrialList trials;          // oldest first, none ignored yet
     QSet<QString> curveNames;  // the ".dt" files at any depth
+    QStringList unreadable;    // paths of the test files that could not be read, sorted
 };
 
-// Every result file below folder, oldest first. Columns run from
-// ColFirstTrial in that order. A slot the result file does not carry holds "--".
+// A trial per result file below folder, oldest first; columns run from
+// ColFirstTrial in that order. A slot the result file does not carry holds
+// "--". A result file that cannot be read keeps its trial, not readable,
+// with every value "--" and no test time (so it comes first). unreadable
+// names such result files, the curve files that cannot be read, and the
+// missing file of a test (the ".xml" and ".dt" of one stem in one folder)
+// that has only the other.
 TestFolderTrials LoadTrials(const QString& folder);
+
+// The line that names the unreadable test files of a visit, relative to its
+// folder: empty when there are none.
+QString UnreadableFilesText(const QString& visitFolder, const QStringList& paths);
 
 // True when the ranking file's list for the kind does not name exactly the
 // folder's curve files (any depth; names compared case-sensitively, order and

@@ -584,6 +584,10 @@
         <source>The report values could not be saved to %1.</source>
         <translation>The report values could not be saved to %1.</translation>
     </message>
+    <message>
+        <source>Test files that could not be read: %1</source>
+        <translation>Test files that could not be read: %1</translation>
+    </message>
 </context>
 <context>
     <name>PatientFolderCheck</name>

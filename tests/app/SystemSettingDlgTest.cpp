@@ -60,7 +60,7 @@ QPushButton* ColumnButton(const QWidget& dialog, int id)
 QStringList ArrayTexts(const IniFile& ini, const QString& array, const QString& field)
 {
     QStringList texts;
-    for (int i = 1; i <= ini.arraySize(array); ++i)
+    for (int i : ini.arrayIndexes(array))
         texts << ini.arrayValue(array, i, field).toString();
     return texts;
 }
@@ -178,12 +178,12 @@ TEST_F(SystemSettingDlgTest, OkWithoutASettingsFileWritesEveryKeyOnce)
     EXPECT_EQ(ArrayTexts(ini, "printparam", "name"), DefaultFvcParamNames);
     EXPECT_EQ(ArrayTexts(ini, "printparam", "unit"), DefaultFvcParamUnits);
     EXPECT_TRUE(ini.contains("printcolumn/size"));
-    EXPECT_EQ(ini.arraySize("printcolumn"), 0);
+    EXPECT_EQ(ini.readInt("printcolumn/size", -1), 0);
     EXPECT_EQ(ArrayTexts(ini, "orderparamfvc", "name"), DefaultFvcParamNames);
     EXPECT_EQ(ArrayTexts(ini, "orderparamfvc", "unit"), DefaultFvcParamUnits);
     EXPECT_EQ(ArrayTexts(ini, "orderparamfvc", "show"), QVector<QString>(8, "true").toList());
     EXPECT_TRUE(ini.contains("orderparamvc/size"));
-    EXPECT_EQ(ini.arraySize("orderparamvc"), 0);
+    EXPECT_EQ(ini.readInt("orderparamvc/size", -1), 0);
     // 11 keys, 1 + 8 x 2 print parameters, 1 column size, 1 + 8 x 3 FVC order rows, 1 VC order size.
     EXPECT_EQ(ini.keys().size(), 55) << ini.keys().join(' ').toStdString();
 }

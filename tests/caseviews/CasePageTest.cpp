@@ -95,6 +95,19 @@ TEST_F(CasePageTest, ChoosingAPatientFocusesItsNewestTestDate)
         << "a choice stores no report values";
 }
 
+TEST_F(CasePageTest, UnreadableTestFilesOfTheDateAreNamedBelowTheTable)
+{
+    full->writeFile("fvc/after", "a1.xml", "<diagnosis><baseinfo>");
+    full->writeFile("vc/pre", "v2.dt", QByteArray());
+    page->ReciveSelectCase(Patient());
+    const auto* unreadable = page->findChild<QLabel*>("unreadableFiles");
+    ASSERT_NE(unreadable, nullptr);
+    EXPECT_TRUE(unreadable->isVisibleTo(page.get()));
+    EXPECT_EQ(unreadable->text(), "Test files that could not be read: fvc/after/a1.xml, vc/pre/v2.dt");
+    Choose(Fixture::OldVisit);
+    EXPECT_FALSE(unreadable->isVisibleTo(page.get())) << "the files of that date are whole";
+}
+
 TEST_F(CasePageTest, ChoosingADateTakesItsMeasuresFromItsCardOrItsTests)
 {
     // A curve without its result file: nothing to take the measures from.
@@ -124,6 +137,33 @@ TEST_F(CasePageTest, ChoosingADateTakesItsMeasuresFromItsCardOrItsTests)
         EXPECT_EQ(CurveNames(*page->FvcPane()->BeforeView()), c.curves) << c.date.toStdString();
     }
     EXPECT_EQ(sent.size(), 1) << "a date is no new patient";
+}
+
+// The date without a visit card takes its measures from a test file that can
+// be read.
+TEST_F(CasePageTest, MeasuresAreNotTakenFromAnUnreadableResultFile)
+{
+    const QString f1 = Folder(Fixture::FileVisit, "fvc/pre/f1.xml");
+    const QString f2 = Folder(Fixture::FileVisit, "fvc/pre/f2.xml");
+    const QByteArray whole = ReadAll(f1);
+    page->ReciveSelectCase(Patient());
+    for (const QString& damaged : {f1, f2}) {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        Choose(Fixture::OldVisit);
+        Choose(Fixture::FileVisit);
+        EXPECT_EQ(page->VisitBox()->title(), "[174cm 73kg]") << damaged.toStdString();
+        EXPECT_EQ(CurrentCase.height, 174);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(whole);
+    }
+    QFile(f1).resize(0);
+    QFile(f2).resize(0);
+    Choose(Fixture::OldVisit);
+    Choose(Fixture::FileVisit);
+    EXPECT_EQ(page->VisitBox()->title(), "") << "no file to take them from";
+    EXPECT_EQ(CurrentCase.height, 0);
 }
 
 TEST_F(CasePageTest, AgeOnTheVisitDateCountsWholeYears)

@@ -14,6 +14,7 @@
 #include "tests/support/Screens.h"
 
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTextEdit>
 #include <QtTest/QTest>
@@ -80,6 +81,24 @@ TEST_F(CaseViewsPictureTest, ResultWindowOfEachKind)
             Save(window, QSize(1366, 768), QString(w.name) + "-chosen");
         }
     }
+}
+
+TEST_F(CaseViewsPictureTest, UnreadableTestFilesNamedInTheResultWindowAndOnTheCasePage)
+{
+    full->writeFile("fvc/pre", "p1.xml", QByteArray());
+    full->writeFile("fvc/pre", "p3.dt", "not a curve");
+    full->writeFile("vc/pre", "v1.xml", "<diagnosis><baseinfo>");
+    CurrentCase.medication = 16;
+    {
+        ResultManage window(char(1), nullptr);
+        Save(window, QSize(1366, 768), "result-window-fvc-unreadable");
+    }
+    CaseManagerWidget page(nullptr);
+    QSignalSpy chosen(&page, &CaseManagerWidget::SendSelectCase);
+    page.MedicationCombo()->setCurrentIndex(ShowBoth);
+    ASSERT_TRUE(QTest::qWaitFor([&chosen] { return !chosen.isEmpty(); }, 5000));
+    EXPECT_EQ(page.VisitCombo()->currentText().left(10), Fixture::FullVisit);
+    Save(page, QSize(1366, 700), "case-page-unreadable");
 }
 
 TEST_F(CaseViewsPictureTest, ReviewPaneOfEachKind)

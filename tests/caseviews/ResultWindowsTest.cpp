@@ -193,6 +193,32 @@ TEST_P(ResultWindowTest, DeletingTrialColumnsRemovesTheirFilesAndKeepsTheDate)
         << manager->DateCombo()->currentText().toStdString();
 }
 
+TEST_P(ResultWindowTest, AnUnreadableTestFileIsNamedBelowTheTable)
+{
+    const KindCase& c = GetParam();
+    const auto window = Open(c.kind);
+    ResultManager* manager = window->Manager();
+    window->resize(1280, 800);
+    window->show();
+    auto* unreadable = manager->findChild<QLabel*>("unreadableFiles");
+    ASSERT_NE(unreadable, nullptr);
+    EXPECT_FALSE(unreadable->isVisible());
+
+    full->writeFile(c.folder, c.trials.last() + ".xml", QByteArray());
+    manager->UpdateInterface();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(unreadable->isVisible());
+    EXPECT_EQ(unreadable->text(), QString("Test files that could not be read: %1/%2.xml").arg(c.folder, c.trials.last()));
+    TableProbe probe(*manager->Table());
+    EXPECT_EQ(TrialHeaders(probe).size(), c.trials.size()) << "its column stays";
+    // Below the table, as wide as it.
+    const QRect table(probe.table()->mapTo(manager, QPoint()), probe.table()->size());
+    const QRect line(unreadable->mapTo(manager, QPoint()), unreadable->size());
+    EXPECT_GT(line.top(), table.bottom());
+    EXPECT_EQ(line.left(), table.left());
+    EXPECT_EQ(line.width(), table.width());
+}
+
 TEST_P(ResultWindowTest, DeleteWithoutAWholeColumnAsksForOne)
 {
     const auto window = Open(GetParam().kind);

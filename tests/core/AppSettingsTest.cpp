@@ -117,11 +117,33 @@ TEST_F(AppSettingsTest, HandEditedFileWithRawGb2312AndOddValues)
     EXPECT_EQ(settings.printLineNum, 0);
     ASSERT_EQ(settings.printParams.size(), 1);
     EXPECT_TRUE(settings.printParams.at(0).unit.isEmpty());
-    ASSERT_EQ(settings.orderParamFvc.size(), 2);
-    EXPECT_TRUE(settings.orderParamFvc.at(1).name.isEmpty());
-    EXPECT_FALSE(settings.orderParamFvc.at(1).show);
+    ASSERT_EQ(settings.orderParamFvc.size(), 1) << "a size beyond the entries reads only the entries present";
+    EXPECT_EQ(settings.orderParamFvc.at(0).name, QStringLiteral("FVC"));
+    EXPECT_FALSE(settings.orderParamFvc.at(0).show) << "a missing field reads as its default";
     EXPECT_TRUE(settings.printColumns.isEmpty()) << "entries above the stored size are ignored";
     EXPECT_TRUE(settings.orderParamVc.isEmpty());
+}
+
+// A damaged array size costs no more than the entries the file holds.
+TEST_F(AppSettingsTest, DamagedArraySizesLoadOnlyTheEntriesPresent)
+{
+    for (const QByteArray size : {"10000000", "2147483647", "-1"}) {
+        WriteBytes(SettingsFilePath(), "[printparam]\nsize=" + size + "\n1\\name=FEV1\n2\\name=PEF\n"
+                                       "[printcolumn]\nsize=" + size + "\n1\\column=Best\n"
+                                       "[orderparamfvc]\nsize=" + size + "\n1\\name=FVC\n3\\name=PEF\n"
+                                       "[orderparamvc]\nsize=" + size + "\n2\\name=VC\n");
+        SETTINGS_INFO settings;
+        LoadAppSettings(settings);
+        const bool read = !size.startsWith('-');
+        EXPECT_EQ(settings.printParams.size(), read ? 2 : 0) << size.constData();
+        EXPECT_EQ(settings.printColumns, read ? QStringList{QStringLiteral("Best")} : QStringList()) << size.constData();
+        ASSERT_EQ(settings.orderParamFvc.size(), read ? 2 : 0) << size.constData();
+        ASSERT_EQ(settings.orderParamVc.size(), read ? 1 : 0) << size.constData();
+        if (read) {
+            EXPECT_EQ(settings.orderParamFvc.at(1).name, QStringLiteral("PEF")) << "a missing entry is no entry";
+            EXPECT_EQ(settings.orderParamVc.at(0).name, QStringLiteral("VC"));
+        }
+    }
 }
 
 TEST_F(AppSettingsTest, NegativeLanguageFallsBackToEnglish)

@@ -54,7 +54,7 @@ TEST_F(IniFileTest, WrittenValuesReadBackAndTheFileIsAscii)
             EXPECT_EQ(ini.readText(QStringLiteral("texts/t%1").arg(i)), TrickyTexts.at(i)) << i;
         EXPECT_EQ(ini.readInt(QStringLiteral("numbers/int"), 0), -42);
         EXPECT_TRUE(ini.readBool(QStringLiteral("numbers/flag"), false));
-        EXPECT_EQ(ini.arraySize(QStringLiteral("list")), 2);
+        EXPECT_EQ(ini.arrayIndexes(QStringLiteral("list")), QList<int>({1, 2}));
         EXPECT_EQ(ini.arrayValue(QStringLiteral("list"), 1, QStringLiteral("name")).toString(), QString::fromUtf8("名"));
     }
 }
@@ -94,7 +94,7 @@ TEST_F(IniFileTest, KeysAreFoundAndRewrittenRegardlessOfCase)
         IniFile ini(path);
         EXPECT_EQ(ini.readText(QStringLiteral("print/title")), QStringLiteral("Clinic"));
         EXPECT_EQ(ini.readText(QStringLiteral("PRINT/TITLE")), QStringLiteral("Clinic"));
-        EXPECT_EQ(ini.arraySize(QStringLiteral("printparam")), 1);
+        EXPECT_EQ(ini.arrayIndexes(QStringLiteral("printparam")), QList<int>({1}));
         EXPECT_EQ(ini.arrayValue(QStringLiteral("printparam"), 1, QStringLiteral("name")).toString(),
                   QStringLiteral("FEV1"));
         ini.setValue(QStringLiteral("print/title"), QStringLiteral("Other"));
@@ -116,7 +116,7 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndIsNotCreatedByReading)
         EXPECT_EQ(ini.readText(QStringLiteral("a/b"), QStringLiteral("x")), QStringLiteral("x"));
         EXPECT_EQ(ini.readInt(QStringLiteral("a/b"), 7), 7);
         EXPECT_TRUE(ini.readBool(QStringLiteral("a/b"), true));
-        EXPECT_EQ(ini.arraySize(QStringLiteral("a")), 0);
+        EXPECT_TRUE(ini.arrayIndexes(QStringLiteral("a")).isEmpty());
     }
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -210,6 +210,31 @@ TEST_F(IniFileTest, FileThatWouldComeOutTheSameIsNotRewritten)
     EXPECT_EQ(IniFile(path).readText(QStringLiteral("Best/FVC")), QStringLiteral("3.20"));
 }
 
+// Entries 1, 2 and 4 of "list" (4 with two fields); a damaged size costs no
+// more than the entries the file holds.
+TEST_F(IniFileTest, ArrayIndexesAreTheEntriesPresentUpToTheStoredSize)
+{
+    const struct {
+        QByteArray size;
+        QList<int> indexes;
+    } cases[] = {
+        {"4", {1, 2, 4}},
+        {"3", {1, 2}},  // entry 4 is the surplus of a longer list
+        {"10000000", {1, 2, 4}},
+        {"2147483647", {1, 2, 4}},
+        {"99999999999", {}},  // no int
+        {"0", {}},
+        {"-1", {}},
+        {"-2147483648", {}},
+        {"many", {}},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(path, "[List]\nsize=" + c.size + "\n1\\name=a\n2\\name=b\n4\\name=d\n4\\unit=L\n"
+                         "03\\name=x\n5=no field\nx\\name=y\n[listx3]\nname=c\n[other]\n3\\name=c\n");
+        EXPECT_EQ(IniFile(path).arrayIndexes(QStringLiteral("list")), c.indexes) << c.size.constData();
+    }
+}
+
 TEST_F(IniFileTest, ShorterArrayRewriteIsBoundedBySize)
 {
     const QString array = QStringLiteral("FVCList");
@@ -218,7 +243,7 @@ TEST_F(IniFileTest, ShorterArrayRewriteIsBoundedBySize)
                                      {{QStringLiteral("filename"), QStringLiteral("c")}}});
     IniFile(path).writeArray(QStringLiteral("fvclist"), {{{QStringLiteral("filename"), QStringLiteral("z")}}});
     const IniFile ini(path);
-    EXPECT_EQ(ini.arraySize(array), 1);
+    EXPECT_EQ(ini.arrayIndexes(array), QList<int>({1}));
     EXPECT_EQ(ini.arrayValue(array, 1, QStringLiteral("filename")).toString(), QStringLiteral("z"));
     // The surplus entries stay in the file, unread.
     EXPECT_EQ(ini.arrayValue(array, 3, QStringLiteral("filename")).toString(), QStringLiteral("c"));

@@ -4,12 +4,17 @@
 
 #include "app/CurveFile.h"
 #include "app/UserPrompts.h"
+#include "curves/CurveFileCache.h"
 #include "curves/Draw.h"
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -295,6 +300,72 @@ TEST(DrawLoad, ReloadPicksUpRewrittenFiles)
     draw.SetThickLine("b");
     ASSERT_EQ(draw.Curves().size(), 2);
     EXPECT_TRUE(draw.Curves()[0].samples.isEmpty());
+}
+
+// The file keeps its inode and size when another program rewrites it in
+// place; only its times, to the nanosecond, tell the new content from the old.
+TEST(CurveFileCache, FileRewrittenInPlaceWithTheSameSizeIsReadAgain)
+{
+    struct FileState {
+        ino_t inode;
+        off_t size;
+        timespec changed;
+    };
+    const auto stateOf = [](const QString& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        return FileState{info.st_ino, info.st_size, info.st_ctim};
+    };
+    const auto setModified = [](const QString& path, timespec modified) {
+        const timespec times[2] = {modified, modified};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    const auto rewriteInPlace = [](const QString& path, float flow) {
+        QVector<CURVE_POINT> samples = Records(3);
+        samples[1].flow = flow;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = DtFileBytes(samples, 0, 2);
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const auto sameTime = [](timespec a, timespec b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+
+    const timespec modified{1700000000, 500};
+    const struct {
+        const char* what;
+        timespec modifiedAfter;
+        bool changedLater;  // wait for the clock to give another change time
+    } cases[] = {
+        {"modified a nanosecond later", {modified.tv_sec, modified.tv_nsec + 1}, false},
+        {"modified time kept, changed later", modified, true},
+    };
+    float flow = 1;
+    for (const auto& c : cases) {
+        TestFolder folder;
+        const QString path = folder.file("a.dt");
+        rewriteInPlace(path, flow);
+        setModified(path, modified);
+        CurveFileCache cache;
+        ASSERT_FLOAT_EQ(cache.samples(path).at(1).flow, flow) << c.what;
+        cache.dropUnused();
+        const FileState read = stateOf(path);
+
+        flow += 1;
+        rewriteInPlace(path, flow);
+        setModified(path, c.modifiedAfter);
+        // The change time is the clock's, which moves in ticks.
+        for (int i = 0; c.changedLater && i < 1000 && sameTime(stateOf(path).changed, read.changed); ++i) {
+            QThread::msleep(1);
+            setModified(path, c.modifiedAfter);
+        }
+        const FileState rewritten = stateOf(path);
+        ASSERT_EQ(rewritten.inode, read.inode) << c.what;
+        ASSERT_EQ(rewritten.size, read.size) << c.what;
+        if (c.changedLater) {
+            ASSERT_FALSE(sameTime(rewritten.changed, read.changed)) << c.what;
+        }
+        EXPECT_FLOAT_EQ(cache.samples(path).at(1).flow, flow) << c.what;
+    }
 }
 
 TEST(DrawLoad, SelectedOnlyEndsWithAnotherFolderOrAShowCount)

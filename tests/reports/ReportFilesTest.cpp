@@ -160,6 +160,17 @@ TEST_F(ReportFilesTest, TableColumnsComeFromPrintColumnsAndTheReportValues)
     EXPECT_EQ(MainReportTable(PrintValuesFilePath(PatientId, VisitDate), ReadPrintColumnList()).size(), 2);
 }
 
+TEST_F(ReportFilesTest, DamagedPrintColumnSizeReadsOnlyTheColumnsPresent)
+{
+    WriteSettings({}, {"Pred.", "Best"});
+    for (const char* size : {"10000000", "2147483647", "-1"}) {
+        IniFile settings(SettingsFilePath());
+        settings.setValue("printcolumn/size", size);
+        ASSERT_TRUE(settings.sync());
+        EXPECT_EQ(ReadPrintColumnList(), size[0] == '-' ? QStringList() : QStringList({"Pred.", "Best"})) << size;
+    }
+}
+
 TEST_F(ReportFilesTest, MainConclusionIsTheStoredTextElseTheInterpretationStoredForNextTime)
 {
     AddFvc("pre", "p1", "2024-05-06 09:00:00", 4.3);

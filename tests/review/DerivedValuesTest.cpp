@@ -228,6 +228,35 @@ TEST(ChangePercent, AfterAgainstBeforeWithMissingValuesKeptMissing)
     EXPECT_EQ(change[Slot::ELA], "10.0");
 }
 
+TEST(DerivedValues, ATextThatIsNoFiniteNumberCountsAsMissing)
+{
+    const TrialList trials = {Trial("first", false, {{Slot::FVC, "3.40"}, {Slot::FEV1, "inf"}, {Slot::PEF, "7.10"}}),
+                              Trial("damaged", false, {{Slot::FVC, "1e999"}, {Slot::FEV1, "2.50"}, {Slot::PEF, "nan"}})};
+    const PARAM_VALUES best = GetBestValues(trials);
+    EXPECT_EQ(best[Slot::FVC], "3.40");
+    EXPECT_EQ(best[Slot::FEV1], "2.50");
+    EXPECT_EQ(best[Slot::PEF], "7.10");
+
+    MY_PREDIENTPARAM predicted;
+    predicted.fvc = 4.00f;
+    predicted.fev1 = 3.20f;
+    PARAM_VALUES damaged = AllMissingValues();
+    damaged[Slot::FVC] = "1e999";
+    damaged[Slot::FEV1] = "inf";
+    PARAM_VALUES percent = AllMissingValues();
+    CalcPredPercent(PercentGroup::Fvc, percent, damaged, predicted);
+    EXPECT_EQ(percent[Slot::FVC], "--");
+    EXPECT_EQ(percent[Slot::FEV1], "--");
+
+    PARAM_VALUES whole = AllMissingValues();
+    whole[Slot::FVC] = "3.00";
+    whole[Slot::FEV1] = "2.00";
+    PARAM_VALUES change = AllMissingValues();
+    CalcChangePercent(change, whole, damaged);
+    EXPECT_EQ(change[Slot::FVC], "--");
+    EXPECT_EQ(change[Slot::FEV1], "--");
+}
+
 TEST(TopTrials, FirstThreeAcceptedInRankingOrder)
 {
     const TrialList ranked = {Trial("A", true, {{Slot::FVC, "5.00"}}), Trial("B", false, {{Slot::FVC, "4.00"}}),

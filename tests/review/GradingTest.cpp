@@ -111,6 +111,7 @@ TEST(Quality, StartFromEvolAndEndFromExpirationTime)
         {"1.00", "149.50", 6.0f, 11, "Initiation of expiration is explosive;Expiration time is longer than 6s;"},
         {"--", "150.00", 6.0f, 11, "Initiation of expiration no explosive;Expiration time is longer than 6s;"},
         {"1e30", "200.00", 6.0f, 11, "Initiation of expiration is explosive;Expiration time is longer than 6s;"},
+        {"inf", "200.00", 6.0f, 11, "Initiation of expiration no explosive;Expiration time is longer than 6s;"},
         {"4.00", "100.00", 5.99f, 11, "Initiation of expiration is explosive;Expiration time less than 6s;"},
         {"4.00", "100.00", 3.0f, 11, "Initiation of expiration is explosive;Expiration time less than 6s;"},
         {"4.00", "100.00", 2.99f, 10, "Initiation of expiration is explosive;Expiration time less than 3s;"},
@@ -118,6 +119,8 @@ TEST(Quality, StartFromEvolAndEndFromExpirationTime)
         {"4.00", "100.00", 0.0f, 0, "Initiation of expiration is explosive;Expiration time less than 3s;"},
         {"4.00", "--", 6.5f, 40, "Expiration time is longer than 6s;"},
         {"4.00", "", 1.0f, 40, "Expiration time less than 6s;"},
+        {"4.00", "inf", 6.5f, 40, "Expiration time is longer than 6s;"},
+        {"4.00", "nan", 1.0f, 40, "Expiration time less than 6s;"},
     };
     for (const Case& c : cases) {
         TRIAL_INFO trial;

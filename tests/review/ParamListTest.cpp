@@ -4,9 +4,11 @@
 #include "VisitFixture.h"
 
 #include "app/UserPrompts.h"
+#include "curves/Draw.h"
 #include "review/DerivedValues.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTranslator>
 
@@ -406,6 +408,52 @@ TEST_F(ParamListTest, DeleteSelectEmitsOncePerSelectedTrialColumn)
     list.DeleteSelect();
     EXPECT_EQ(deleted.count(), 2);
     EXPECT_EQ(prompts.asked().size(), 2);
+}
+
+// The ranking names a, b and c as the curve view draws them; a's result file
+// is emptied and c's FVC is no finite number.
+TEST_F(ParamListTest, UnreadableResultKeepsItsColumnInTheCurvesOrderAndTakesNoPartInTheBest)
+{
+    visit.addFvc("fvc/pre", "a", "2024-05-06 09:00:00", "3.90", "3.30", {{Slot::FEV1FVC, "84.62"}});
+    visit.addFvc("fvc/pre", "b", "2024-05-06 09:01:00", "3.40", "2.90", {{Slot::FEV1FVC, "85.29"}});
+    visit.addFvc("fvc/pre", "c", "2024-05-06 09:02:00", "1e999", "2.80", {{Slot::FEV1FVC, "inf"}});
+    visit.writeRanking("fvc/pre", 1, {{"a", false}, {"b", false}, {"c", false}});
+    visit.writeFile("fvc/pre", "a.xml", QByteArray());
+    QSignalSpy repeat(&list, &ParamList::SendRepeat);
+    show(1, FlagsResultBefore, 16);
+
+    ASSERT_EQ(probe.columns(), 17) << "one column per test file";
+    EXPECT_EQ(probe.column(14), QVector<QString>(DefaultRows.size(), "--").toList()) << "a, without a test time, comes first";
+    EXPECT_EQ(probe.cell(0, 15), "3.40");
+    EXPECT_EQ(probe.cell(0, 16), "--") << "c's FVC";
+    EXPECT_EQ(probe.cell(2, 16), "--") << "c's FEV1/FVC";
+    // The header bars take the colours of the curves, in the ranking's order.
+    Draw curves;
+    curves.SetChartType(3);
+    curves.LoadTestFolder(visit.testFolder("fvc/pre"));
+    ASSERT_EQ(curves.Curves().size(), 3);
+    for (int rank = 0; rank < 3; ++rank)
+        EXPECT_EQ(probe.headerColour(14 + rank), CurveColors.at(rank)) << curves.Curves().at(rank).fileName.toStdString();
+    // The best values come from the trials that were read.
+    EXPECT_EQ(probe.cell(0, ColBest), "3.40");
+    EXPECT_EQ(probe.cell(1, ColBest), "2.90");
+    EXPECT_EQ(probe.cell(2, ColBest), "85.29");
+    EXPECT_EQ(probe.cell(0, ColPercent), PercentText(3.40f, 4.70f));
+    EXPECT_EQ(probe.cell(0, ColBest1), "3.40");
+    EXPECT_EQ(probe.cell(0, ColBest1 + 1), "--");
+    EXPECT_EQ(probe.cell(0, ColBest1 + 2), "<none>");
+    ASSERT_EQ(repeat.count(), 2);
+    EXPECT_EQ(repeat.at(1).at(0).toString(), "Less than 3 acceptable;");
+    // The line below the table names the file.
+    const auto* unreadable = list.findChild<QLabel*>("unreadableFiles");
+    ASSERT_NE(unreadable, nullptr);
+    EXPECT_TRUE(unreadable->isVisibleTo(&list));
+    EXPECT_EQ(unreadable->text(), "Test files that could not be read: fvc/pre/a.xml");
+
+    visit.addFvc("fvc/pre", "a", "2024-05-06 09:00:00", "3.90", "3.30");
+    show(1, FlagsResultBefore, 16);
+    EXPECT_FALSE(unreadable->isVisibleTo(&list));
+    EXPECT_EQ(probe.cell(0, 14), "3.90");
 }
 
 TEST_F(ParamListTest, RankingFileIsWrittenOnlyWhenStale)

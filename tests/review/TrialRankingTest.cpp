@@ -4,6 +4,7 @@
 
 #include "review/TrialRanking.h"
 
+#include <QFile>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,62 @@ TEST_F(TrialRankingTest, TrialsLoadInTestTimeOrderWithColumnsFromFourteen)
     // A slot the result file does not carry is missing, not empty.
     EXPECT_EQ(trials.at(0).values[24], "--");
     EXPECT_FALSE(trials.at(0).ignore);
+}
+
+// a is empty, c cut, d random: their trials stay, with every value missing;
+// the files of b and e are whole but e's curve is refused; f has no curve, g
+// no result.
+TEST_F(TrialRankingTest, UnreadableTestFilesKeepTheirTrialsAndAreNamed)
+{
+    addThree();
+    visit.addFvc("fvc/pre", "d", "2024-05-06 09:03:00", "3.20", "2.60");
+    visit.addFvc("fvc/pre", "e", "2024-05-06 09:04:00", "3.30", "2.70");
+    visit.addFvc("fvc/pre", "f", "2024-05-06 09:05:00", "3.10", "2.50");
+    visit.addFvc("fvc/pre", "g", "2024-05-06 09:06:00", "3.00", "2.40");
+    const QByteArray whole = ReadAll(pre + "/c.xml");
+    visit.writeFile("fvc/pre", "a.xml", QByteArray());
+    visit.writeFile("fvc/pre", "c.xml", whole.left(whole.indexOf("<param")));
+    visit.writeFile("fvc/pre", "d.xml", QByteArray::fromHex("8f3ac1005e17b2d94c"));
+    visit.writeFile("fvc/pre", "e.dt", QByteArray("2.0.0\0\0\0", 8));
+    visit.removeCurve("fvc/pre", "f");
+    visit.removeResult("fvc/pre", "g");
+
+    const TestFolderTrials loaded = LoadTrials(pre);
+    ASSERT_EQ(Names(loaded.trials), QStringList({"a", "c", "d", "b", "e", "f"})) << "no test time sorts first";
+    for (int i = 0; i < loaded.trials.size(); ++i) {
+        const TRIAL_INFO& trial = loaded.trials.at(i);
+        EXPECT_EQ(trial.column, 14 + i);
+        EXPECT_EQ(trial.readable, i >= 3) << trial.name.toStdString();
+        if (!trial.readable) {
+            EXPECT_TRUE(trial.testTime.isEmpty());
+            for (const QString& text : trial.values.value)
+                EXPECT_EQ(text, "--") << trial.name.toStdString();
+        }
+    }
+    EXPECT_EQ(loaded.trials.at(3).values[Slot::FVC], "3.50");
+    EXPECT_EQ(loaded.unreadable, QStringList({pre + "/a.xml", pre + "/c.xml", pre + "/d.xml", pre + "/e.dt",
+                                              pre + "/f.dt", pre + "/g.xml"}));
+    EXPECT_EQ(UnreadableFilesText(visit.folder(), loaded.unreadable),
+              "Test files that could not be read: fvc/pre/a.xml, fvc/pre/c.xml, fvc/pre/d.xml, fvc/pre/e.dt, "
+              "fvc/pre/f.dt, fvc/pre/g.xml");
+    EXPECT_EQ(UnreadableFilesText(visit.folder(), {}), "");
+}
+
+// The result file of a, ranked first while it was whole, is emptied: a keeps
+// its place, so the trials stay in the curves' order.
+TEST_F(TrialRankingTest, TrialWithAnUnreadableResultKeepsItsRank)
+{
+    addThree();
+    visit.writeRanking("fvc/pre", 1, {{"a", false}, {"c", true}, {"b", false}});
+    visit.writeFile("fvc/pre", "a.xml", QByteArray());
+    TrialList trials = ranked();
+    EXPECT_EQ(Names(trials), QStringList({"a", "c", "b"}));
+    EXPECT_TRUE(trials.at(1).ignore);
+
+    QFile::remove(visit.testFolder("fvc/pre/result.ini"));
+    trials = ranked();
+    EXPECT_EQ(Names(trials), QStringList({"b", "c", "a"})) << "with no values a ranks last";
+    EXPECT_FALSE(IsResultIniStale(pre, RankingKind::Fvc)) << "the ranking names every curve";
 }
 
 TEST_F(TrialRankingTest, MissingRankingFileIsStaleOnlyWhenThereAreCurves)

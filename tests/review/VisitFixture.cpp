@@ -96,6 +96,11 @@ void VisitFixture::removeResult(const QString& sub, const QString& name)
     QFile::remove(testFolder(sub) + '/' + name + ".xml");
 }
 
+void VisitFixture::writeFile(const QString& sub, const QString& fileName, const QByteArray& bytes)
+{
+    WriteFile(testFolder(sub) + '/' + fileName, bytes);
+}
+
 void VisitFixture::writeRanking(const QString& sub, int kindCode, const QList<QPair<QString, bool>>& entries)
 {
     QList<DATAORDERINFO> ranking;

@@ -49,6 +49,8 @@ public:
     // Height and weight of the tests added from now on (160 cm and 60 kg before).
     void setMeasures(int height, int weight);
     void removeResult(const QString& sub, const QString& name);
+    // Replaces a file of sub, e.g. "t1.xml", with the bytes (empty, cut or random).
+    void writeFile(const QString& sub, const QString& fileName, const QByteArray& bytes);
 
     // The ranking file of sub, written as the curve views write it.
     void writeRanking(const QString& sub, int kindCode, const QList<QPair<QString, bool>>& entries);

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "app/IniFile.h"
 #include "app/ParamValues.h"
 #include "app/RankingFile.h"
 
@@ -108,6 +109,20 @@ TEST_F(RankingFileTest, RewriteKeepsOtherListsAndSizeBoundsTheRead)
     // The surplus entries of the longer list stay in the file, unread.
     QSettings settings(path(), QSettings::IniFormat);
     EXPECT_EQ(settings.value("FVCList/3/filename").toString(), "c");
+}
+
+// A damaged size key reads only the entries the file holds.
+TEST_F(RankingFileTest, DamagedSizeReadsOnlyTheEntriesPresent)
+{
+    const QList<QPair<QString, QStringList>> sizes = {
+        {"10000000", {"a", "b"}}, {"2147483647", {"a", "b"}}, {"-1", {}}, {"-2147483648", {}}};
+    for (const auto& size : sizes) {
+        ASSERT_TRUE(WriteRanking(RankingKind::Fvc, {Entry("a", false), Entry("b", true)}, path()));
+        IniFile ini(path());
+        ini.setValue("FVCList/size", size.first);
+        ASSERT_TRUE(ini.sync());
+        EXPECT_EQ(Names(ReadRanking(RankingKind::Fvc, path())), size.second) << size.first.toStdString();
+    }
 }
 
 TEST_F(RankingFileTest, NoListOrNoPathReadsAndWritesNothing)

@@ -87,6 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(r.params[1], QStringLiteral("--"));
                       EXPECT_EQ(r.params[4], QString());
                   }},
+        FieldCase{"a value that is not a finite number is missing",
+                  Doc("<testtype>fvc</testtype>",
+                      Param("FVC", "1e999") + Param("FEV1", "inf") + Param("FEV1/FVC", "nan") + Param("FEV6", "-1e999")
+                          + Param("PEF", "1e39") + Param("FEF2575", "abc") + Param("ELA", "45")
+                          + Param("FET", "-0.50")),
+                  [](const XML_INFO& r) {
+                      for (int slot : {0, 1, 2, 3, 4, 5})
+                          EXPECT_EQ(r.params[slot], QStringLiteral("--")) << "slot " << slot;
+                      EXPECT_EQ(r.params[6], QStringLiteral("45"));
+                      EXPECT_EQ(r.params[7], QStringLiteral("-0.50"));
+                  }},
         FieldCase{"numbers", Doc("<testtype>fvc</testtype><height>170</height><weight>abc</weight>"
                                  "<temperature>36.5</temperature><medication>32</medication>"
                                  "<overspeed>1</overspeed>"),
