@@ -9,6 +9,7 @@
 
 #include "DeviceFixture.h"
 #include "app/AppPaths.h"
+#include "app/AppSettings.h"
 #include "app/CaseInfo.h"
 #include "app/CurveFile.h"
 #include "app/PatientDatabase.h"
@@ -397,6 +398,39 @@ TEST_F(RealTimeTest, AResultFileThatCannotBeWrittenTakesItsCurveFileAlong)
     EXPECT_TRUE(shown.endsWith(".xml")) << shown.toStdString();
     EXPECT_EQ(QDir(dialog->TestFolder()).entryList(QDir::Files), QStringList());
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// What the real-time test hands the device link for BTPS: a fresh install,
+// whose settings.ini has no print/btps, measures without the correction.
+TEST_F(RealTimeTest, TheBtpsCorrectionIsAppliedOnlyWhenTheSettingIsStored)
+{
+    PlugMxkn();
+    // 120 x 1.025773 at 33 C: the expiration factor becomes 123.
+    const double corrected = 123.0 / 120.0;
+    const struct {
+        const char* settings;  // the file's text; null: no file
+        double scale;
+    } cases[] = {{nullptr, 1.0}, {"[print]\ntitle=Clinic\n", 1.0}, {"[print]\nbtps=false\n", 1.0},
+                 {"[print]\nbtps=true\n", corrected}};
+    const double litres = 6.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "no settings file");
+        QFile::remove(SettingsFilePath());
+        if (c.settings) {
+            QFile file(SettingsFilePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.settings);
+        }
+        mxkn->Load({Pause(1.0), ForcedExpiration(litres, 0.6, 6.0), ForcedInspiration(4.25, 0.8, 3.0)});
+        auto dialog = Open(1);
+        CURVE_FILE curve;
+        XML_INFO result;
+        ASSERT_TRUE(WaitSaved(*dialog, curve, result));
+        EXPECT_NEAR(result.params.value[0].toDouble(), litres * c.scale, 0.05);
+        QDir(dialog->TestFolder()).removeRecursively();
+        CloseLink();
+    }
+    QFile::remove(SettingsFilePath());
 }
 
 } // namespace
