@@ -342,24 +342,41 @@ TEST_F(RealTimeTest, PictureOfEachKindDuringARun)
     }
 }
 
-TEST_F(RealTimeTest, OutcomesOfTheAnalysisOnTheSlowTest)
+// The outcomes arrive during a run, when "Restart" is hidden: only those
+// after which the test cannot go on show it.
+TEST_F(HeldRun, OutcomesOfTheAnalysisOnTheSlowTest)
 {
-    auto dialog = Open(2);
+    auto dialog = OpenHeldRun(2);
+    QAbstractButton* restart = ButtonWithText(*dialog, "Restart");
+    ASSERT_FALSE(restart->isVisible());
+    const QString smile = ":/images/smile.png";
+    const QString fail = ":/images/fail.png";
+    // Ordered so that every outcome changes the picture, or keeps one another outcome would change.
     const struct {
         int code;
         const char* prompt;
         bool restart;
-    } outcomes[] = {{13, "Four smooth breaths have finded", true},
-                    {11, "VC failed", true},
-                    {12, "Least four smooth breaths", true},
-                    {14, "Least two breaths", true},
-                    {10, "Param result error", true},
-                    {3, "Param result error", true}};
+        QString picture;
+    } outcomes[] = {{13, "Four smooth breaths have finded", false, smile},
+                    {10, "Param result error", true, smile},
+                    {11, "VC failed", true, fail},
+                    {13, "Four smooth breaths have finded", false, smile},
+                    {12, "Least four smooth breaths", true, fail},
+                    {13, "Four smooth breaths have finded", false, smile},
+                    {14, "Least two breaths", true, fail},
+                    {3, "Least two breaths", false, fail},
+                    {13, "Four smooth breaths have finded", false, smile}};
+    auto* picture = Child<QLabel>(*dialog, "pictureLabel");
     for (const auto& outcome : outcomes) {
+        // As the run left it.
+        restart->hide();
         QCoreApplication::postEvent(dialog.get(), new myEventInt(StatusEventType, outcome.code, 0));
         QCoreApplication::processEvents();
         EXPECT_EQ(Text(*dialog, "promptLabel"), outcome.prompt) << outcome.code;
         EXPECT_EQ(RestartShown(*dialog), outcome.restart) << outcome.code;
+        const QImage expected =
+            QPixmap(outcome.picture).scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation).toImage();
+        EXPECT_EQ(picture->pixmap(Qt::ReturnByValue).toImage(), expected) << outcome.code;
         if (outcome.code == 13) {
             EXPECT_TRUE(SavePicture(dialog.get(), "realtime_vc_four_breaths"));
         }
