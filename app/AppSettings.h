@@ -38,8 +38,9 @@ struct SETTINGS_INFO {
     QList<ORDER_PARAM> orderParamVc;   // array orderparamvc, fields name, unit, show
 };
 
-// BTPS correction when print/btps is missing, for every reader.
-constexpr bool DefaultBtps = true;
+// print/btps when missing, for every reader: a fresh install measures
+// without the BTPS correction until the setting is stored.
+constexpr bool DefaultBtps = false;
 
 // GetAppPath() + "/settings.ini".
 QString SettingsFilePath();

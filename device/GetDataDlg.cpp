@@ -240,9 +240,14 @@ void GetDataDlg::ConnectToPatient()
     RunDialog(dialog);
 }
 
-void GetDataDlg::UpdataPatientList()
+void GetDataDlg::UpdataPatientList(QList<QString> movedRecords)
 {
-    FillAllPatient(RemainingPatients(patients, chosen));
+    QList<QString> distributed;
+    for (const QString& record : qAsConst(chosen)) {
+        if (movedRecords.contains(record))
+            distributed << record;
+    }
+    FillAllPatient(RemainingPatients(patients, distributed));
 }
 
 void GetDataDlg::OnBtnGetData()

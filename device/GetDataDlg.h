@@ -39,7 +39,8 @@ public slots:
     void ConnectToPatient();
     void UpdateAllDateCmb();
     void FillAllPatient(QList<MY_PATINFO> list);
-    void UpdataPatientList();
+    // Drops one entry per ticked row whose record's tests all moved.
+    void UpdataPatientList(QList<QString> movedRecords);
     void SelectAll();
 
 private:

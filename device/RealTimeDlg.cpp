@@ -77,6 +77,7 @@ RealTimeDlg::RealTimeDlg(const QString& caseDateFolder, const int& testKind, QWi
     promptLabel = new QLabel;
     promptLabel->setObjectName(QStringLiteral("promptLabel"));
     pictureLabel = new QLabel;
+    pictureLabel->setObjectName(QStringLiteral("pictureLabel"));
 
     LoadGatherParams(gatherParam);
     gatherParam.testKind = testKind;

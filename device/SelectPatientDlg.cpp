@@ -40,17 +40,22 @@ void SelectPatientDlg::SaveSelectCase()
     // Only a patient whose id names a folder can receive the tests.
     if (!CheckPatientId(patient.BASE_ID))
         return;
-    const bool before = MoveDeviceFiles(QStringLiteral("fvc"), QStringLiteral("pre"));
-    const bool after = MoveDeviceFiles(QStringLiteral("fvc"), QStringLiteral("after"));
-    if (before && after)
-        emit SendSaveFinshed();
+    QStringList records = recordNumbers;
+    records.removeDuplicates();
+    QList<QString> moved;
+    for (const QString& record : qAsConst(records)) {
+        if (MoveDeviceFiles(record))
+            moved << record;
+    }
+    if (!moved.isEmpty())
+        emit SendSaveFinshed(moved);
     close();
 }
 
-bool SelectPatientDlg::MoveDeviceFiles(const QString& kind, const QString& phase)
+bool SelectPatientDlg::MoveDeviceFiles(const QString& recordNumber)
 {
     QStringList failed;
-    const bool moved = AssignStagedTests(recordNumbers, patient.BASE_ID, kind, phase, failed);
+    const bool moved = AssignStagedRecord(recordNumber, patient.BASE_ID, failed);
     for (const QString& path : qAsConst(failed))
         ShowMessage(QDir::toNativeSeparators(path));
     return moved;

@@ -8,9 +8,9 @@
 
 class ManageWidget;
 
-// Attaches downloaded forced tests to a patient chosen in the patient list:
-// on "OK" the tests of the given device record numbers, before and after
-// medication, move from the staging folder into the patient's case folders.
+// Attaches downloaded tests to a patient chosen in the patient list: on "OK"
+// every test of the given device record numbers (all kinds, before and after
+// medication) moves from the staging folder into the patient's case folders.
 class SelectPatientDlg : public QDialog
 {
     Q_OBJECT
@@ -19,15 +19,18 @@ public:
     SelectPatientDlg(QList<QString> recordNumbers, QWidget* parent);
 
 signals:
-    // Every test moved.
-    void SendSaveFinshed();
+    // After the moves: the record numbers whose every test moved; not
+    // emitted when none did.
+    void SendSaveFinshed(QList<QString> movedRecords);
 
 public slots:
     void GetSelectCase(PATIENT_INFO patient);
     void SaveSelectCase();
 
 private:
-    bool MoveDeviceFiles(const QString& kind, const QString& phase);
+    // Moves every test of the record and shows each path that failed; true
+    // when all moved.
+    bool MoveDeviceFiles(const QString& recordNumber);
 
     PATIENT_INFO patient;
     QList<QString> recordNumbers;

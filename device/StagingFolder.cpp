@@ -16,6 +16,9 @@ QString Joined(const QStringList& parts)
     return parts.join(QLatin1Char('/'));
 }
 
+const QString Before = QStringLiteral("pre");
+const QString After = QStringLiteral("after");
+
 QString KindFolder(int kind)
 {
     switch (kind) {
@@ -25,6 +28,12 @@ QString KindFolder(int kind)
     case 4: return QStringLiteral("mv");
     default: return QString();
     }
+}
+
+// Only forced tests are split by medication.
+bool SplitByMedication(int kind)
+{
+    return kind == 1;
 }
 
 bool StemTaken(const QString& folder, const QString& stem)
@@ -60,6 +69,17 @@ QString StagedTest::xmlPath() const
     return Joined({folder, stem + QStringLiteral(".xml")});
 }
 
+QStringList StagedTestFolders()
+{
+    QStringList folders;
+    for (int kind = 1; !KindFolder(kind).isEmpty(); ++kind) {
+        folders << Joined({KindFolder(kind), Before});
+        if (SplitByMedication(kind))
+            folders << Joined({KindFolder(kind), After});
+    }
+    return folders;
+}
+
 StagedTest StagingPlace(const MY_PATINFO& header, int kind, int sequence, const QDateTime& downloadTime)
 {
     const QString kindFolder = KindFolder(kind);
@@ -69,9 +89,9 @@ StagedTest StagingPlace(const MY_PATINFO& header, int kind, int sequence, const 
     const QString visit = StagingVisitPath(header.recordNoText, date);
     if (kindFolder.isEmpty() || visit.isEmpty())
         return {};
-    const bool after = kind == 1 && header.medication != 0;
+    const bool after = SplitByMedication(kind) && header.medication != 0;
     StagedTest place;
-    place.folder = Joined({visit, kindFolder, after ? QStringLiteral("after") : QStringLiteral("pre")});
+    place.folder = Joined({visit, kindFolder, after ? After : Before});
 
     const QDateTime testTime = QDateTime::fromString(header.testTime, QLatin1String(TEST_TIME_FORMAT));
     const QString stem = testTime.isValid()

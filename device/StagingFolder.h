@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 struct MY_PATINFO;
 
@@ -15,6 +16,10 @@ QString StagingRecordPath(const QString& recordNumber);
 // StagingRootPath()/<record number>/<date>: the visit folder of a device
 // patient; empty as DateFolderPath is.
 QString StagingVisitPath(const QString& recordNumber, const QString& date);
+
+// The test folders below a staged visit folder that StagingPlace fills:
+// "fvc/pre", "fvc/after", "vc/pre", "mvv/pre" and "mv/pre".
+QStringList StagedTestFolders();
 
 // Where one downloaded test is written.
 struct StagedTest {

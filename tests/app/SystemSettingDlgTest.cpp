@@ -168,7 +168,7 @@ TEST_F(SystemSettingDlgTest, OkWithoutASettingsFileWritesEveryKeyOnce)
         {"interface/language", "0"}, {"interface/predictvalue", "0"}, {"print/title", ""},
         {"print/subtitle", ""},      {"print/logo", ""},              {"print/doctorsign", ""},
         {"print/pagesize", "0"},     {"print/testparam", "true"},     {"print/printlinenum", "1"},
-        {"print/btps", "true"},      {"print/footer", ""},
+        {"print/btps", "false"},     {"print/footer", ""},
     };
     for (const auto& key : keys) {
         EXPECT_TRUE(ini.contains(key.first)) << key.first;

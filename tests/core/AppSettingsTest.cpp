@@ -30,12 +30,12 @@ TEST_F(AppSettingsTest, MissingFileGivesTheKeyDefaults)
     EXPECT_EQ(settings.chart, 0);
     EXPECT_TRUE(settings.testParam);
     EXPECT_EQ(settings.printLineNum, 1);
-    EXPECT_TRUE(settings.btps);
+    EXPECT_FALSE(settings.btps) << "no BTPS correction until the setting is stored";
     EXPECT_FALSE(settings.debugSave);
     EXPECT_TRUE(settings.title.isEmpty() && settings.subtitle.isEmpty() && settings.footer.isEmpty());
     EXPECT_TRUE(settings.printColumns.isEmpty() && settings.printParams.isEmpty());
     EXPECT_TRUE(settings.orderParamFvc.isEmpty() && settings.orderParamVc.isEmpty());
-    EXPECT_TRUE(ReadBtpsSetting());
+    EXPECT_FALSE(ReadBtpsSetting());
     EXPECT_FALSE(QFile::exists(SettingsFilePath()));
 }
 
@@ -61,7 +61,7 @@ TEST_F(AppSettingsTest, SavedSettingsLoadBackAndOtherKeysStay)
     saved.printParams = {{QStringLiteral("FEV1"), QStringLiteral("L")}, {QStringLiteral("PEF"), QStringLiteral("L/s")}};
     saved.testParam = false;
     saved.printLineNum = 2;
-    saved.btps = false;
+    saved.btps = true;
     saved.footer = QString::fromUtf8("页脚");
     saved.orderParamFvc = {{QStringLiteral("FVC"), QStringLiteral("L"), true}, {QStringLiteral("FEV1/FVC"), QStringLiteral("%"), false}};
     saved.orderParamVc = {{QStringLiteral("VC"), QStringLiteral("L"), true}};
@@ -84,8 +84,8 @@ TEST_F(AppSettingsTest, SavedSettingsLoadBackAndOtherKeysStay)
     EXPECT_EQ(loaded.printParams.at(1).unit, QStringLiteral("L/s"));
     EXPECT_FALSE(loaded.testParam);
     EXPECT_EQ(loaded.printLineNum, 2);
-    EXPECT_FALSE(loaded.btps);
-    EXPECT_FALSE(ReadBtpsSetting());
+    EXPECT_TRUE(loaded.btps);
+    EXPECT_TRUE(ReadBtpsSetting());
     EXPECT_EQ(loaded.footer, saved.footer);
     ASSERT_EQ(loaded.orderParamFvc.size(), 2);
     EXPECT_EQ(loaded.orderParamFvc.at(1).name, QStringLiteral("FEV1/FVC"));

@@ -145,12 +145,12 @@ TEST_F(Staging, OnlyDateFoldersGoToAPatientWhoseIdNamesAFolder)
     }
     const QStringList before = EntriesAroundTheDataFolder();
     QStringList failed;
-    EXPECT_FALSE(AssignStagedTests({"7"}, "../x", "fvc", "pre", failed));
+    EXPECT_FALSE(AssignStagedRecord("7", "../x", failed));
     EXPECT_EQ(failed, QStringList({record + "/2024-03-05", record + "/notadate"}));
     EXPECT_EQ(EntriesAroundTheDataFolder(), before);
 
     failed.clear();
-    EXPECT_FALSE(AssignStagedTests({"7"}, "000000001", "fvc", "pre", failed));
+    EXPECT_FALSE(AssignStagedRecord("7", "000000001", failed));
     EXPECT_EQ(failed, QStringList({record + "/notadate"}));
     EXPECT_TRUE(QFile::exists(CaseRootPath() + "/000000001/2024-03-05/fvc/pre/t.dt"));
     EXPECT_TRUE(QFile::exists(record + "/notadate/fvc/pre/u.dt"));
@@ -370,7 +370,7 @@ TEST_F(Assignment, LinkedFoldersAreRefusedAndAnEarlierFailureIsKept)
         StageTest(StagedFolder("2024-03-05"), "20240305100000");
 
         QStringList failed;
-        EXPECT_FALSE(AssignStagedTests({"9"}, PatientId, "fvc", "pre", failed));
+        EXPECT_FALSE(AssignStagedRecord("9", PatientId, failed));
         EXPECT_EQ(failed.size(), 1) << failed.join("|").toStdString();
         EXPECT_TRUE(failed.value(0).contains("2024-03-04")) << failed.join("|").toStdString();
         EXPECT_EQ(Names(outside), QStringList({"20240304100000.dt", "20240304100000.xml"}));

@@ -27,6 +27,11 @@
 #include "device/SelectPatientDlg.h"
 #include "device/MoveJournal.h"
 #include "device/StagingFolder.h"
+#include "patients/CaseManagerWidget.h"
+#include "review/ParamList.h"
+#include "review/ResultManage.h"
+#include "review/ResultManager.h"
+#include "tests/review/TableProbe.h"
 #include "tests/support/CraftedIds.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ReadOnlyFolder.h"
@@ -67,7 +72,14 @@ std::vector<SimRecord> StoredTests()
     return {Record(4, 1, 10), Record(4, 1, 11), Record(4, 1, 12, 1), Record(4, 2, 13), Record(9, 1, 20)};
 }
 
-// The test files below the folder.
+// Every kind of device patient 4: forced tests before and after medication,
+// a slow test, an MVV and an MV test; and a forced test of device patient 9.
+std::vector<SimRecord> EveryKind()
+{
+    return {Record(4, 1, 10),    Record(4, 1, 11, 1), Record(4, 2, 12),
+            Record(4, 3, 13),    Record(4, 4, 14),    Record(9, 1, 20)};
+}
+
 // Twelve tests: the five above and seven more of device patient 9.
 std::vector<SimRecord> ManyTests()
 {
@@ -77,6 +89,7 @@ std::vector<SimRecord> ManyTests()
     return records;
 }
 
+// The test files below the folder.
 QStringList RelativeFiles(const QString& root)
 {
     QStringList files;
@@ -489,13 +502,13 @@ TEST_F(DownloadDialogTest, DistributingMovesTheForcedTestsOfTheTickedNumbers)
     EXPECT_TRUE(pictured);
     EXPECT_EQ(prompts.askedTexts().value(1), "Please choose item in list");
 
-    // Every forced test of number 4 moved; its slow test stays; one row left the list.
+    // Every test of number 4 moved, its slow test too; one row left the list.
     EXPECT_EQ(RelativeFiles(CaseRootPath() + "/" + PatientId),
               QStringList({"2024-03-05/fvc/after/20240305091207.dt", "2024-03-05/fvc/after/20240305091207.xml",
                            "2024-03-05/fvc/pre/20240305091007.dt", "2024-03-05/fvc/pre/20240305091007.xml",
-                           "2024-03-05/fvc/pre/20240305091107.dt", "2024-03-05/fvc/pre/20240305091107.xml"}));
-    EXPECT_EQ(RelativeFiles(StagingRootPath() + "/4"),
-              QStringList({"2024-03-05/vc/pre/20240305091307.dt", "2024-03-05/vc/pre/20240305091307.xml"}));
+                           "2024-03-05/fvc/pre/20240305091107.dt", "2024-03-05/fvc/pre/20240305091107.xml",
+                           "2024-03-05/vc/pre/20240305091307.dt", "2024-03-05/vc/pre/20240305091307.xml"}));
+    EXPECT_EQ(RelativeFiles(StagingRootPath() + "/4"), QStringList());
     EXPECT_EQ(Rows(*dialog)->rowCount(), 4);
     EXPECT_EQ(dialog->Patients().size(), 4);
 }
@@ -556,8 +569,87 @@ TEST_F(DownloadDialogTest, SelectAllTicksEveryRowAndDistributesEverything)
     EXPECT_EQ(ButtonWithText(*dialog, "Cancel all")->text(), "Cancel all");
     DistributeToPatient(*dialog);
     EXPECT_EQ(Rows(*dialog)->rowCount(), 0);
-    EXPECT_EQ(RelativeFiles(CaseRootPath() + "/" + PatientId).size(), 8);
+    EXPECT_EQ(RelativeFiles(CaseRootPath() + "/" + PatientId).size(), 10);
     EXPECT_TRUE(ShownTests(*dialog).isEmpty());
+}
+
+TEST_F(DownloadDialogTest, EveryKindOfATickedRecordMovesIntoThePatientsCaseAndShowsThere)
+{
+    auto dialog = OpenDownloaded(EveryKind());
+    ASSERT_EQ(Numbers(dialog->Patients()), QStringList({"4", "4", "4", "4", "4", "9"}));
+    Tick(*dialog, 0);
+    ScopedPromptResponder prompts;
+    DistributeToPatient(*dialog);
+    EXPECT_TRUE(prompts.asked().isEmpty()) << prompts.askedTexts().join("|").toStdString();
+    EXPECT_EQ(RelativeFiles(CaseRootPath() + "/" + PatientId),
+              QStringList({"2024-03-05/fvc/after/20240305091107.dt", "2024-03-05/fvc/after/20240305091107.xml",
+                           "2024-03-05/fvc/pre/20240305091007.dt", "2024-03-05/fvc/pre/20240305091007.xml",
+                           "2024-03-05/mv/pre/20240305091407.dt", "2024-03-05/mv/pre/20240305091407.xml",
+                           "2024-03-05/mvv/pre/20240305091307.dt", "2024-03-05/mvv/pre/20240305091307.xml",
+                           "2024-03-05/vc/pre/20240305091207.dt", "2024-03-05/vc/pre/20240305091207.xml"}));
+    EXPECT_EQ(RelativeFiles(StagingRecordPath("4")), QStringList());
+    EXPECT_EQ(Numbers(dialog->Patients()), QStringList({"4", "4", "4", "4", "9"}));
+
+    // The patient's result windows of the slow, MVV and MV tests show them.
+    CurrentCase = CASE_INFO();
+    CurrentCase.baseId = PatientId;
+    CurrentCase.visitDate = "2024-03-05";
+    CurrentCase.medication = 16;
+    const struct {
+        char kind;
+        const char* test;
+    } windows[] = {{2, "20240305091207"}, {4, "20240305091307"}, {8, "20240305091407"}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(int(w.kind));
+        ResultManage window(w.kind, nullptr);
+        ResultManager* manager = window.Manager();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->ShownDate(), "2024-03-05");
+        QStringList curves;
+        for (const DATAORDERINFO& info : manager->Views().first()->FileInfos())
+            curves << info.fileName;
+        EXPECT_EQ(curves, QStringList({w.test}));
+        TableProbe table(*manager->Table());
+        EXPECT_EQ(table.visibleHeaders().count("trial"), 1);
+    }
+
+    // The case page's table has the best value of every kind.
+    CaseManagerWidget page(nullptr);
+    PATIENT_INFO patient;
+    patient.BASE_ID = PatientId;
+    patient.NAME = "Wang Fang";
+    patient.BIRTHDAY = QDate(1972, 4, 2);
+    page.ReciveSelectCase(patient);
+    TableProbe table(*page.Table());
+    for (const char* row : {"FVC", "VC", "MVV", "MV"}) {
+        const QString best = table.cell(table.column(0).indexOf(row), ColBest);
+        EXPECT_FALSE(best.isEmpty() || best == "--") << row;
+    }
+}
+
+TEST_F(DownloadDialogTest, ARecordWhoseSlowTestCannotMoveKeepsItsRows)
+{
+    auto dialog = OpenDownloaded(EveryKind());
+    // A file where the patient's slow-test folder would be.
+    const QString day = VisitFolderPath(PatientId, "2024-03-05");
+    ASSERT_TRUE(QDir().mkpath(day));
+    QFile blocker(day + "/vc");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    // Two rows of device patient 4, one of 9.
+    for (int row : {0, 1, 5})
+        Tick(*dialog, row);
+    ScopedPromptResponder prompts;
+    DistributeToPatient(*dialog);
+    EXPECT_EQ(prompts.askedTexts(), QStringList({day + "/vc/pre"}));
+    // The slow test stays staged and device patient 4 keeps every row; 9 moved and left.
+    EXPECT_EQ(RelativeFiles(StagingRecordPath("4")),
+              QStringList({"2024-03-05/vc/pre/20240305091207.dt", "2024-03-05/vc/pre/20240305091207.xml"}));
+    EXPECT_EQ(RelativeFiles(StagingRecordPath("9")), QStringList());
+    EXPECT_EQ(RelativeFiles(CaseRootPath() + "/" + PatientId).size(), 10);
+    EXPECT_EQ(Numbers(dialog->Patients()), QStringList({"4", "4", "4", "4", "4"}));
+    EXPECT_EQ(Rows(*dialog)->rowCount(), 5);
 }
 
 } // namespace

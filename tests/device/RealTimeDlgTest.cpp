@@ -9,6 +9,7 @@
 
 #include "DeviceFixture.h"
 #include "app/AppPaths.h"
+#include "app/AppSettings.h"
 #include "app/CaseInfo.h"
 #include "app/CurveFile.h"
 #include "app/PatientDatabase.h"
@@ -341,24 +342,41 @@ TEST_F(RealTimeTest, PictureOfEachKindDuringARun)
     }
 }
 
-TEST_F(RealTimeTest, OutcomesOfTheAnalysisOnTheSlowTest)
+// The outcomes arrive during a run, when "Restart" is hidden: only those
+// after which the test cannot go on show it.
+TEST_F(HeldRun, OutcomesOfTheAnalysisOnTheSlowTest)
 {
-    auto dialog = Open(2);
+    auto dialog = OpenHeldRun(2);
+    QAbstractButton* restart = ButtonWithText(*dialog, "Restart");
+    ASSERT_FALSE(restart->isVisible());
+    const QString smile = ":/images/smile.png";
+    const QString fail = ":/images/fail.png";
+    // Ordered so that every outcome changes the picture, or keeps one another outcome would change.
     const struct {
         int code;
         const char* prompt;
         bool restart;
-    } outcomes[] = {{13, "Four smooth breaths have finded", true},
-                    {11, "VC failed", true},
-                    {12, "Least four smooth breaths", true},
-                    {14, "Least two breaths", true},
-                    {10, "Param result error", true},
-                    {3, "Param result error", true}};
+        QString picture;
+    } outcomes[] = {{13, "Four smooth breaths have finded", false, smile},
+                    {10, "Param result error", true, smile},
+                    {11, "VC failed", true, fail},
+                    {13, "Four smooth breaths have finded", false, smile},
+                    {12, "Least four smooth breaths", true, fail},
+                    {13, "Four smooth breaths have finded", false, smile},
+                    {14, "Least two breaths", true, fail},
+                    {3, "Least two breaths", false, fail},
+                    {13, "Four smooth breaths have finded", false, smile}};
+    auto* picture = Child<QLabel>(*dialog, "pictureLabel");
     for (const auto& outcome : outcomes) {
+        // As the run left it.
+        restart->hide();
         QCoreApplication::postEvent(dialog.get(), new myEventInt(StatusEventType, outcome.code, 0));
         QCoreApplication::processEvents();
         EXPECT_EQ(Text(*dialog, "promptLabel"), outcome.prompt) << outcome.code;
         EXPECT_EQ(RestartShown(*dialog), outcome.restart) << outcome.code;
+        const QImage expected =
+            QPixmap(outcome.picture).scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation).toImage();
+        EXPECT_EQ(picture->pixmap(Qt::ReturnByValue).toImage(), expected) << outcome.code;
         if (outcome.code == 13) {
             EXPECT_TRUE(SavePicture(dialog.get(), "realtime_vc_four_breaths"));
         }
@@ -397,6 +415,39 @@ TEST_F(RealTimeTest, AResultFileThatCannotBeWrittenTakesItsCurveFileAlong)
     EXPECT_TRUE(shown.endsWith(".xml")) << shown.toStdString();
     EXPECT_EQ(QDir(dialog->TestFolder()).entryList(QDir::Files), QStringList());
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// What the real-time test hands the device link for BTPS: a fresh install,
+// whose settings.ini has no print/btps, measures without the correction.
+TEST_F(RealTimeTest, TheBtpsCorrectionIsAppliedOnlyWhenTheSettingIsStored)
+{
+    PlugMxkn();
+    // 120 x 1.025773 at 33 C: the expiration factor becomes 123.
+    const double corrected = 123.0 / 120.0;
+    const struct {
+        const char* settings;  // the file's text; null: no file
+        double scale;
+    } cases[] = {{nullptr, 1.0}, {"[print]\ntitle=Clinic\n", 1.0}, {"[print]\nbtps=false\n", 1.0},
+                 {"[print]\nbtps=true\n", corrected}};
+    const double litres = 6.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "no settings file");
+        QFile::remove(SettingsFilePath());
+        if (c.settings) {
+            QFile file(SettingsFilePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.settings);
+        }
+        mxkn->Load({Pause(1.0), ForcedExpiration(litres, 0.6, 6.0), ForcedInspiration(4.25, 0.8, 3.0)});
+        auto dialog = Open(1);
+        CURVE_FILE curve;
+        XML_INFO result;
+        ASSERT_TRUE(WaitSaved(*dialog, curve, result));
+        EXPECT_NEAR(result.params.value[0].toDouble(), litres * c.scale, 0.05);
+        QDir(dialog->TestFolder()).removeRecursively();
+        CloseLink();
+    }
+    QFile::remove(SettingsFilePath());
 }
 
 } // namespace
