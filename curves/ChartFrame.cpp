@@ -184,6 +184,49 @@ bool PositiveFinite(float scale)
     return std::isfinite(scale) && scale > 0;
 }
 
+// A fraction of fp, in integers when the rule says so.
+double FpFraction(const FrameRule& rule, int fp, Fraction f)
+{
+    return rule.wholeFp ? double(f.num * fp / f.den) : double(f.num) * fp / f.den;
+}
+
+// The frame's geometry in area by its rule: plot rectangle, scales and
+// origin written to plot; returns the plot rectangle.
+QRectF LayOutFrame(const QRect& area, PLOT_INFO& plot, const FrameRule& rule)
+{
+    const int fp = FontPixelSize(plot);
+    const auto frac = [&](Fraction f) { return FpFraction(rule, fp, f); };
+    const double L = area.left() + rule.leftFp * fp;
+    const double T = area.top() + frac(rule.top);
+    const double height = qMax(0.0, area.height() - frac(rule.vMargin));
+    plot.yScale = float(std::trunc(height)) / float(plot.divisions) * plot.zoom;
+    plot.xScale = rule.xPerY * plot.yScale;
+    double width = 0;
+    switch (rule.width) {
+    case WidthRule::RightMargin: width = area.right() - fp - L; break;
+    case WidthRule::AreaLess4Fp: width = area.width() - 4 * fp; break;
+    case WidthRule::FiveSecondBlocks:
+        if (PositiveFinite(plot.xScale)) {
+            const double block = 5.0 * plot.xScale;
+            width = block * std::floor((area.width() - 3 * fp) / block);
+        }
+        break;
+    }
+    width = qMax(0.0, width);
+    plot.plotRect = QRectF(L, T, width, height);
+    double x = L;
+    double y = T + height;
+    switch (rule.origin) {
+    case OriginAt::BottomLeft: break;
+    case OriginAt::TopLeft: y = T; break;
+    case OriginAt::Centre: x = L + width / 2; y = T + height / 2; break;
+    case OriginAt::LeftMiddle: y = T + height / 2; break;
+    }
+    plot.originX = float(x + plot.xOffset);
+    plot.originY = float(y + plot.yOffset);
+    return plot.plotRect;
+}
+
 // Paints one frame by its rule and writes the geometry into the descriptor.
 class FramePainter
 {
@@ -216,10 +259,7 @@ public:
     }
 
 private:
-    double frac(Fraction f) const
-    {
-        return rule.wholeFp ? double(f.num * fp / f.den) : double(f.num) * fp / f.den;
-    }
+    double frac(Fraction f) const { return FpFraction(rule, fp, f); }
 
     void line(double x1, double y1, double x2, double y2)
     {
@@ -233,36 +273,11 @@ private:
 
     void layOut()
     {
-        L = area.left() + rule.leftFp * fp;
-        T = area.top() + frac(rule.top);
-        const double height = qMax(0.0, area.height() - frac(rule.vMargin));
-        plot.yScale = float(std::trunc(height)) / float(plot.divisions) * plot.zoom;
-        plot.xScale = rule.xPerY * plot.yScale;
-        double width = 0;
-        switch (rule.width) {
-        case WidthRule::RightMargin: width = area.right() - fp - L; break;
-        case WidthRule::AreaLess4Fp: width = area.width() - 4 * fp; break;
-        case WidthRule::FiveSecondBlocks:
-            if (PositiveFinite(plot.xScale)) {
-                const double block = 5.0 * plot.xScale;
-                width = block * std::floor((area.width() - 3 * fp) / block);
-            }
-            break;
-        }
-        width = qMax(0.0, width);
-        R = L + width;
-        B = T + height;
-        plot.plotRect = QRectF(L, T, width, height);
-        double x = L;
-        double y = B;
-        switch (rule.origin) {
-        case OriginAt::BottomLeft: break;
-        case OriginAt::TopLeft: y = T; break;
-        case OriginAt::Centre: x = L + width / 2; y = T + height / 2; break;
-        case OriginAt::LeftMiddle: y = T + height / 2; break;
-        }
-        plot.originX = float(x + plot.xOffset);
-        plot.originY = float(y + plot.yOffset);
+        const QRectF rect = LayOutFrame(area, plot, rule);
+        L = rect.left();
+        T = rect.top();
+        R = L + rect.width();
+        B = T + rect.height();
     }
 
     void paintPlotRect()
@@ -470,20 +485,43 @@ void DrawFrameBreathing(QPainter* painter, const QRect& area, PLOT_INFO& plot, c
     PaintFrame(painter, area, plot, BreathingRule(tint));
 }
 
-bool DrawChartFrame(int chartType, QPainter* painter, const QRect& area, PLOT_INFO& plot)
+namespace {
+
+// The rule of a chart type's frame; false for a type without one.
+bool RuleOfChart(int chartType, FrameRule& rule)
 {
     switch (chartType) {
-    case 1: DrawFrameFlowVolumeLive(painter, area, plot); break;
-    case 2: DrawFrameVolumeTimeLive(painter, area, plot); break;
-    case 3: DrawFrameFlowVolumeReview(painter, area, plot); break;
-    case 8: DrawFrameVolumeTimeReview(painter, area, plot); break;
+    case 1: rule = FlowVolumeLiveRule(); break;
+    case 2: rule = VolumeTimeLiveRule(); break;
+    case 3: rule = PatternRule(FvcFrameTint()); break;
+    case 8: rule = VolumeTimeReviewRule(); break;
     case 4:
-    case 5: DrawFrameVC(painter, area, plot, VcFrameTint()); break;
+    case 5: rule = VcRule(VcFrameTint()); break;
     case 6:
-    case 7: DrawFrameBreathing(painter, area, plot, MvvFrameTint()); break;
+    case 7: rule = BreathingRule(MvvFrameTint()); break;
     case 9:
-    case 10: DrawFrameBreathing(painter, area, plot, MvFrameTint()); break;
+    case 10: rule = BreathingRule(MvFrameTint()); break;
     default: return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool DrawChartFrame(int chartType, QPainter* painter, const QRect& area, PLOT_INFO& plot)
+{
+    FrameRule rule;
+    if (!RuleOfChart(chartType, rule))
+        return false;
+    PaintFrame(painter, area, plot, rule);
+    return true;
+}
+
+bool ChartFrameGeometry(int chartType, const QRect& area, PLOT_INFO& plot)
+{
+    FrameRule rule;
+    if (!RuleOfChart(chartType, rule))
+        return false;
+    LayOutFrame(area, plot, rule);
     return true;
 }

@@ -22,6 +22,9 @@ QColor MvFrameTint();
 // The frame of the chart type into area; any other type paints nothing and
 // leaves plot as it was. Returns whether a frame was painted.
 bool DrawChartFrame(int chartType, QPainter* painter, const QRect& area, PLOT_INFO& plot);
+// The geometry that frame would write into plot (plot rectangle, scales,
+// origin), without painting; false, and plot unchanged, for any other type.
+bool ChartFrameGeometry(int chartType, const QRect& area, PLOT_INFO& plot);
 
 void DrawFrameFlowVolumeReview(QPainter* painter, const QRect& area, PLOT_INFO& plot);
 void DrawFrameVolumeTimeReview(QPainter* painter, const QRect& area, PLOT_INFO& plot);

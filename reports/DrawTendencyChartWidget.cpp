@@ -23,6 +23,7 @@
 #include "reports/ConclusionDlg.h"
 #include "reports/PrintTendChartDlg.h"
 #include "reports/ConclusionFile.h"
+#include "reports/TrendDraw.h"
 
 namespace {
 
@@ -59,6 +60,51 @@ QFont PlotFont(int pointSize)
 {
     return QFont(QLatin1String(ReportFontFamily), pointSize);
 }
+
+// Arrowheads on the plot's top or bottom edge, in the graph's colour, for
+// the points of the shown graphs that lie beyond the value range.
+class EdgeMarks : public QCPLayerable {
+public:
+    explicit EdgeMarks(QCustomPlot* plot)
+        : QCPLayerable(plot, AboveMain)
+    {
+    }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override
+    {
+        applyAntialiasingHint(painter, mAntialiased, QCP::aePlottables);
+    }
+
+    QRect clipRect() const override { return mParentPlot->axisRect()->rect(); }
+
+    void draw(QCPPainter* painter) override
+    {
+        const QRect area = mParentPlot->axisRect()->rect();
+        const double unit = TrendTextUnit(ScreenResolution);
+        painter->setPen(Qt::NoPen);
+        for (int i = 0; i < mParentPlot->graphCount(); ++i) {
+            const QCPGraph* graph = mParentPlot->graph(i);
+            if (!graph->realVisibility())
+                continue;
+            const QCPRange range = graph->valueAxis()->range();
+            painter->setBrush(graph->pen().color());
+            for (const QCPGraphData& point : *graph->data()) {
+                const TrendEdge edge = point.value > range.upper
+                                           ? TrendEdge::Top
+                                           : (point.value < range.lower ? TrendEdge::Bottom : TrendEdge::None);
+                if (edge == TrendEdge::None)
+                    continue;
+                const QPointF tip(graph->keyAxis()->coordToPixel(point.key),
+                                  edge == TrendEdge::Top ? area.top() : area.bottom());
+                painter->drawPolygon(TrendEdgeArrow(tip, edge, unit));
+            }
+        }
+    }
+
+private:
+    static constexpr int ScreenResolution = 96;
+};
 
 }  // namespace
 
@@ -121,6 +167,7 @@ DrawTendencyChartWidget::DrawTendencyChartWidget(QWidget* parent)
 
     plot->setFont(PlotFont(11));
     InitPlot();
+    new EdgeMarks(plot);
     const QDateTime now = QDateTime::currentDateTime();
     SetTimeRange(now.addDays(-1), now);
 

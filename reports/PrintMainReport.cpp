@@ -179,13 +179,24 @@ void PrintMainReport::DrawChart(ReportChart chart, const QRect& rect, QPainter* 
     plot.dpi = short(resolution);
 
     Draw draw;
-    draw.SetChartType(ChartSpec(chart).chartType);
-    draw.SetShowCount(CurvesPerChart(settings.printLineNum));
-    draw.LoadTestFolder(ChartFolder(visitFolder, chart, after));
+    LoadChartCurves(draw, chart, after);
+    if (chart == ReportChart::FlowVolume) {
+        // Both phases share the volume axis, grown when their curves need it.
+        Draw otherPhase;
+        LoadChartCurves(otherPhase, chart, !after);
+        plot.divisions = FlowVolumeDivisions(rect, plot, ReachOf(draw.Curves() + otherPhase.Curves()));
+    }
     draw.DrawFrame(painter, rect, plot);
     if (chart == ReportChart::FlowVolume)
         draw.DrawPredictedFlowVolume(int(plot.originX), int(plot.originY), plot, painter);
     else if (chart == ReportChart::VolumeTime)
         DrawPredictedVolumeTime(plot, painter);
     draw.DrawLines(painter, plot);
+}
+
+void PrintMainReport::LoadChartCurves(Draw& draw, ReportChart chart, bool after) const
+{
+    draw.SetChartType(ChartSpec(chart).chartType);
+    draw.SetShowCount(CurvesPerChart(settings.printLineNum));
+    draw.LoadTestFolder(ChartFolder(visitFolder, chart, after));
 }

@@ -47,6 +47,8 @@ private:
     void DrawMvSection(const QRect& box, QPainter* painter);
     void DrawFvcSection(const QRect& box, QPainter* painter, bool after);
     void DrawChart(ReportChart chart, const QRect& rect, QPainter* painter, bool after);
+    // Loads the curves the chart prints for the phase.
+    void LoadChartCurves(Draw& draw, ReportChart chart, bool after) const;
 
     CASE_INFO visit;
     QString visitFolder;

@@ -9,6 +9,7 @@
 
 #include "app/AppPaths.h"
 #include "app/CurveFile.h"
+#include "curves/ChartFrame.h"
 
 const int ShowCountTable[4] = {10, 1, 3, 99};
 
@@ -80,6 +81,44 @@ short ChartDivisions(ReportChart chart, float maxFlow, float maxVolume)
         return spec.defaultDivisions;
     const double divisions = spec.withMargin ? (scale + 0.5 + 1.0) * 2 : scale + 1;
     return short(std::clamp(std::trunc(divisions), 1.0, double(MaxChartDivisions)));
+}
+
+CurveReach ReachOf(const QList<LOADED_CURVE>& curves)
+{
+    CurveReach reach;
+    for (const LOADED_CURVE& curve : curves) {
+        for (const CURVE_POINT& sample : curve.samples) {
+            if (!std::isfinite(sample.volume) || !std::isfinite(sample.flow))
+                continue;
+            reach.volume = std::max(reach.volume, sample.volume);
+            reach.flow = std::max(reach.flow, sample.flow);
+        }
+    }
+    return reach;
+}
+
+namespace {
+
+// Divisions that leave room beyond a reach of so many units, each division
+// holding perDivision of them; 0 when nothing needs room.
+double DivisionsFor(float reach, double perDivision)
+{
+    return reach > 0 ? std::trunc(std::min(double(reach) / perDivision, double(MaxChartDivisions))) + 1 : 0;
+}
+
+}  // namespace
+
+short FlowVolumeDivisions(const QRect& area, const PLOT_INFO& plot, const CurveReach& reach)
+{
+    PLOT_INFO single = plot;
+    single.divisions = 1;
+    if (!ChartFrameGeometry(ChartSpec(ReportChart::FlowVolume).chartType, area, single) || !(single.xScale > 0)
+        || !(single.plotRect.width() > 0))
+        return plot.divisions;
+    const double volumePerDivision = single.plotRect.width() / double(single.xScale);
+    const double flowPerDivision = single.plotRect.height() / double(single.yScale);
+    const double needed = std::max(DivisionsFor(reach.volume, volumePerDivision), DivisionsFor(reach.flow, flowPerDivision));
+    return short(std::clamp(needed, double(plot.divisions), double(std::max(plot.divisions, MaxChartDivisions))));
 }
 
 QString ChartTitle(ReportChart chart, bool after)

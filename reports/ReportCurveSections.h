@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
+
+#include "curves/Draw.h"
+#include "curves/PlotInfo.h"
 
 // The curve charts of the main test report: which folder, title, scale and
 // chart type each one takes. Painting is the report's.
@@ -40,6 +44,19 @@ constexpr short MaxChartDivisions = 60;
 // Divisions of the chart from the largest stored scales of its kind, in
 // 1..MaxChartDivisions; the default when the scale is not above 0.000001.
 short ChartDivisions(ReportChart chart, float maxFlow, float maxVolume);
+
+// How far drawn curves reach: their largest volume (L) and flow (L/s); 0 when
+// no sample with a finite volume and flow lies above 0.
+struct CurveReach {
+    float volume = 0;
+    float flow = 0;
+};
+CurveReach ReachOf(const QList<LOADED_CURVE>& curves);
+
+// The divisions of a flow-volume chart in area: the plot's own, or more when
+// the chart would not hold the reach, its volume left of the plot's right
+// edge and its flow below the top; at most MaxChartDivisions.
+short FlowVolumeDivisions(const QRect& area, const PLOT_INFO& plot, const CurveReach& reach);
 
 // The chart's title: the plain title before medication, "<title>(after)" after.
 QString ChartTitle(ReportChart chart, bool after);

@@ -84,6 +84,26 @@ QVector<QPoint> TrendPoints(const QRectF& plotArea, const QVector<float>& values
     return points;
 }
 
+TrendMark TrendMarkOf(const QPoint& point, const QRectF& plotArea)
+{
+    const int top = int(std::ceil(plotArea.top()));
+    const int bottom = int(std::floor(plotArea.bottom()));
+    if (point.y() < top)
+        return {QPoint(point.x(), top), TrendEdge::Top};
+    if (point.y() > bottom)
+        return {QPoint(point.x(), bottom), TrendEdge::Bottom};
+    return {point, TrendEdge::None};
+}
+
+QPolygonF TrendEdgeArrow(const QPointF& tip, TrendEdge edge, double unit)
+{
+    if (edge == TrendEdge::None)
+        return QPolygonF();
+    const double length = (edge == TrendEdge::Top ? 0.6 : -0.6) * unit;
+    const double half = 0.3 * unit;
+    return QPolygonF({tip, QPointF(tip.x() + half, tip.y() + length), QPointF(tip.x() - half, tip.y() + length)});
+}
+
 QRect TrendPointSquare(const QPoint& point)
 {
     return QRect(QPoint(point.x() - 2, point.y() - 2), QPoint(point.x() + 1, point.y() + 1));
@@ -135,21 +155,34 @@ QList<QRect> TrendDraw::DrawTrend(QPainter* painter, const int& number, const QV
     for (const XML_INFO& test : tests)
         values.append(TrendValue(test.params[parameter.slot]));
     const QVector<QPoint> points = TrendPoints(plotArea, values, axisMaximum);
-    QList<QRect> squares;
     const QPen pointPen = SolidPen(Qt::red, layout.resolution / 30);
-    for (int k = 0; k < points.size(); ++k) {
-        const QPoint& point = points.at(k);
+    if (selected >= 0 && selected < tests.size()) {
         painter->setPen(pointPen);
-        painter->drawPoint(point);
-        squares.append(TrendPointSquare(point));
-        if (k == selected) {
-            painter->drawText(layout.rect, Qt::AlignRight | Qt::AlignTop, tests.at(k).testTime);
-            painter->drawLine(point.x(), Pixel(point.y() - unit), point.x(), Pixel(point.y() + unit));
+        painter->drawText(layout.rect, Qt::AlignRight | Qt::AlignTop, tests.at(selected).testTime);
+    }
+    // Points and lines stay within the plot and half a point around it; a
+    // point beyond the top or bottom stands on that edge.
+    painter->save();
+    const double halfPoint = pointPen.widthF() / 2;
+    painter->setClipRect(plotArea.adjusted(-halfPoint, -halfPoint, halfPoint, halfPoint), Qt::IntersectClip);
+    QList<QRect> squares;
+    for (int k = 0; k < points.size(); ++k) {
+        const TrendMark mark = TrendMarkOf(points.at(k), plotArea);
+        painter->setPen(pointPen);
+        painter->drawPoint(mark.point);
+        squares.append(TrendPointSquare(mark.point));
+        if (k == selected)
+            painter->drawLine(mark.point.x(), Pixel(mark.point.y() - unit), mark.point.x(), Pixel(mark.point.y() + unit));
+        if (mark.edge != TrendEdge::None) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(Qt::red);
+            painter->drawPolygon(TrendEdgeArrow(mark.point, mark.edge, unit));
         }
     }
     const int lineWidth = LineWidth(layout.resolution);
     painter->setPen(SolidPen(Qt::blue, lineWidth));
     painter->drawPolyline(points.constData(), points.size());
+    painter->restore();
     if (predicted > 0)
         DrawPredictedLines(painter, predicted, axisMaximum);
     painter->setPen(SolidPen(Qt::black, lineWidth));

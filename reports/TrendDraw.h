@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPolygonF>
 #include <QRect>
 #include <QRectF>
 #include <QString>
@@ -50,6 +51,19 @@ float TrendValue(const QString& text);
 // width / count, every coordinate truncated and kept within a range any
 // painter can take.
 QVector<QPoint> TrendPoints(const QRectF& plotArea, const QVector<float>& values, float axisMaximum);
+
+// Where a point is shown: a point beyond the plot area's top or bottom stands
+// on that edge (its pixel row inside the area), marked with an arrowhead.
+enum class TrendEdge { None, Top, Bottom };
+struct TrendMark {
+    QPoint point;
+    TrendEdge edge = TrendEdge::None;
+};
+TrendMark TrendMarkOf(const QPoint& point, const QRectF& plotArea);
+
+// The arrowhead of a mark on an edge: its tip at tip, pointing out of the
+// plot, 0.6 units long and as wide; empty for no edge.
+QPolygonF TrendEdgeArrow(const QPointF& tip, TrendEdge edge, double unit);
 
 // The 4 x 4 square around a point that a hover hits.
 QRect TrendPointSquare(const QPoint& point);

@@ -141,6 +141,17 @@ TEST_P(FrameGeometry, PlotScalesAndOrigin)
         EXPECT_NEAR(plot.xScale, c.xScale, 1e-4) << "type " << c.type;
         EXPECT_NEAR(plot.originX, corner.x() + c.originX + 5, 1e-3) << "type " << c.type;
         EXPECT_NEAR(plot.originY, corner.y() + c.originY - 7, 1e-3) << "type " << c.type;
+
+        // The same geometry without painting.
+        PLOT_INFO laidOut = Plot(c.divisions);
+        laidOut.xOffset = 5;
+        laidOut.yOffset = -7;
+        ASSERT_TRUE(ChartFrameGeometry(c.type, QRect(corner, QSize(400, 300)), laidOut));
+        EXPECT_EQ(laidOut.plotRect, plot.plotRect) << "type " << c.type;
+        EXPECT_EQ(laidOut.yScale, plot.yScale) << "type " << c.type;
+        EXPECT_EQ(laidOut.xScale, plot.xScale) << "type " << c.type;
+        EXPECT_EQ(laidOut.originX, plot.originX) << "type " << c.type;
+        EXPECT_EQ(laidOut.originY, plot.originY) << "type " << c.type;
     }
 }
 
@@ -157,6 +168,7 @@ TEST(Frame, OtherChartTypesPaintNothingAndKeepTheDescriptor)
         plot.originX = 9;
         PaintRecorder recorder(QSize(400, 300));
         EXPECT_FALSE(Paint(type, QRect(0, 0, 400, 300), plot, recorder));
+        EXPECT_FALSE(ChartFrameGeometry(type, QRect(0, 0, 400, 300), plot));
         EXPECT_TRUE(recorder.ops.isEmpty());
         EXPECT_EQ(plot.plotRect, QRectF(1, 2, 3, 4));
         EXPECT_EQ(plot.originX, 9);

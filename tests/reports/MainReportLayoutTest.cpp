@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "reports/MainReportLayout.h"
@@ -205,6 +207,51 @@ TEST(ReportCurveSectionsTest, DivisionsFromTheLargestStoredScale)
         EXPECT_EQ(ChartDivisions(c.chart, c.flow, c.volume), c.divisions)
             << int(c.chart) << " " << c.flow << " " << c.volume;
     }
+}
+
+TEST(ReportCurveSectionsTest, CurvesReachTheirLargestVolumeAndFlow)
+{
+    LOADED_CURVE blown;
+    blown.samples = {{0, 0, 0}, {0.1f, 0.5f, 3.2f}, {0.9f, 2.6f, 0.1f}, {2, 1.0f, -4}};
+    LOADED_CURVE damaged;
+    damaged.samples = {{0, NAN, 9}, {0, INFINITY, 1}, {0, 4, -INFINITY}, {0, -5, -1}};
+    const CurveReach reach = ReachOf({blown, damaged});
+    EXPECT_EQ(reach.volume, 2.6f);
+    EXPECT_EQ(reach.flow, 3.2f) << "only samples that are drawn count";
+    EXPECT_EQ(ReachOf({damaged}).volume, 0);
+    EXPECT_EQ(ReachOf({damaged}).flow, 0);
+    EXPECT_EQ(ReachOf({}).volume, 0);
+}
+
+TEST(ReportCurveSectionsTest, TheFlowVolumeChartGrowsToHoldItsCurves)
+{
+    // The F-V box of an FVC section on A4 at 600 dpi and 9 pt: a plot of
+    // 1846 x 1224 pixels, each division 1 L/s high and 1846 / (2.5 x 1224),
+    // about 0.603 L, wide.
+    const QRect box(QPoint(0, 2287), QPoint(2221, 3885));
+    PLOT_INFO plot;
+    plot.dpi = 600;
+    plot.fontPointSize = 9;
+    plot.onScreen = false;
+    const struct {
+        short stored;
+        float volume;
+        float flow;
+        short divisions;
+    } cases[] = {
+        {4, 0, 0, 4},      {4, 2.0f, 2.0f, 4}, {4, 2.40f, 3.9f, 4}, {4, 2.45f, 0, 5},  {4, 2.60f, 1.3f, 5},
+        {4, 9.0f, 0, 15},  {4, 1.0f, 4.0f, 5}, {4, 1.0f, 5.5f, 6},  {10, 2.60f, 2.0f, 10},
+        {4, 1e30f, 0, MaxChartDivisions},      {4, 0, 1e30f, MaxChartDivisions},
+        {4, NAN, NAN, 4},
+    };
+    for (const auto& c : cases) {
+        plot.divisions = c.stored;
+        EXPECT_EQ(FlowVolumeDivisions(box, plot, {c.volume, c.flow}), c.divisions)
+            << c.stored << " " << c.volume << " " << c.flow;
+    }
+    // Too small an area for a plot keeps the stored divisions.
+    plot.divisions = 4;
+    EXPECT_EQ(FlowVolumeDivisions(QRect(0, 0, 300, 300), plot, {2.6f, 2}), 4);
 }
 
 TEST(ReportCurveSectionsTest, TitlesFoldersAndCurveCounts)

@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QPrinter>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include "PdfTools.h"
 #include "ReportFixture.h"
@@ -15,6 +18,7 @@
 #include "reports/MainReportLayout.h"
 #include "reports/PrintMainReport.h"
 #include "reports/PrintTendChartDlg.h"
+#include "reports/ReportCurveSections.h"
 #include "tests/core/TestSupport.h"
 
 namespace {
@@ -159,6 +163,60 @@ TEST_F(MainReportTest, AVisitWithoutTestsPrintsTheTableAndTheConclusionOnOnePage
     }
     ASSERT_EQ(inked.size(), 1);
     EXPECT_NEAR(inked[0], pdf.Y(plan.origin.y() + box.top()), 1);
+}
+
+TEST_F(MainReportTest, TheFlowVolumeAxisGrowsToHoldASlowlyBlownCurve)
+{
+    // FVC 2.60 L blown out slowly: the stored flow scale of 2.7 L/s alone
+    // gives 3 divisions, a volume axis of 1.8 L in the F-V box. After
+    // medication 2.00 L.
+    AddFvc("pre", "o1", "2024-05-06 09:00:00", 2.60, VisitDate, 1.3);
+    AddFvc("after", "o2", "2024-05-06 09:40:00", 2.00, VisitDate, 1.3);
+    WriteSettings({{"interface/predictvalue", 1}});  // the prediction as a grey area
+    const PrintedPdf pdf = Print("main-report-slow-blow");
+    const int dpi = 200;
+    const QStringList pngs = RenderPdfPages(pdf.path, "main-report-slow-blow", dpi);
+    ASSERT_EQ(pngs.size(), 2);
+    const QList<PdfWord> words = PdfWords(pdf.path);
+    const MainReportPlan plan = PlanMainReport(PdfPaintArea(600), false, 83, 9, {0, 1, 2});
+    const int fp = 600 * 9 / 72;
+    const double toImage = dpi / 72.0;
+    const struct {
+        int page;
+        QRect section;
+        double fvc;
+    } charts[] = {{1, plan.pages[0].sections[1].box, 2.60}, {2, plan.pages[1].sections[0].box, 2.00}};
+    for (const auto& chart : charts) {
+        const QRect box = FlowVolumeBox(chart.section);
+        const double left = pdf.X(plan.origin.x() + box.left());
+        const double right = pdf.X(plan.origin.x() + box.right());
+        const double bottom = plan.origin.y() + box.bottom() + 1 - 3 * fp;  // the plot's bottom, pixels
+        // The volume labels under the plot, by their value.
+        QMap<int, double> labels;
+        for (const PdfWord& word : words) {
+            const double x = (word.xMin + word.xMax) / 2;
+            bool number = false;
+            const int value = word.text.toInt(&number);
+            if (word.page == chart.page && number && x > left && x < right && word.yMin > pdf.Y(bottom)
+                && word.yMax < pdf.Y(plan.origin.y() + box.bottom()))
+                labels.insert(value, x * toImage);
+        }
+        EXPECT_EQ(labels.keys(), QList<int>({0, 1, 2, 3})) << "page " << chart.page << ": both axes reach 3 L";
+        ASSERT_TRUE(labels.contains(0) && labels.contains(1));
+
+        // The curve's rightmost pixel above the zero-flow line lies near its FVC.
+        const QImage page(pngs[chart.page - 1]);
+        int rightmost = -1;
+        for (int y = int(pdf.Y(plan.origin.y() + box.top()) * toImage); y < int(pdf.Y(bottom) * toImage) - 4; ++y) {
+            for (int x = int(left * toImage); x < int(right * toImage); ++x) {
+                if (ShowsColour(page.pixelColor(x, y), CurveColors[0]))
+                    rightmost = std::max(rightmost, x);
+            }
+        }
+        const double volume = (rightmost - labels[0]) / (labels[1] - labels[0]);
+        EXPECT_GT(volume, chart.fvc - 0.1) << "page " << chart.page;
+        EXPECT_LT(volume, chart.fvc + 0.02) << "page " << chart.page;
+    }
 }
 
 TEST_F(MainReportTest, ALongConclusionWordWrapsAtAnyCharacterInsideItsBox)

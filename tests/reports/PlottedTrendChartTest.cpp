@@ -334,6 +334,45 @@ TEST_F(PlottedTrendChartTest, OriginalRestoresTheRangesAndNewLinesKeepThem)
     EXPECT_EQ(chart.Plot()->yAxis->range(), QCPRange(1, 5));
 }
 
+TEST_F(PlottedTrendChartTest, PointsBeyondTheValueRangeAreMarkedOnItsEdge)
+{
+    // An athlete's PEF of 13.5 L/s above the range 0..10.
+    tests[1].params[4] = "13.50";
+    chart.SetData(tests, patient);
+    box(Pef)->setChecked(true);
+    QCustomPlot* plot = chart.Plot();
+    plot->resize(900, 500);
+    const auto picture = [&] {
+        plot->replot();
+        return plot->toPixmap().toImage();
+    };
+    const auto showsNear = [](const QImage& image, const QColor& colour, double x, int y) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            if (ShowsColour(image.pixelColor(int(x) + dx, y), colour))
+                return true;
+        }
+        return false;
+    };
+    QImage image = picture();
+    const QRect area = plot->axisRect()->rect();
+    const double athlete = plot->xAxis->coordToPixel(Seconds("2024-01-15 09:00:00"));
+    const double first = plot->xAxis->coordToPixel(Seconds("2023-11-02 09:00:00"));
+    EXPECT_FALSE(SaveScreen(image, "plotted-trend-beyond-range").isEmpty());
+    EXPECT_TRUE(showsNear(image, Qt::red, athlete, area.top() + 5)) << "an arrowhead on the top edge";
+    EXPECT_FALSE(showsNear(image, Qt::red, first, area.top() + 5));
+
+    // Values below a range moved up are marked on the bottom edge, for the
+    // shown parameters only (FEV1 is hidden).
+    plot->yAxis->setRange(5, 15);
+    image = picture();
+    EXPECT_TRUE(showsNear(image, QColor(0, 255, 0), first, area.bottom() - 5));
+    EXPECT_FALSE(showsNear(image, QColor(0, 0, 255), first, area.bottom() - 5));
+    EXPECT_FALSE(showsNear(image, Qt::red, athlete, area.top() + 5)) << "13.5 L/s lies inside 5..15";
+    box(Pef)->setChecked(false);
+    plot->yAxis->setRange(0, 10);
+    EXPECT_FALSE(showsNear(picture(), Qt::red, athlete, area.top() + 5)) << "a hidden parameter has no marks";
+}
+
 TEST_F(PlottedTrendChartTest, LanguageChangeSaysPredict)
 {
     chart.SetData(tests, patient);

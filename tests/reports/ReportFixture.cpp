@@ -94,10 +94,9 @@ CASE_INFO ReportFixture::CaseOf(const QString& date)
 }
 
 void ReportFixture::AddFvc(const QString& phase, const QString& name, const QString& time, double fvc,
-                           const QString& date)
+                           const QString& date, double tau)
 {
     // An exhalation V(t) = FVC (1 - exp(-t / tau)): the flow at a volume V is (FVC - V) / tau.
-    const double tau = 0.55;
     const double fev1 = fvc * (1 - std::exp(-1 / tau));
     const SlotTexts texts = {
         {0, Text(fvc)},           {1, Text(fev1)},           {2, Text(100 * fev1 / fvc)},

@@ -31,9 +31,10 @@ public:
     static QString VisitFolder(const QString& date = VisitDate);
 
     // A forced test of fvc litres in fvc/<phase> ("pre" or "after") of the
-    // visit, with the values of its curve.
+    // visit, with the values of its curve; tau is the time constant of the
+    // blow in seconds (a slow, obstructive one takes more than a second).
     static void AddFvc(const QString& phase, const QString& name, const QString& time, double fvc,
-                       const QString& date = VisitDate);
+                       const QString& date = VisitDate, double tau = 0.55);
     static void AddVc(const QString& name, const QString& time, double vc, const QString& phase = "pre");
     static void AddMvv(const QString& name, const QString& time, double depth, const QString& phase = "pre");
     static void AddMv(const QString& name, const QString& time, double depth);

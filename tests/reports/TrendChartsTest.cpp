@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtTest/QTest>
@@ -33,6 +34,40 @@ QVector<XML_INFO> Tests(const QStringList& fvcValues, const QString& day = "2024
 QVector<XML_INFO> Repeated(int count, const QString& value = "3.00")
 {
     return Tests(QStringList(QVector<QString>(count, value).toList()));
+}
+
+// Tests with the values in one parameter slot.
+QVector<XML_INFO> SlotTests(int slot, const QStringList& values)
+{
+    QVector<XML_INFO> tests = Tests(values);
+    for (int i = 0; i < tests.size(); ++i)
+        tests[i].params[slot] = values[i];
+    return tests;
+}
+
+// The pixels of the colour that lie outside the rectangle.
+QList<QPoint> PixelsOutside(const QImage& image, const QColor& colour, const QRectF& rect)
+{
+    QList<QPoint> outside;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!rect.contains(x + 0.5, y + 0.5) && ShowsColour(image.pixelColor(x, y), colour))
+                outside.append(QPoint(x, y));
+        }
+    }
+    return outside;
+}
+
+// Whether a pixel of the colour lies in the rectangle.
+bool ShowsColourIn(const QImage& image, const QColor& colour, const QRect& rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (image.valid(x, y) && ShowsColour(image.pixelColor(x, y), colour))
+                return true;
+        }
+    }
+    return false;
 }
 
 TEST(TrendGeometryTest, TextUnitPlotAreaAndAxisMaximum)
@@ -148,7 +183,7 @@ TEST_F(TrendDrawTest, PointsJoinedInTestOrderWithTheSelectedTestMarked)
     ASSERT_EQ(squares.size(), 4);
     EXPECT_EQ(squares[0].center(), QPoint(38, 109)) << "the square around (39, 110)";
     EXPECT_EQ(squares[2], TrendPointSquare(QPoint(187, 161))) << "no value lies on the x axis";
-    EXPECT_EQ(squares[3], TrendPointSquare(QPoint(261, -7))) << "not clipped to the axis";
+    EXPECT_EQ(squares[3], TrendPointSquare(QPoint(261, 26))) << "on the top edge of the plot";
     EXPECT_EQ(recorder.tracedPoints(Qt::blue),
               QPolygonF({QPointF(39, 110), QPointF(113, 93), QPointF(187, 161), QPointF(261, -7)}));
     const QList<PaintOp> red = recorder.withPenColor(Qt::red);
@@ -163,6 +198,81 @@ TEST_F(TrendDrawTest, PointsJoinedInTestOrderWithTheSelectedTestMarked)
             marker = true;
     }
     EXPECT_TRUE(marker);
+}
+
+TEST_F(TrendDrawTest, ValuesBeyondTheAxisStayInThePlotMarkedOnItsEdge)
+{
+    // PEF on its 12 L/s axis, the chart drawn at (100, 150) of a larger
+    // picture: plot area (139, 176) to (435, 311), five tests 59.2 pixels apart.
+    QImage image(600, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QRectF chart(100, 150, 400, 200);
+    const QRectF plot = TrendPlotArea(chart, 13);
+    QList<QRect> squares;
+    {
+        QPainter painter(&image);
+        TrendDraw trend;
+        TREND_PLOT_INFO layout;
+        layout.rect = chart;
+        trend.DrawAxes(&painter, layout);
+        squares = trend.DrawTrend(&painter, 3, SlotTests(4, {"8.0", "16.66", "13.5", "-2", "--"}), 1);
+    }
+    EXPECT_FALSE(SaveScreen(image, "trend-chart-beyond-axis").isEmpty());
+    EXPECT_TRUE(PixelsOutside(image, Qt::black, chart).isEmpty()) << "nothing of the chart outside its rectangle";
+    // Points and lines stay in the plot, a point being 3 pixels wide; only
+    // the selected test's time stands in red at the chart's top right.
+    const QRectF reach = plot.adjusted(-2, -2, 2, 2);
+    const QRectF timeText(chart.center().x(), chart.top(), chart.width() / 2, 20);
+    for (const QPoint& red : PixelsOutside(image, Qt::red, reach))
+        ASSERT_TRUE(timeText.contains(red)) << red.x() << ", " << red.y();
+    ASSERT_FALSE(PixelsOutside(image, Qt::red, reach).isEmpty()) << "the time is shown";
+    EXPECT_TRUE(PixelsOutside(image, Qt::blue, reach).isEmpty());
+    EXPECT_TRUE(ShowsColourIn(image, Qt::blue, QRect(139, 176, 59, 2))) << "the line runs up to the top edge";
+
+    // Tests 1 and 2 above the axis: a red arrowhead on the top edge, whose
+    // body reaches a few pixels into the plot; test 3 below it: one on the
+    // bottom edge. The value "--" is a plain point on the x axis.
+    const int top = 176;
+    const int bottom = 311;
+    const auto x = [](int k) { return int(139 + k * 59.2); };
+    for (int k : {1, 2})
+        EXPECT_TRUE(ShowsColourIn(image, Qt::red, QRect(x(k) - 1, top + 5, 3, 1))) << "test " << k;
+    EXPECT_TRUE(ShowsColourIn(image, Qt::red, QRect(x(3) - 1, bottom - 5, 3, 1)));
+    EXPECT_FALSE(ShowsColourIn(image, Qt::red, QRect(x(4) - 1, bottom - 5, 3, 1)));
+    EXPECT_FALSE(ShowsColourIn(image, Qt::red, QRect(x(0) - 1, top + 5, 3, 1))) << "8 L/s stands inside";
+
+    // The marks are what a hover finds.
+    ASSERT_EQ(squares.size(), 5);
+    EXPECT_EQ(squares[1], TrendPointSquare(QPoint(x(1), top)));
+    EXPECT_EQ(squares[2], TrendPointSquare(QPoint(x(2), top)));
+    EXPECT_EQ(squares[3], TrendPointSquare(QPoint(x(3), bottom)));
+    EXPECT_EQ(squares[4], TrendPointSquare(QPoint(x(4), bottom)));
+}
+
+TEST(TrendGeometryTest, MarksOfPointsBeyondTheTopOrBottomStandOnThatEdge)
+{
+    const QRectF area(39, 26.4, 296, 135.2);
+    const struct {
+        QPoint point;
+        QPoint mark;
+        TrendEdge edge;
+    } cases[] = {
+        {{50, 100}, {50, 100}, TrendEdge::None},   {{50, 27}, {50, 27}, TrendEdge::None},
+        {{50, 161}, {50, 161}, TrendEdge::None},   {{50, 26}, {50, 27}, TrendEdge::Top},
+        {{50, -5000}, {50, 27}, TrendEdge::Top},   {{50, 162}, {50, 161}, TrendEdge::Bottom},
+        {{60, 9000}, {60, 161}, TrendEdge::Bottom},
+    };
+    for (const auto& c : cases) {
+        const TrendMark mark = TrendMarkOf(c.point, area);
+        EXPECT_EQ(mark.point, c.mark) << c.point.y();
+        EXPECT_EQ(mark.edge, c.edge) << c.point.y();
+    }
+    // The arrowhead's tip on the edge, its body inside the plot.
+    const QPolygonF up = TrendEdgeArrow(QPointF(50, 27), TrendEdge::Top, 10);
+    EXPECT_TRUE(up.contains(QPointF(50, 27)));
+    EXPECT_EQ(up.boundingRect(), QRectF(47, 27, 6, 6));
+    const QPolygonF down = TrendEdgeArrow(QPointF(50, 161), TrendEdge::Bottom, 10);
+    EXPECT_EQ(down.boundingRect(), QRectF(47, 155, 6, 6));
 }
 
 TEST_F(TrendDrawTest, LinesOnPaperAreAsWideAsOnTheScreen)

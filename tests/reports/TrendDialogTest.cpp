@@ -316,6 +316,69 @@ TEST_F(TrendReportTest, OnePageOfSevenChartsInTwoColumns)
     RenderPdfPages(pdf.path, "trend-report");
 }
 
+TEST_F(TrendReportTest, EachChartHoldsItsPointsAndMarksThoseAboveItsAxis)
+{
+    // A test of FVC 9.16 L and PEF 16.66 L/s, above the 8 L and 12 L/s axes.
+    AddFvc("pre", "big", "2024-05-10 09:00:00", 9.163, "2024-05-10");
+    PrintTrendChart report(Period({2023, 1, 1}, {2024, 5, 20}));
+    ASSERT_EQ(report.Tests().size(), 6);
+    ASSERT_EQ(report.Tests().last().params[4], "16.66");
+    const PrintedPdf pdf =
+        PrintToPdf("trend-report-beyond-axis", 600, [&](QPrinter* printer) { report.OnPrint(printer); });
+    const int dpi = 200;
+    const QImage page(RenderPdfPages(pdf.path, "trend-report-beyond-axis", dpi).value(0));
+    ASSERT_FALSE(page.isNull());
+
+    // The plot areas on the rendered page, widened by half a point (10 pixels
+    // at 600 dpi) and a pixel of smoothing.
+    const QSize area = PdfPaintArea(600);
+    const QPoint margins = ReportPageMargins(area.width(), false);
+    const double cellWidth = (area.width() - 2 * margins.x()) / 2.0;
+    const double cellHeight = (area.height() - margins.y()) / 4.0;
+    const int u = TrendTextUnit(600);
+    const double toImage = dpi / 72.0;
+    QList<QRectF> plots;
+    for (int cell = 0; cell < 7; ++cell) {
+        const QRectF plot = TrendPlotArea(QRectF(margins.x() + (cell % 2) * cellWidth,
+                                                 margins.y() + (cell / 2) * cellHeight, cellWidth, cellHeight),
+                                          u);
+        plots.append(QRectF(QPointF(pdf.X(plot.left() - 10), pdf.Y(plot.top() - 10)) * toImage,
+                            QPointF(pdf.X(plot.right() + 10), pdf.Y(plot.bottom() + 10)) * toImage)
+                         .adjusted(-1, -1, 1, 1));
+    }
+    int strays = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            if (!ShowsColour(pixel, Qt::red) && !ShowsColour(pixel, Qt::blue))
+                continue;
+            const bool inPlot = std::any_of(plots.begin(), plots.end(),
+                                            [&](const QRectF& plot) { return plot.contains(x + 0.5, y + 0.5); });
+            if (!inPlot && ++strays <= 3)
+                ADD_FAILURE() << "a point or line at (" << x << ", " << y << ") outside every plot";
+        }
+    }
+    EXPECT_EQ(strays, 0);
+
+    // The last test's mark: a red arrowhead standing on the top edge of the
+    // FVC plot (cell 0) and of the PEF plot (cell 2), none on FEV1's (cell 1).
+    const auto markAt = [&](int cell) {
+        const QRectF plot = TrendPlotArea(QRectF(margins.x() + (cell % 2) * cellWidth,
+                                                 margins.y() + (cell / 2) * cellHeight, cellWidth, cellHeight),
+                                          u);
+        const int x = qRound(pdf.X(plot.left() + 5 * plot.width() / 6) * toImage);
+        const int y = qRound(pdf.Y(plot.top() + 0.4 * u) * toImage);
+        for (int dx = -2; dx <= 2; ++dx) {
+            if (ShowsColour(page.pixelColor(x + dx, y), Qt::red))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(markAt(0));
+    EXPECT_FALSE(markAt(1));
+    EXPECT_TRUE(markAt(2));
+}
+
 TEST_F(TrendReportTest, B5SettingPrintsOnB5WithItsMargins)
 {
     WriteSettings({{"print/pagesize", 1}});
