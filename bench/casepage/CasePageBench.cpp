@@ -1,37 +1,42 @@
-// Choosing a patient on the case page: the test dates, the visit card, the
-// parameter table of all four kinds (result files, ranking, predicted values)
-// and the FVC pane's curves before and after medication, for a visit with 8
-// trials in each of its five test folders. Beside it, reading the files that
-// the choice reads, with the program's readers and as raw bytes.
+// Choosing a patient on the shown case page until it is painted: the test
+// dates, the visit card, the parameter table of all four kinds (result files,
+// ranking, predicted values) and the FVC pane's curves before and after
+// medication, for a visit with 1, 8 or 40 trials in each of its five test
+// folders. Beside it, reading the files that the choice reads, with the
+// program's readers and as raw bytes (the floor). Each choice is one stall of
+// the GUI thread: the "stall_ms" counter is the longest.
 #include <benchmark/benchmark.h>
 
+#include <QComboBox>
 #include <QFile>
 #include <QSqlQuery>
+
+#include <map>
 
 #include "app/AppPaths.h"
 #include "app/CurveFile.h"
 #include "app/PatientDatabase.h"
 #include "app/ResultFileReader.h"
 #include "bench/support/BenchmarkApplication.h"
+#include "bench/support/LongestStep.h"
 #include "bench/support/RunBenchmarks.h"
 #include "curves/CurveFileCache.h"
 #include "patients/CaseManagerWidget.h"
+#include "review/ReviewFVCWidget.h"
 #include "tests/review/VisitFixture.h"
 #include "tests/support/SyntheticCurves.h"
 
 namespace {
 
-constexpr int TrialsPerFolder = 8;
-constexpr int Trials = TrialsPerFolder * 5;
 const QString VisitDay = QStringLiteral("2024-05-06");
 
-// A patient with a visit card and the visit's eight trials in each test
-// folder; the forced tests carry 15 s recordings at 500 Hz.
+// A patient with a visit card and the visit's trials in each test folder;
+// the forced tests carry 15 s recordings at 500 Hz.
 struct Patient {
     PATIENT_INFO record;
     QStringList testFolders;
 
-    explicit Patient(const QString& id)
+    Patient(const QString& id, int trialsPerFolder)
     {
         record.BASE_ID = id;
         record.NAME = QStringLiteral("Patient %1").arg(id);
@@ -42,9 +47,9 @@ struct Patient {
         Exec(QStringLiteral("INSERT INTO VISIT_INFO (BASE_ID, ID, VISIT_DATE, HEIGHT, WEIGHT) VALUES (?, ?, ?, ?, ?)"),
              {id, QStringLiteral("V1"), VisitDay, 175, 75});
         VisitFixture visit(VisitFolderPath(id, VisitDay));
-        testFolders = AddTrialsInEveryFolder(visit, TrialsPerFolder);
+        testFolders = AddTrialsInEveryFolder(visit, trialsPerFolder);
         for (const char* sub : {"fvc/pre", "fvc/after"}) {
-            for (int n = 0; n < TrialsPerFolder; ++n)
+            for (int n = 0; n < trialsPerFolder; ++n)
                 visit.writeCurve(QLatin1String(sub), QStringLiteral("t%1").arg(n), SyntheticFvc(3.5 + 0.05 * n, 0.5));
         }
     }
@@ -69,38 +74,67 @@ struct Patient {
     }
 };
 
-std::vector<std::unique_ptr<Patient>>* Patients = nullptr;
+// Two patients for each number of trials a kind, made on first use.
+std::map<int, std::vector<std::unique_ptr<Patient>>> PatientsByTrials;
 
-// The patients in turn, so that every choice reads its curves anew.
+// The patients of the state's size in turn, so that every choice reads its
+// curves anew.
 class Turns {
 public:
+    explicit Turns(const benchmark::State& state)
+        : trialsPerFolder(int(state.range(0)))
+        , patients(PatientsByTrials[trialsPerFolder])
+    {
+        if (patients.empty()) {
+            for (int n = 1; n <= 2; ++n)
+                patients.push_back(std::make_unique<Patient>(PatientIdText(trialsPerFolder * 10 + n), trialsPerFolder));
+        }
+    }
     const Patient& Take()
     {
-        const Patient& patient = *(*Patients)[next];
-        next = (next + 1) % Patients->size();
+        const Patient& patient = *patients[next];
+        next = (next + 1) % patients.size();
         return patient;
     }
+    // Every trial of the five folders.
+    int Trials() const { return trialsPerFolder * 5; }
 
 private:
+    const int trialsPerFolder;
+    std::vector<std::unique_ptr<Patient>>& patients;
     std::size_t next = 0;
 };
 
+void Sizes(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgName("trials")->Arg(1)->Arg(8)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void BM_ChoosePatient(benchmark::State& state)
 {
+    Turns turns(state);
     CaseManagerWidget page(nullptr);
+    page.MedicationCombo()->setCurrentIndex(ShowBoth);
     page.resize(1366, 700);
-    Turns turns;
-    for (auto _ : state)
+    page.show();
+    QCoreApplication::processEvents();
+    LongestStep step;
+    for (auto _ : state) {
+        step.Start();
         page.ReciveSelectCase(turns.Take().record);
-    state.SetItemsProcessed(state.iterations() * Trials);
+        page.repaint();
+        step.Stop();
+    }
+    step.Report(state);
+    state.SetItemsProcessed(state.iterations() * turns.Trials());
 }
-BENCHMARK(BM_ChoosePatient)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChoosePatient)->Apply(Sizes);
 
 // The same files with the program's readers: the result files of every
 // folder and the forced tests' curve files.
 void BM_VisitFilesRead(benchmark::State& state)
 {
-    Turns turns;
+    Turns turns(state);
     for (auto _ : state) {
         const Patient& patient = turns.Take();
         int results = 0;
@@ -115,17 +149,17 @@ void BM_VisitFilesRead(benchmark::State& state)
             ReadDtFile(path, curve);
             samples += curve.size();
         }
-        if (results != Trials || samples == 0)
+        if (results != turns.Trials() || samples == 0)
             state.SkipWithError("visit read incompletely");
     }
-    state.SetItemsProcessed(state.iterations() * Trials);
+    state.SetItemsProcessed(state.iterations() * turns.Trials());
 }
-BENCHMARK(BM_VisitFilesRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisitFilesRead)->Apply(Sizes);
 
 // The same files as raw bytes: the listing and QFile::readAll.
 void BM_VisitFilesRawRead(benchmark::State& state)
 {
-    Turns turns;
+    Turns turns(state);
     for (auto _ : state) {
         const Patient& patient = turns.Take();
         qint64 bytes = 0;
@@ -138,9 +172,9 @@ void BM_VisitFilesRawRead(benchmark::State& state)
         }
         benchmark::DoNotOptimize(bytes);
     }
-    state.SetItemsProcessed(state.iterations() * Trials);
+    state.SetItemsProcessed(state.iterations() * turns.Trials());
 }
-BENCHMARK(BM_VisitFilesRawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisitFilesRawRead)->Apply(Sizes);
 
 }  // namespace
 
@@ -149,9 +183,7 @@ int main(int argc, char** argv)
     BenchmarkApplication app(argc, argv);
     if (!CreatePatientTables())
         qFatal("cannot create the patient database");
-    std::vector<std::unique_ptr<Patient>> patients;
-    for (const char* id : {"000000001", "000000002"})
-        patients.push_back(std::make_unique<Patient>(QLatin1String(id)));
-    Patients = &patients;
-    return RunBenchmarks(argc, argv);
+    const int result = RunBenchmarks(argc, argv);
+    PatientsByTrials.clear();
+    return result;
 }
