@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/DataFileWriter.h"
+#include "app/DateText.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -201,7 +202,7 @@ QString PathBelow(const QString& folder, const QString& relative)
 
 QDate VisitDateOf(const QString& text)
 {
-    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return ParseDate(text);
 }
 
 QString CaseRootPath()

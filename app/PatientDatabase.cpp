@@ -3,6 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/AppSettings.h"
 #include "app/Clock.h"
+#include "app/DateText.h"
 #include "app/IniFile.h"
 
 #include <QDebug>
@@ -69,19 +70,6 @@ const char* const CreateStatements[][2] = {
     {"CREATE INDEX IF NOT EXISTS VISIT_INFO_PATIENT_DATE ON VISIT_INFO (BASE_ID, VISIT_DATE)",
      "VISIT_INFO_PATIENT_DATE index is error"},
 };
-
-// "yyyy-MM-dd" exactly, else an invalid date. (The format parser of QDate
-// consults the time-zone files on every call, which a long list notices.)
-QDate ParseDate(const QString& text)
-{
-    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
-        return QDate();
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
-            return QDate();
-    }
-    return QDate(text.midRef(0, 4).toInt(), text.midRef(5, 2).toInt(), text.midRef(8, 2).toInt());
-}
 
 // Details are fetched for many patients per statement; SQLite takes at least
 // 999 parameters.

@@ -3,11 +3,12 @@
 #include <QFileInfo>
 
 #include "app/AppPaths.h"
+#include "app/DateText.h"
 #include "curves/RankingEdits.h"
 
 QDate TestDate(const XML_INFO& test)
 {
-    return QDate::fromString(test.testTime.left(10), QStringLiteral("yyyy-MM-dd"));
+    return ParseDate(test.testTime.left(10));
 }
 
 QVector<XML_INFO> FilterByTestDate(const QVector<XML_INFO>& tests, const QDate& start, const QDate& end)

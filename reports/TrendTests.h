@@ -8,8 +8,8 @@
 
 // The forced tests a trend follows.
 
-// The date of a test: the first ten characters of its time as "yyyy-MM-dd";
-// invalid when they are not a date.
+// The date of a test: the first ten characters of its time as ParseDate
+// reads them; invalid when they are not a date.
 QDate TestDate(const XML_INFO& test);
 
 // The tests, in their order, dated from start to end, both included; a test

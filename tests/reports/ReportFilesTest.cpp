@@ -220,6 +220,24 @@ TEST_F(ReportFilesTest, TrendConclusionSizesOutsideASignedByteReadAsTwelve)
     }
 }
 
+TEST_F(ReportFilesTest, TestDateIsTheRealDateThatBeginsTheTestTime)
+{
+    const struct {
+        const char* time;
+        QDate date;
+    } cases[] = {
+        {"2024-05-06 09:00:10", {2024, 5, 6}}, {"2024-02-29 23:59:59", {2024, 2, 29}}, {"2024-05-06", {2024, 5, 6}},
+        {"2024-05-06T09:00:10", {2024, 5, 6}}, {"", {}}, {"2024-05-0", {}}, {"2024-02-30 10:00:00", {}},
+        {"2024-5-6 10:00:00", {}}, {" 2024-05-06 10:00:00", {}}, {"06/05/2024 10:00:00", {}},
+        {"2024-05-+6 10:00:00", {}}, {"+024-05-06 10:00:00", {}},
+    };
+    for (const auto& c : cases) {
+        XML_INFO test;
+        test.testTime = QString::fromLatin1(c.time);
+        EXPECT_EQ(TestDate(test), c.date) << c.time;
+    }
+}
+
 TEST_F(ReportFilesTest, PeriodKeepsTestsFromStartToEndInTheirOrder)
 {
     QVector<XML_INFO> tests;
