@@ -70,6 +70,16 @@ QString Finding(const char* pattern, const QString& grade)
     return QStringLiteral("%1:%2").arg(QCoreApplication::translate("QObject", pattern), grade);
 }
 
+// The three values of a group of the report values.
+void ReadGroup(const IniFile& ini, const QString& group, PARAM_VALUES& values)
+{
+    const QString noValue = QLatin1String(NoPrintValue);
+    values[RatioSlot] = ini.readText(group + QLatin1String("/FEV1FVC"), noValue);
+    values[Fev1Slot] = ini.readText(group + QLatin1String("/FEV1"), noValue);
+    values[FvcSlot] = ini.readText(group + QLatin1String("/FVC"), noValue);
+}
+
+
 }  // namespace
 
 QString PrintValuesFilePath(const QString& baseId, const QString& visitDate)
@@ -79,11 +89,7 @@ QString PrintValuesFilePath(const QString& baseId, const QString& visitDate)
 
 void ReadPrintIniGroup(const QString& path, const QString& group, PARAM_VALUES& values)
 {
-    const IniFile ini(path);
-    const QString noValue = QLatin1String(NoPrintValue);
-    values[RatioSlot] = ini.readText(group + QLatin1String("/FEV1FVC"), noValue);
-    values[Fev1Slot] = ini.readText(group + QLatin1String("/FEV1"), noValue);
-    values[FvcSlot] = ini.readText(group + QLatin1String("/FVC"), noValue);
+    ReadGroup(IniFile(path), group, values);
 }
 
 QString InterpretReportValues(const PARAM_VALUES& predicted, const PARAM_VALUES& best, const PARAM_VALUES& percent)
@@ -122,12 +128,13 @@ QString AutoDiagnosis()
     PARAM_VALUES predicted;
     PARAM_VALUES best;
     PARAM_VALUES percent;
-    ReadPrintIniGroup(path, QStringLiteral("Pred."), predicted);
-    ReadPrintIniGroup(path, QStringLiteral("Best"), best);
-    ReadPrintIniGroup(path, QStringLiteral("%Pred."), percent);
+    const IniFile ini(path);
+    ReadGroup(ini, QStringLiteral("Pred."), predicted);
+    ReadGroup(ini, QStringLiteral("Best"), best);
+    ReadGroup(ini, QStringLiteral("%Pred."), percent);
     if (best[FvcSlot] == QLatin1String(NoPrintValue)) {
-        ReadPrintIniGroup(path, QStringLiteral("Best*"), best);
-        ReadPrintIniGroup(path, QStringLiteral("%Pred.*"), percent);
+        ReadGroup(ini, QStringLiteral("Best*"), best);
+        ReadGroup(ini, QStringLiteral("%Pred.*"), percent);
         if (best[FvcSlot] == QLatin1String(NoPrintValue))
             return QString();
     }

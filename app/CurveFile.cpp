@@ -389,10 +389,12 @@ QVector<CURVE_POINT> BreathSamples(const CURVE_FILE& file)
     if (breath.isEmpty())
         return shown;
     const CURVE_POINT base = breath.start > 0 ? file.samples.at(breath.start - 1) : CURVE_POINT{0, 0, 0};
-    shown.reserve(breath.end - breath.start + 1);
-    for (int i = breath.start; i <= breath.end; ++i) {
-        const CURVE_POINT& p = file.samples.at(i);
-        shown.append(CURVE_POINT{p.time - base.time, p.volume - base.volume, p.flow});
-    }
+    const int count = breath.end - breath.start + 1;
+    shown.reserve(count);
+    shown.resize(count);
+    const CURVE_POINT* from = file.samples.constData() + breath.start;
+    CURVE_POINT* to = shown.data();
+    for (int i = 0; i < count; ++i)
+        to[i] = CURVE_POINT{from[i].time - base.time, from[i].volume - base.volume, from[i].flow};
     return shown;
 }

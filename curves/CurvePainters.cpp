@@ -17,6 +17,13 @@ bool FinitePoint(const QPointF& point)
     return std::isfinite(point.x()) && std::isfinite(point.y());
 }
 
+inline QPointF PixelOf(CurveForm form, float time, float volume, float flow, const PLOT_INFO& plot)
+{
+    if (form == CurveForm::FlowVolume)
+        return QPointF(plot.originX + volume * plot.xScale, plot.originY - flow * plot.yScale);
+    return QPointF(plot.originX + time * plot.xScale, plot.originY + volume * plot.yScale);
+}
+
 // Each of the two simplifications moves a point by at most this much.
 constexpr double Tolerance = 0.25;
 
@@ -27,14 +34,27 @@ bool Beyond(const QPointF& a, const QPointF& b, const QRectF& rect)
            || (a.y() < rect.top() && b.y() < rect.top()) || (a.y() > rect.bottom() && b.y() > rect.bottom());
 }
 
-double SquaredDistanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const QPointF ab = b - a;
-    const double length2 = QPointF::dotProduct(ab, ab);
-    const double t = length2 > 0 ? qBound(0.0, QPointF::dotProduct(p - a, ab) / length2, 1.0) : 0.0;
-    const QPointF d = p - (a + t * ab);
-    return QPointF::dotProduct(d, d);
-}
+// Squared distances of points to the segment from a to b.
+class SegmentDistance {
+public:
+    SegmentDistance(const QPointF& a, const QPointF& b)
+        : a(a)
+        , ab(b - a)
+        , length2(QPointF::dotProduct(ab, ab))
+    {
+    }
+    double squaredTo(const QPointF& p) const
+    {
+        const double t = length2 > 0 ? qBound(0.0, QPointF::dotProduct(p - a, ab) / length2, 1.0) : 0.0;
+        const QPointF d = p - (a + t * ab);
+        return QPointF::dotProduct(d, d);
+    }
+
+private:
+    const QPointF a;
+    const QPointF ab;
+    const double length2;
+};
 
 // Points first..last with every step shorter than the tolerance in both
 // directions merged into the point before it; the last point stays.
@@ -65,8 +85,10 @@ QPolygonF Simplified(const QPolygonF& pixels, int first, int last)
         spans.pop_back();
         double farthest = Tolerance * Tolerance;
         int at = -1;
+        const SegmentDistance segment(points.at(a), points.at(b));
+        const QPointF* point = points.constData();
         for (int i = a + 1; i < b; ++i) {
-            const double d = SquaredDistanceToSegment(points.at(i), points.at(a), points.at(b));
+            const double d = segment.squaredTo(point[i]);
             if (d > farthest) {
                 farthest = d;
                 at = i;
@@ -101,23 +123,24 @@ bool CurveFormOfChart(int chartType, CurveForm& form)
 
 QPointF CurvePoint(CurveForm form, float time, float volume, float flow, const PLOT_INFO& plot)
 {
-    if (form == CurveForm::FlowVolume)
-        return QPointF(plot.originX + volume * plot.xScale, plot.originY - flow * plot.yScale);
-    return QPointF(plot.originX + time * plot.xScale, plot.originY + volume * plot.yScale);
+    return PixelOf(form, time, volume, flow, plot);
 }
 
 QPolygonF CurvePixels(CurveForm form, const QVector<CURVE_POINT>& samples, const PLOT_INFO& plot)
 {
     QPolygonF pixels;
     pixels.reserve(samples.size() + 1);
-    pixels.append(QPointF(plot.originX, plot.originY));
+    pixels.resize(samples.size() + 1);
+    QPointF* out = pixels.data();
+    *out++ = QPointF(plot.originX, plot.originY);
     for (const CURVE_POINT& sample : samples) {
         if (form == CurveForm::VolumeTimeExpiration && !(sample.flow > 0))
             continue;
-        const QPointF point = CurvePoint(form, sample.time, sample.volume, sample.flow, plot);
+        const QPointF point = PixelOf(form, sample.time, sample.volume, sample.flow, plot);
         if (FinitePoint(point))
-            pixels.append(point);
+            *out++ = point;
     }
+    pixels.resize(int(out - pixels.constData()));
     return pixels;
 }
 

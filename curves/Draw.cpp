@@ -7,6 +7,7 @@
 #include "curves/RankingEdits.h"
 
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QPainter>
 
 #include <cmath>
@@ -96,6 +97,8 @@ void Draw::DrawFrame(QPainter* painter, const QRect& area, PLOT_INFO& plot)
 void Draw::DrawLines(QPainter* painter, const PLOT_INFO& plot)
 {
     QList<LINE_INFO> lines;
+    // Outlines only for a receiver: a printed chart has none.
+    const bool outlined = isSignalConnected(QMetaMethod::fromSignal(&Draw::SendLinesInfo));
     const int fp = FontPixelSize(plot);
     CurveForm form = CurveForm::FlowVolume;
     const bool painted = CurveFormOfChart(chartType, form);
@@ -120,7 +123,8 @@ void Draw::DrawLines(QPainter* painter, const PLOT_INFO& plot)
             PrepareCurvePainter(painter, plot);
             const QVector<CurveRun> runs = VisibleCurve(CurvePixels(form, curve.samples, plot), plot.plotRect, width + 2);
             PaintCurve(painter, runs);
-            path = CurvePath(runs);
+            if (outlined)
+                path = CurvePath(runs);
         }
         lines.append(LINE_INFO{curve.fileName, color, qint8(width), StrokePath(path)});
     }

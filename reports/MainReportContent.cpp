@@ -69,9 +69,8 @@ QStringList ReadPrintColumnList()
     return columns;
 }
 
-QStringList ReadPrintValues(const QString& printValuesPath, const QString& group)
+QStringList ReadPrintValues(const IniFile& ini, const QString& group)
 {
-    const IniFile ini(printValuesPath);
     QStringList values;
     for (const PRINT_PARAM& param : GetDefaultPrintParams()) {
         const QString key = QString(param.name).remove(QLatin1Char('/'));
@@ -99,7 +98,8 @@ QVector<QStringList> MainReportTable(const QString& printValuesPath, const QStri
         units.append(param.unit);
     }
     QVector<QStringList> table{names, units};
+    const IniFile printValues(printValuesPath);
     for (const QString& column : columns)
-        table.append(QStringList{PrintColumnHeader(column)} + ReadPrintValues(printValuesPath, column));
+        table.append(QStringList{PrintColumnHeader(column)} + ReadPrintValues(printValues, column));
     return table;
 }

@@ -7,6 +7,8 @@
 
 #include "app/AppSettings.h"
 
+class IniFile;
+
 // What the main test report prints, read from the visit's files.
 
 // The report's sections in printing order.
@@ -36,7 +38,7 @@ QStringList ReadPrintColumnList();
 // One column of report values: for each table row, the value of the group's
 // key named like the parameter without "/" in the report-values file; empty
 // where there is none.
-QStringList ReadPrintValues(const QString& printValuesPath, const QString& group);
+QStringList ReadPrintValues(const IniFile& printValues, const QString& group);
 
 // The header of a table column: the translation of a known column name
 // ("Param", "Unit", "Pred.", "Best", ...), else the name itself.

@@ -62,6 +62,11 @@ PeakParamListWidget::PeakParamListWidget(QWidget* parent)
 
 void PeakParamListWidget::InitHeader()
 {
+    ShowModel(NewModel());
+}
+
+QStandardItemModel* PeakParamListWidget::NewModel()
+{
     QStandardItemModel* previous = model;
     model = new QStandardItemModel(this);
     for (int column = 0; column < int(std::size(Columns)); ++column) {
@@ -69,6 +74,11 @@ void PeakParamListWidget::InitHeader()
         model->setHorizontalHeaderItem(column,
                                        new QStandardItem(header ? QLatin1String(header) : tr("Test time")));
     }
+    return previous;
+}
+
+void PeakParamListWidget::ShowModel(QStandardItemModel* previous)
+{
     QItemSelectionModel* previousSelection = table->selectionModel();
     table->setModel(model);
     delete previousSelection;
@@ -99,11 +109,15 @@ void PeakParamListWidget::AddRow(int row, const XML_INFO& test)
 
 void PeakParamListWidget::Refill()
 {
-    InitHeader();
-    if (!ownerTests)
-        return;
-    for (int row = 0; row < ownerTests->size(); ++row)
-        AddRow(row, ownerTests->at(row));
+    // The rows go in before the table has the model: told of each row in
+    // turn, it would lay itself out again for each.
+    QStandardItemModel* previous = NewModel();
+    if (ownerTests) {
+        model->setRowCount(ownerTests->size());
+        for (int row = 0; row < ownerTests->size(); ++row)
+            AddRow(row, ownerTests->at(row));
+    }
+    ShowModel(previous);
 }
 
 void PeakParamListWidget::SetData(QVector<XML_INFO>& tests)

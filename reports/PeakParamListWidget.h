@@ -41,6 +41,10 @@ protected:
 
 private:
     void InitHeader();
+    // A model of the header items alone becomes the model; returns the one before.
+    QStandardItemModel* NewModel();
+    // The table shows the model, in the columns' widths; the one before goes.
+    void ShowModel(QStandardItemModel* previous);
     void AddRow(int row, const XML_INFO& test);
     void Refill();
 
