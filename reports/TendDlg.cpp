@@ -35,6 +35,7 @@ TendDlg::TendDlg(const PATIENT_INFO& chosen, QWidget* parent)
     , testList(std::make_unique<PeakParamListWidget>())
     , charts(new MyTrendWidget(this))
     , patient(chosen)
+    , reader(new FvcTestsReader(this))
 {
     setWindowTitle(tr("Trend chart"));
     setWindowState(Qt::WindowMaximized);
@@ -75,6 +76,7 @@ TendDlg::TendDlg(const PATIENT_INFO& chosen, QWidget* parent)
     connect(this, &TendDlg::SendDrawTend, charts, &MyTrendWidget::SetData);
     connect(this, &TendDlg::SendInsertParamList, testList.get(), &PeakParamListWidget::SetData);
     connect(testList.get(), &PeakParamListWidget::ListItemChanged, this, &TendDlg::UpdateTendencyChart);
+    connect(reader, &FvcTestsReader::Read, this, &TendDlg::ShowTests);
     UpdateItems();
 }
 
@@ -84,10 +86,18 @@ void TendDlg::UpdateItems()
 {
     if (patient.BASE_ID.isEmpty())
         return;
-    allTests = ReadPatientFvcTests(patient.BASE_ID);
+    reader->Start(patient.BASE_ID);
+}
+
+void TendDlg::ShowTests(const QVector<XML_INFO>& tests)
+{
+    allTests = tests;
     rangeTests = FilterByTestDate(allTests, startDate, endDate);
     emit SendInsertParamList(rangeTests);
-    emit SendDrawTend(allTests, patient);
+    if (periodTaken)
+        DrawPeriod();
+    else
+        emit SendDrawTend(allTests, patient);
 }
 
 void TendDlg::UpdateTendencyChart()
@@ -108,6 +118,7 @@ void TendDlg::GetStartVist(QDate date)
         return;
     }
     startDate = date;
+    periodTaken = true;
     DrawPeriod();
 }
 
@@ -118,6 +129,7 @@ void TendDlg::GetEndVist(QDate date)
         return;
     }
     endDate = date;
+    periodTaken = true;
     DrawPeriod();
 }
 

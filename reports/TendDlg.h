@@ -8,6 +8,7 @@
 
 #include "app/PatientDatabase.h"
 #include "app/ResultFileReader.h"
+#include "reports/TrendTests.h"
 
 class QDateEdit;
 class MyTrendWidget;
@@ -15,9 +16,10 @@ class PeakParamListWidget;
 
 // One patient's forced tests over time: the seven trend charts under a bar
 // with the period and the legend of the predicted lines, and the trend
-// report of the period. The charts show every test at first and the
-// period's tests from the first change of a date on. The test list of the
-// period is kept hidden.
+// report of the period. The tests are read in the background after the
+// dialog shows. The charts show every test at first and the period's tests
+// from the first change of a date on. The test list of the period is kept
+// hidden.
 class TendDlg : public QDialog {
     Q_OBJECT
 public:
@@ -33,13 +35,15 @@ public:
     MyTrendWidget* Charts() const { return charts; }
     QDateEdit* StartEdit() const { return startEdit; }
     QDateEdit* EndEdit() const { return endEdit; }
+    // The patient's result files are being read; the charts and the list fill after.
+    bool ReadingTests() const { return reader->Reading(); }
 
 signals:
     void SendDrawTend(QVector<XML_INFO> tests, PATIENT_INFO patient);
     void SendInsertParamList(QVector<XML_INFO>& tests);
 
 public slots:
-    // Reads the patient's forced tests again and hands them on.
+    // Starts reading the patient's forced tests; they are handed on when read.
     void UpdateItems();
     // Charts the period's tests after the test list deleted some.
     void UpdateTendencyChart();
@@ -49,6 +53,9 @@ public slots:
     void PrintReport();
 
 private:
+    // The tests read: the list gets the period's, the charts every test until
+    // a date was taken, then the period's.
+    void ShowTests(const QVector<XML_INFO>& tests);
     void DrawPeriod();
 
     std::unique_ptr<PeakParamListWidget> testList;
@@ -60,4 +67,6 @@ private:
     QVector<XML_INFO> rangeTests;
     QDate startDate;
     QDate endDate;
+    bool periodTaken = false;
+    FvcTestsReader* reader;
 };

@@ -1,6 +1,7 @@
 #include "reports/TrendTests.h"
 
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/AppPaths.h"
 #include "app/DateText.h"
@@ -27,6 +28,21 @@ QVector<XML_INFO> ReadPatientFvcTests(const QString& baseId)
     QVector<XML_INFO> tests;
     ReadResultXmlFolder(PatientFolderPath(baseId), tests, QStringLiteral("fvc"));
     return tests;
+}
+
+FvcTestsReader::FvcTestsReader(QObject* parent)
+    : QObject(parent)
+{
+    connect(&watcher, &QFutureWatcher<QVector<XML_INFO>>::finished, this, [this] {
+        reading = false;
+        emit Read(watcher.result());
+    });
+}
+
+void FvcTestsReader::Start(const QString& baseId)
+{
+    reading = true;
+    watcher.setFuture(QtConcurrent::run([baseId] { return ReadPatientFvcTests(baseId); }));
 }
 
 bool DeleteFvcTest(const QString& resultFilePath)

@@ -1,13 +1,14 @@
 // The trend dialog of a patient with 10, 100 or 1,000 visits, one every
 // other day up to today, each with three forced tests before medication and
-// one after: opening the dialog until it is painted, and a change of the
-// start date (the period's tests charted and painted). Beside them, reading
+// one after: opening the dialog until its charts are painted with every test,
+// and a change of the start date (the period's tests charted and painted). Beside them, reading
 // the bytes of the result files the dialog reads (the floor). Each step is one
 // stall of the GUI thread: the "stall_ms" counter is the longest.
 #include <benchmark/benchmark.h>
 
 #include <QDateEdit>
 #include <QFile>
+#include <QThread>
 
 #include <map>
 #include <memory>
@@ -79,6 +80,8 @@ void Show(TendDlg& dialog)
     dialog.repaint();
 }
 
+// Until the charts of every test are painted; each pass of the event loop
+// while the tests are read is one step, the waits between them are not.
 void BM_OpenTrend(benchmark::State& state)
 {
     const Patient& patient = PatientOf(state);
@@ -88,6 +91,14 @@ void BM_OpenTrend(benchmark::State& state)
         TendDlg dialog(patient.record);
         Show(dialog);
         step.Stop();
+        while (dialog.ReadingTests()) {
+            QThread::msleep(1);
+            step.Start();
+            QCoreApplication::processEvents();
+            if (!dialog.ReadingTests())
+                dialog.repaint();
+            step.Stop();
+        }
         if (dialog.AllTests().size() != 4 * state.range(0))
             state.SkipWithError("the dialog lacks tests");
     }
@@ -103,6 +114,8 @@ void BM_ChangeStartDate(benchmark::State& state)
     const Patient& patient = PatientOf(state);
     TendDlg dialog(patient.record);
     Show(dialog);
+    while (dialog.ReadingTests())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const QDate starts[] = {BenchDay.addYears(-5), BenchDay.addMonths(-6)};
     LongestStep step;
     int turn = 0;

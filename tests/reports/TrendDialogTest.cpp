@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QThreadPool>
+#include <QtTest/QTest>
 
 #include <algorithm>
 
@@ -56,6 +58,12 @@ protected:
         patient.NAME = "Zhang Wei";
     }
 
+    // The dialog once its tests have arrived.
+    static void Opened(const TendDlg& dialog)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.ReadingTests(); }, 5000));
+    }
+
     static int ChartPoints(const TendDlg& dialog)
     {
         return dialog.Charts()->findChildren<TrendWidget*>().value(0)->PointSquares().size();
@@ -67,6 +75,7 @@ protected:
 TEST_F(TrendDialogTest, OpensWithEveryTestChartedAndTheLastYearListed)
 {
     TendDlg dialog(patient);
+    Opened(dialog);
     EXPECT_EQ(dialog.windowTitle(), "Trend chart");
     EXPECT_EQ(Times(dialog.AllTests()), QStringList({"2023-03-10 09:00:00", "2023-11-02 09:00:00",
                                                      "2024-01-15 09:00:00", "2024-05-06 09:00:00",
@@ -103,9 +112,45 @@ TEST_F(TrendDialogTest, OpensWithEveryTestChartedAndTheLastYearListed)
     EXPECT_FALSE(SaveScreen(&dialog, "trend-dialog").isEmpty());
 }
 
+// The result files are read away from the window's thread: the dialog shows
+// at once, and its charts and list fill when the tests arrive.
+TEST_F(TrendDialogTest, OpensBeforeItsTestsAreReadAndShowsThemWhenTheyArrive)
+{
+    TendDlg dialog(patient);
+    EXPECT_TRUE(dialog.ReadingTests());
+    EXPECT_TRUE(dialog.AllTests().isEmpty());
+    EXPECT_EQ(dialog.TestList()->Model()->rowCount(), 0);
+    EXPECT_EQ(ChartPoints(dialog), 0);
+    Opened(dialog);
+    EXPECT_EQ(dialog.AllTests().size(), 5);
+    EXPECT_EQ(dialog.TestList()->Model()->rowCount(), 4);
+    EXPECT_EQ(ChartPoints(dialog), 5);
+}
+
+TEST_F(TrendDialogTest, APeriodChosenWhileReadingAppliesToTheTestsRead)
+{
+    TendDlg dialog(patient);
+    dialog.StartEdit()->setDate(QDate(2024, 1, 15));
+    EXPECT_EQ(ChartPoints(dialog), 0);
+    Opened(dialog);
+    EXPECT_EQ(ChartPoints(dialog), 3);
+    EXPECT_EQ(dialog.TestList()->Model()->rowCount(), 3) << "the list holds the tests of the period read";
+}
+
+TEST_F(TrendDialogTest, ClosedWhileReadingTheReadEndsUnseen)
+{
+    {
+        TendDlg dialog(patient);
+        EXPECT_TRUE(dialog.ReadingTests());
+    }
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    QCoreApplication::processEvents();
+}
+
 TEST_F(TrendDialogTest, DatesNarrowTheChartsAndAreRefusedPastEachOther)
 {
     TendDlg dialog(patient);
+    Opened(dialog);
     dialog.StartEdit()->setDate(QDate(2024, 1, 15));
     EXPECT_EQ(dialog.StartDate(), QDate(2024, 1, 15));
     EXPECT_EQ(ChartPoints(dialog), 3);
@@ -130,6 +175,7 @@ TEST_F(TrendDialogTest, DatesNarrowTheChartsAndAreRefusedPastEachOther)
 TEST_F(TrendDialogTest, RefusedStartOnOpeningStillAppliesThePeriod)
 {
     TendDlg dialog(patient);
+    Opened(dialog);
     ASSERT_EQ(ChartPoints(dialog), 5);
     dialog.StartEdit()->setDate(QDate(2024, 5, 21));
     EXPECT_EQ(ChartPoints(dialog), 4);
@@ -138,6 +184,7 @@ TEST_F(TrendDialogTest, RefusedStartOnOpeningStillAppliesThePeriod)
 TEST_F(TrendDialogTest, PrintOpensTheTrendReportOfThePeriodShown)
 {
     TendDlg dialog(patient);
+    Opened(dialog);
     dialog.StartEdit()->setDate(QDate(2024, 1, 1));
     REPORT_INFO request;
     QStringList reportTimes;
@@ -163,6 +210,7 @@ TEST_F(TrendDialogTest, PrintOpensTheTrendReportOfThePeriodShown)
 TEST_F(TrendDialogTest, WithoutAPatientNothingIsLoaded)
 {
     TendDlg dialog{PATIENT_INFO()};
+    EXPECT_FALSE(dialog.ReadingTests());
     EXPECT_TRUE(dialog.AllTests().isEmpty());
     EXPECT_EQ(dialog.TestList()->Model()->rowCount(), 0);
     EXPECT_EQ(ChartPoints(dialog), 0);
@@ -172,6 +220,7 @@ TEST_F(TrendDialogTest, ListDeleteRemovesTheTestsAsTheCurveViewDoes)
 {
     WriteReportValues();  // ranks fvc/pre and fvc/after of the visit
     TendDlg dialog(patient);
+    Opened(dialog);
     PeakParamListWidget* list = dialog.TestList();
     {
         ScopedPromptResponder prompts;
@@ -212,6 +261,7 @@ TEST_F(TrendDialogTest, ADeletionThatFailsIsSaid)
     QFile::remove(pre + "/p1.dt");
     ASSERT_TRUE(QDir().mkpath(pre + "/p1.dt/held"));
     TendDlg dialog(patient);
+    Opened(dialog);
     PeakParamListWidget* list = dialog.TestList();
     list->Table()->selectRow(2);  // 2024-05-06 09:00:00, fvc/pre p1
     ScopedPromptResponder prompts;
@@ -225,6 +275,7 @@ TEST_F(TrendDialogTest, ADeletionThatFailsIsSaid)
 TEST_F(TrendDialogTest, APointSelectsOnlyItsRowAndAPressBesideTheTableClearsTheList)
 {
     TendDlg dialog(patient);
+    Opened(dialog);
     PeakParamListWidget* list = dialog.TestList();
     list->resize(900, 300);
     const auto selectedRows = [&] {
