@@ -129,12 +129,20 @@ TEST_F(TrendDialogTest, OpensBeforeItsTestsAreReadAndShowsThemWhenTheyArrive)
 
 TEST_F(TrendDialogTest, APeriodChosenWhileReadingAppliesToTheTestsRead)
 {
-    TendDlg dialog(patient);
-    dialog.StartEdit()->setDate(QDate(2024, 1, 15));
-    EXPECT_EQ(ChartPoints(dialog), 0);
-    Opened(dialog);
-    EXPECT_EQ(ChartPoints(dialog), 3);
-    EXPECT_EQ(dialog.TestList()->Model()->rowCount(), 3) << "the list holds the tests of the period read";
+    const struct {
+        QDate start;
+        QDate end;
+        int points;
+    } cases[] = {{{2024, 1, 15}, {2024, 5, 20}, 3}, {{2023, 5, 20}, {2024, 1, 15}, 2}};
+    for (const auto& c : cases) {
+        TendDlg dialog(patient);
+        dialog.StartEdit()->setDate(c.start);
+        dialog.EndEdit()->setDate(c.end);
+        EXPECT_EQ(ChartPoints(dialog), 0);
+        Opened(dialog);
+        EXPECT_EQ(ChartPoints(dialog), c.points) << c.end.toString().toStdString();
+        EXPECT_EQ(dialog.TestList()->Model()->rowCount(), c.points) << "the list holds the tests of the period read";
+    }
 }
 
 TEST_F(TrendDialogTest, ClosedWhileReadingTheReadEndsUnseen)
