@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/InterfaceLanguage.h"
 #include "app/ReportFont.h"
 #include "curves/CurvePainters.h"
 
@@ -143,7 +144,7 @@ QList<QRect> TrendDraw::DrawTrend(QPainter* painter, const int& number, const QV
         painter->drawPoint(point);
         squares.append(TrendPointSquare(point));
         if (k == selected) {
-            painter->drawText(layout.rect, Qt::AlignRight | Qt::AlignTop, tests.at(k).testTime);
+            painter->drawText(layout.rect, Qt::AlignRight | Qt::AlignTop, ShownTestTime(tests.at(k).testTime));
             painter->drawLine(point.x(), Pixel(point.y() - unit), point.x(), Pixel(point.y() + unit));
         }
     }
