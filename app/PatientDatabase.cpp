@@ -329,6 +329,11 @@ QList<PATIENT_INFO> QueryPatients(const QString& statement, const QVariantList& 
     return patients;
 }
 
+PATIENT_INFO PatientOfId(const QString& baseId)
+{
+    return QueryPatients(QStringLiteral("SELECT * FROM BASE_PATIENT_INFO WHERE BASE_ID = ?"), {baseId}).value(0);
+}
+
 QList<PatientVisit> QueryVisits(const QString& statement, const QVariantList& values)
 {
     QList<PatientVisit> visits;

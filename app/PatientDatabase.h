@@ -143,5 +143,8 @@ QString PatientIdText(int number);
 // values bound in order, and adds each row's details.
 QList<PATIENT_INFO> QueryPatients(const QString& statement, const QVariantList& values = {});
 
+// The patient of that id with its details; the empty record when there is none.
+PATIENT_INFO PatientOfId(const QString& baseId);
+
 // Runs a statement selecting every VISIT_INFO column in table order.
 QList<PatientVisit> QueryVisits(const QString& statement, const QVariantList& values = {});

@@ -127,17 +127,8 @@ void CaseManagerWidget::onCurrentIndexChanged(QString text)
 
 void CaseManagerWidget::ShowVisit(const QString& text)
 {
-    const QString date = text.left(10);
-    SetCasePatient(CurrentCase, patient, VisitDateOf(date));
-    CurrentCase.visitDate = date;
-    ShowMeasures(MeasuresOfVisit(baseId, date));
-}
-
-void CaseManagerWidget::ShowMeasures(const VisitMeasures& measures)
-{
-    CurrentCase.height = measures.height;
-    CurrentCase.weight = measures.weight;
-    visitBox->setTitle(MeasuresTitle(measures));
+    SetCasePatient(CurrentCase, patient);
+    visitBox->setTitle(MeasuresTitle(SetCaseVisit(CurrentCase, patient.BIRTHDAY, text.left(10))));
 }
 
 void CaseManagerWidget::FillDates(bool refresh)

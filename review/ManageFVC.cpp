@@ -2,7 +2,6 @@
 
 #include "curves/ColorWidget.h"
 #include "curves/DrawWidget.h"
-#include "patients/CaseFocus.h"
 #include "review/ParamList.h"
 
 #include <QDialogButtonBox>
@@ -90,11 +89,4 @@ void ManageFVC::GetThickLineColor(QColor colour)
     QPalette palette = colourBar->palette();
     palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(colour, Qt::SolidPattern));
     colourBar->setPalette(palette);
-}
-
-void ManageFVC::PrepareDate(const QString& date)
-{
-    const VisitMeasures measures = MeasuresOfVisit(Case().baseId, date);
-    CurrentCase.height = measures.height;
-    CurrentCase.weight = measures.weight;
 }

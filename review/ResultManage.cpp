@@ -40,6 +40,8 @@ void RunResultWindow(int kind)
 {
     if (!CheckNamedPatientId(CurrentCase.baseId, CurrentCase.name))
         return;
+    const CASE_INFO focus = CurrentCase;
     ResultManage results(char(kind), nullptr);
     RunDialog(results);
+    CurrentCase = focus;
 }

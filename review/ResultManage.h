@@ -21,4 +21,5 @@ private:
 
 // Runs the result window of the kind for the case in focus; a patient whose id
 // names no case folder gets no window, only the message CheckPatientId gives.
+// The visit the window focused while it ran gives the focus back afterwards.
 void RunResultWindow(int kind);

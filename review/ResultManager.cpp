@@ -7,6 +7,7 @@
 #include "app/PatientFolderCheck.h"
 #include "curves/DrawWidget.h"
 #include "device/RealTimeDlg.h"
+#include "patients/CaseFocus.h"
 #include "patients/VisitDlg.h"
 #include "reports/MainReportConclusionDlg.h"
 #include "review/ParamList.h"
@@ -24,6 +25,7 @@ ResultManager::ResultManager(const ResultKind& kind, QWidget* parent)
     , kind(kind)
 {
     GetCurrentCase(caseInfo);
+    birthday = PatientOfId(caseInfo.baseId).BIRTHDAY;
     if (kind.kind == KindFvc && caseInfo.medication == MedicationAfter)
         medication = MedicationAfter;
     dateCombo = new QComboBox;
@@ -93,10 +95,6 @@ void ResultManager::Start()
     UpdateInterface(true);
 }
 
-void ResultManager::PrepareDate(const QString&)
-{
-}
-
 void ResultManager::FillDates(bool refresh)
 {
     const QSignalBlocker blocker(dateCombo);
@@ -112,7 +110,9 @@ void ResultManager::SelectDate(const QString& date)
 void ResultManager::UpdateInterface(bool savePrint)
 {
     const QString date = ShownDate();
-    PrepareDate(date);
+    // Without a chosen date the visit the window was opened for stays in focus.
+    if (!date.isEmpty())
+        SetCaseVisit(CurrentCase, birthday, date);
     PARAM_TABLE_INFO info;
     info.kinds = kind.kind;
     info.caseFolder = VisitFolderPath(caseInfo.baseId, date);

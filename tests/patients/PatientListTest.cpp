@@ -2,6 +2,7 @@
 #include "app/AppSettings.h"
 #include "app/DialogRunner.h"
 #include "app/IniFile.h"
+#include "app/InterfaceLanguage.h"
 #include "app/UserPrompts.h"
 #include "patients/ManageWidget.h"
 #include "patients/PatientInfoDlg.h"
@@ -10,6 +11,7 @@
 #include "patients/VisitDlg.h"
 #include "tests/patients/PatientsTestSupport.h"
 #include "tests/support/CraftedIds.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/Screens.h"
 
 #include <QDir>
@@ -555,6 +557,7 @@ protected:
         PatientListTest::TearDown();
     }
     QTranslator translator;
+    ScopedDefaultLocale locale{InterfaceLocale(1)};  // as the language brings it
 };
 
 TEST_F(ChineseWindowsTest, TextsFollowTheLanguage)
