@@ -385,9 +385,9 @@ void DeviceLink::UploadEvent(int code, DEVICE_PATIENT* patient, void* data, int 
     if (code == UPLOAD_RECORD && patient && data) {
         const auto& test = *static_cast<const DEVICE_TEST*>(data);
         // Asked again or not moved on, the device sends the same record: it arrived already.
-        if (lastUploaded.Repeats(*patient, test))
+        if (lastUploaded.Repeats(*patient, test, pointCount, points))
             return;
-        lastUploaded.Remember(*patient, test);
+        lastUploaded.Remember(*patient, test, pointCount, points);
     }
     upload.Deliver([&] {
         if (uploadCallback)
