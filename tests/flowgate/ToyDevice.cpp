@@ -115,6 +115,7 @@ void CountingTransport::HoldReads()
 {
     std::lock_guard<std::mutex> lock(holdMutex);
     holding = true;
+    passOne = true;
 }
 
 int CountingTransport::ReadsEndedByClose() const
@@ -127,13 +128,17 @@ int CountingTransport::Read(unsigned char* buffer, unsigned int length)
 {
     {
         std::unique_lock<std::mutex> lock(holdMutex);
-        if (holding) {
+        if (holding && !passOne) {
             if (closed.wait_for(lock, kHeldReadLimit, [this] { return isClosed; }))
                 ++endedByClose;
             return 0;
         }
     }
     const int read = hid.Read(buffer, length);
+    if (read) {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        passOne = false;
+    }
     failedReadsInARow = read ? 0 : failedReadsInARow + 1;
     return read;
 }

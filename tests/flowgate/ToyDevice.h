@@ -38,8 +38,9 @@ private:
 };
 
 // The HID transport, counting the reads and writes that fail. Its reads can
-// be held: they then wait until the transport is closed, as a read of a device
-// that has hung would, though never longer than kHeldReadLimit.
+// be held, from the one after the next that brings something on: they then
+// wait until the transport is closed, as a read of a device that has hung
+// would, though never longer than kHeldReadLimit.
 class CountingTransport final : public DeviceTransport {
 public:
     static constexpr std::chrono::seconds kHeldReadLimit{5};
@@ -62,6 +63,7 @@ private:
     mutable std::mutex holdMutex;
     std::condition_variable closed;
     bool holding = false;
+    bool passOne = false;
     bool isClosed = false;
     int endedByClose = 0;
 };

@@ -326,6 +326,66 @@ TEST_P(CurveFault, OverstatedSampleCountIsRefusedNotPadded)
 
 INSTANTIATE_TEST_SUITE_P(OnDeviceModels, CurveFault, ::testing::ValuesIn(kStreamingModels), ModelName);
 
+// ---- A stop during a long curve -----------------------------------------------
+
+namespace {
+
+// A curve of about 250 reports of 64 bytes, the most the models' counts allow.
+std::vector<SimSample> LongCurve(const SimOnDeviceModel& model)
+{
+    const int samples = IsModel(model, kSimOnDeviceMx35r) ? 3400 : 1990;
+    std::vector<SimSample> curve;
+    for (int i = 0; i < samples; ++i)
+        curve.push_back({20 * i, 1000 + i % 7, 10 * i});
+    return curve;
+}
+
+} // namespace
+
+using StopDuringACurve = EachModel;
+
+TEST_P(StopDuringACurve, EndsBetweenItsReports)
+{
+    struct Case {
+        const char* name;
+        int longRecord; // position of the record with the long curve
+        std::vector<int> codes;
+        std::vector<int> selectors;
+    };
+    const Case cases[] = {
+        {"first record", 1, {1, 7, 23}, {0, 126, 125}},
+        {"second record", 2, {1, 7, 22, 23}, {0, 1, 126, 125}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Log().Reset();
+        Plug(Model());
+        std::vector<SimRecord> stored = StoredRecords(Model());
+        stored[std::size_t(test.longRecord - 1)].curve = LongCurve(Model());
+        device->store(stored);
+        // A report every 5 ms: the curve takes more than a second.
+        device->setCurvePace(5);
+        const int reports = int(StreamReports({device->CurvePacket(stored[std::size_t(test.longRecord - 1)])}).size());
+        ASSERT_GT(reports, 240);
+
+        ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, 0), 1);
+        ASSERT_TRUE(device->device().waitForRequests(0x92, test.longRecord, 5000));
+        for (int waited = 0; waited < 5000 && device->curveReportsSent() < 3; waited += 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+        EXPECT_EQ(StopUpLoadData(), 1);
+        // Ended a few reports on, not after the whole curve.
+        EXPECT_LT(device->curveReportsSent(), reports / 2);
+        EXPECT_EQ(Log().Codes(), test.codes);
+        ASSERT_TRUE(device->device().waitForRequests(0x91, int(test.selectors.size()), 5000));
+        FinishRun();
+        EXPECT_EQ(RequestSelectors(device->device(), 0x91), test.selectors);
+        CloseDevice();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnDeviceModels, StopDuringACurve, ::testing::ValuesIn(kStreamingModels), ModelName);
+
 // ---- Answers that carry another record than the one asked for ----------------
 
 namespace {
@@ -416,8 +476,9 @@ protected:
             EXPECT_EQ(records[i].test.kind, stored[i].kind) << "record " << i;
             EXPECT_EQ(records[i].test.values[0], ExpectedValues(Model(), stored[i])[0]) << "record " << i;
             EXPECT_EQ(records[i].points.size(), ExpectedPoints(Model(), stored[i]).size()) << "record " << i;
-            if (!records[i].points.empty())
+            if (!records[i].points.empty()) {
                 EXPECT_FLOAT_EQ(records[i].points[0].flow, ExpectedPoints(Model(), stored[i])[0].flow) << i;
+            }
         }
         EXPECT_EQ(RequestSelectors(device->device(), 0x91), test.selectors);
         CloseDevice();
