@@ -240,6 +240,11 @@ void CHID::SetNode(std::shared_ptr<HidrawNode> node, int overlapped)
         previous->cancel();
 }
 
+int CHID::ReadTimeoutMs()
+{
+    return timeoutFromEnvironment();
+}
+
 int CHID::WaitLimitMs() const
 {
     return overlapped_ ? timeoutMs_.load() : NoLimit;

@@ -68,6 +68,8 @@ public:
     // The same, waiting at most timeoutMs for the report (an overlapped
     // object never longer than its read time-out).
     int Read(void* buffer, unsigned long length, unsigned long& transferred, int timeoutMs);
+    // The read time-out an overlapped object takes when it opens a device.
+    static int ReadTimeoutMs();
     // Writes one output report of length bytes, id byte first.
     int Write(const void* buffer, unsigned long length, unsigned long& transferred);
 

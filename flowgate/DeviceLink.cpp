@@ -637,7 +637,7 @@ void DeviceLink::CalibrationRun(Link link, int litres, bool rawStream)
 
 std::chrono::milliseconds DeviceLink::StopAnswerWait()
 {
-    return std::chrono::milliseconds(2 * ReadTimeoutMs() + 500);
+    return std::chrono::milliseconds(2 * CHID::ReadTimeoutMs() + 500);
 }
 
 int DeviceLink::StopScaler()

@@ -11,10 +11,6 @@
 // Silence after a stop that means the device has stopped.
 inline constexpr std::chrono::milliseconds kQuietAfterStop{250};
 
-// How long one read of the device waits: CORDLET_READ_TIMEOUT_MS, as the HID
-// transport takes it, or 2000 ms.
-int ReadTimeoutMs();
-
 // Reads one packet as transport.Read does, in waits of at most
 // kQuietAfterStop: gives up on the first silent one once stopping() holds.
 int ReadUnlessQuiet(DeviceTransport& transport, unsigned char* buffer, unsigned int length,

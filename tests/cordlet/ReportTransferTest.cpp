@@ -141,6 +141,7 @@ TEST_F(ReportTransfer, AReadMayWaitLessThanTheTimeOutButNeverLonger)
     EXPECT_EQ(report[1], 0xD1);
 
     // A longer wait than the object's own is cut to it.
+    EXPECT_EQ(CHID::ReadTimeoutMs(), TimeoutMs);
     const auto start = Clock::now();
     EXPECT_EQ(hid.Read(report.data(), report.size(), transferred, 600 * 1000), 0);
     EXPECT_GE(elapsedMs(start), TimeoutMs);

@@ -3,15 +3,9 @@
 // for a read to time out; a caller that must not wait at all asks for the
 // stop and learns of the end from the run's last callback.
 
-#include "CallbackLog.h"
-#include "Flowgate.h"
+#include "AnyModelRun.h"
 #include "ShortTimeouts.h"
-#include "SimMxkn.h"
-#include "SimOnDeviceModels.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -21,8 +15,6 @@
 using namespace spirosim;
 
 namespace {
-
-enum class Run { RealTime, Upload, Calibration };
 
 struct StopCase {
     const char* name;
@@ -47,19 +39,10 @@ const StopCase kCases[] = {
     {"MXKN_Calibration", nullptr, Run::Calibration, {0x8B}, 37},
 };
 
-bool Received(SimSpirometer& device, const Bytes& start)
-{
-    if (start.empty())
-        return true;
-    const auto requests = device.requests(start[0]);
-    return std::any_of(requests.begin(), requests.end(),
-                       [&](const Bytes& request) { return std::equal(start.begin(), start.end(), request.begin()); });
-}
-
 // The device whose record requests go unanswered from the first record on.
 SimSpirometer* silencedOnRecord = nullptr;
 
-class Stops : public ::testing::TestWithParam<StopCase> {
+class Stops : public ::testing::TestWithParam<StopCase>, protected AnyModelRun {
 protected:
     void SetUp() override
     {
@@ -69,33 +52,23 @@ protected:
 
     void TearDown() override
     {
-        CloseDevice();
+        Unplug();
         silencedOnRecord = nullptr;
-        mxkn.reset();
-        rawStream.reset();
-        onDevice.reset();
     }
 
     const StopCase& Case() const { return GetParam(); }
-    SimSpirometer& Device() { return onDevice ? onDevice->device() : *rawStream; }
-    static CallbackLog& Log() { return CallbackLog::Instance(); }
 
     // Plugs in the case's device, which falls silent once its run is under way
     // and takes no stop, the raw-stream model's real-time run excepted.
     void PlugSilentDevice()
     {
         const StopCase& test = Case();
-        if (test.onDeviceModel) {
-            onDevice = std::make_unique<SimOnDeviceSpirometer>(bus, *test.onDeviceModel);
-            onDevice->store(std::vector<SimRecord>(5));
-        } else {
-            rawStream = std::make_unique<SimSpirometer>(bus, kSimMxkn);
-            mxkn = std::make_unique<SimMxkn>(*rawStream);
+        PlugModel(test.onDeviceModel, 5);
+        if (!onDevice)
             rawStream->configure([](SimDeviceState& state) {
                 state.runsHoldTheDevice = true;
                 state.calibrationStates = {0};
             });
-        }
         switch (test.run) {
         case Run::RealTime:
             if (onDevice)
@@ -126,26 +99,6 @@ protected:
         }
     }
 
-    // Starts the case's run and waits until the device is busy with it.
-    void StartRun()
-    {
-        GATHER_PARAM params{0, DEVICE_KIND_FVC, 0, 170};
-        switch (Case().run) {
-        case Run::RealTime:
-            ASSERT_EQ(StartRealGather(&CallbackLog::RealTime, &params), 1);
-            ASSERT_TRUE(Log().WaitFor(REALTIME_SAMPLE));
-            break;
-        case Run::Upload:
-            ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, 0), 1);
-            ASSERT_TRUE(Log().WaitFor(UPLOAD_RECORD));
-            break;
-        case Run::Calibration:
-            ASSERT_EQ(StartScaler(&CallbackLog::Calibration, 3), 1);
-            ASSERT_TRUE(Log().WaitFor(onDevice ? 31 : 40));
-            break;
-        }
-    }
-
     int Stop() const
     {
         switch (Case().run) {
@@ -165,11 +118,6 @@ protected:
         }
         return 0;
     }
-
-    FakeHidBus bus;
-    std::unique_ptr<SimOnDeviceSpirometer> onDevice;
-    std::unique_ptr<SimSpirometer> rawStream;
-    std::unique_ptr<SimMxkn> mxkn;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -183,7 +131,7 @@ TEST_P(Stops, ADeviceSilentAfterTheStopIsNotWaitedForAReadLong)
 {
     const LongReadTimeout longReads;
     PlugSilentDevice();
-    StartRun();
+    StartRun(Case().run);
 
     const auto start = Clock::now();
     EXPECT_EQ(Stop(), 1);
@@ -195,7 +143,7 @@ TEST_P(Stops, ARequestedStopReturnsAtOnceAndTheEndCodeAloneFollows)
 {
     const LongReadTimeout longReads;
     PlugSilentDevice();
-    StartRun();
+    StartRun(Case().run);
 
     EXPECT_EQ(RequestStop(), 1);
     const std::size_t atReturn = Log().Codes().size();
@@ -217,34 +165,26 @@ INSTANTIATE_TEST_SUITE_P(EachModel, Stops, ::testing::ValuesIn(kCases), CaseName
 
 // ---- Asking for a stop -----------------------------------------------------------
 
-class StopRequest : public ::testing::Test {
+class StopRequest : public ::testing::Test, protected AnyModelRun {
 protected:
     void SetUp() override
     {
         UseShortTimeouts();
         CallbackLog::Instance().Reset();
     }
-    void TearDown() override
-    {
-        CloseDevice();
-        device.reset();
-    }
-    static CallbackLog& Log() { return CallbackLog::Instance(); }
-
-    FakeHidBus bus;
-    std::unique_ptr<SimOnDeviceSpirometer> device;
+    void TearDown() override { Unplug(); }
 };
 
 TEST_F(StopRequest, WithoutARunNothingIsAskedAndNothingCalledBack)
 {
     EXPECT_EQ(RequestStopRealGather(), 0) << "no device";
-    device = std::make_unique<SimOnDeviceSpirometer>(bus, kSimOnDeviceMx35rpls);
+    PlugModel(&kSimOnDeviceMx35rpls, 0);
     ASSERT_EQ(CheckConnect(), 1);
-    device->device().clearRequests();
+    onDevice->device().clearRequests();
     EXPECT_EQ(RequestStopRealGather(), 0);
     EXPECT_EQ(RequestStopUpLoadData(), 0);
     EXPECT_EQ(RequestStopScaler(), 0);
-    EXPECT_TRUE(device->device().requests().empty());
+    EXPECT_TRUE(onDevice->device().requests().empty());
     EXPECT_TRUE(Log().Codes().empty());
 }
 
@@ -272,22 +212,22 @@ TEST_F(StopRequest, ADeviceThatGoesOnIsGivenUpAtTheStopsBound)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         Log().Reset();
-        device = std::make_unique<SimOnDeviceSpirometer>(bus, kSimOnDeviceMx35rpls);
+        PlugModel(&kSimOnDeviceMx35rpls, 0);
         const Bytes streamed = test.streamed;
-        device->device().setHandler(test.command, [streamed](SimSpirometer& d, const Bytes& request) {
+        onDevice->device().setHandler(test.command, [streamed](SimSpirometer& d, const Bytes& request) {
             if (request[1] != 0)
                 return;
             d.answer(MakePacket(0xD0, {0}));
             d.beginRun([](const Bytes&) { return true; }, [streamed](int) { return streamed; });
         });
         ASSERT_EQ(test.start(), 1);
-        ASSERT_TRUE(device->device().waitForRequests(test.command, 1, 5000));
+        ASSERT_TRUE(onDevice->device().waitForRequests(test.command, 1, 5000));
         ASSERT_TRUE(Log().WaitFor(FLOWGATE_STARTED));
 
         EXPECT_EQ(test.request(), 1);
         ASSERT_TRUE(Log().WaitFor(test.endCode));
         EXPECT_EQ(Log().Codes().back(), test.endCode);
-        device->device().endRun();
+        onDevice->device().endRun();
         CloseDevice();
     }
 }
@@ -295,7 +235,7 @@ TEST_F(StopRequest, ADeviceThatGoesOnIsGivenUpAtTheStopsBound)
 TEST_F(StopRequest, DoesNotWaitForAStartUnderWayAndTheStopFollowsIt)
 {
     const LongReadTimeout longReads;
-    device = std::make_unique<SimOnDeviceSpirometer>(bus, kSimOnDeviceMx35rpls);
+    PlugModel(&kSimOnDeviceMx35rpls, 0);
     // The device holds its answer to the start until the test lets it go.
     struct Gate {
         std::mutex mutex;
@@ -315,7 +255,7 @@ TEST_F(StopRequest, DoesNotWaitForAStartUnderWayAndTheStopFollowsIt)
         std::shared_ptr<Gate> gate;
         ~Opener() { gate->Open(); }
     } opener{gate};
-    device->device().setHandler(0xA0, [gate](SimSpirometer& d, const Bytes& request) {
+    onDevice->device().setHandler(0xA0, [gate](SimSpirometer& d, const Bytes& request) {
         if (request[1] == 0) {
             std::unique_lock<std::mutex> lock(gate->mutex);
             gate->opened.wait(lock, [&] { return gate->open; });
@@ -324,13 +264,13 @@ TEST_F(StopRequest, DoesNotWaitForAStartUnderWayAndTheStopFollowsIt)
     });
     GATHER_PARAM params{0, DEVICE_KIND_FVC, 0, 170};
     ASSERT_EQ(StartRealGather(&CallbackLog::RealTime, &params), 1);
-    ASSERT_TRUE(device->device().waitForRequests(0xA0, 1, 5000));
+    ASSERT_TRUE(onDevice->device().waitForRequests(0xA0, 1, 5000));
 
     EXPECT_EQ(RequestStopRealGather(), 1);
-    EXPECT_EQ(device->device().requestCount(0xA0), 1) << "the stop waits for the start to go through";
+    EXPECT_EQ(onDevice->device().requestCount(0xA0), 1) << "the stop waits for the start to go through";
     gate->Open();
     ASSERT_TRUE(Log().WaitFor(REALTIME_ENDED, std::chrono::milliseconds(LongReadTimeout::kMs)));
-    const auto requests = device->device().requests(0xA0);
+    const auto requests = onDevice->device().requests(0xA0);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(Bytes(requests[1].begin(), requests[1].begin() + 3), (Bytes{0xA0, 0x01, 0xFF}));
     EXPECT_EQ(Log().Codes(), (std::vector<int>{FLOWGATE_STARTED, REALTIME_ENDED}));
