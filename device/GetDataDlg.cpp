@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -30,7 +29,6 @@ constexpr int CheckColumn = 6;
 constexpr int WeightColumn = 5;
 const int ColumnWidths[] = {40, 50, 90, 50, 50, 60, 30};
 constexpr int DateComboWidth = 230;
-constexpr int MaxTableWidth = 420;
 constexpr int ButtonBarMargin = 4;
 
 // The visit date of a date combo's item: its first ten characters.
@@ -53,7 +51,7 @@ GetDataDlg::GetDataDlg(QWidget* parent) : QDialog(parent)
     auto* closeButton = new QPushButton(tr("Close"));
     tableView = new QTableView;
     tableView->setObjectName(QStringLiteral("devicePatients"));
-    tableView->setMaximumWidth(MaxTableWidth);
+    tableView->setMaximumWidth(420);
 
     auto* tabs = new QTabWidget;
     tabs->addTab(CreateFvcPage(), QStringLiteral("FVC"));
@@ -107,11 +105,9 @@ QWidget* GetDataDlg::CreateFvcPage()
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(CreateGroup(tr("Pre medical"), preFlowVolume, preVolumeTime, preDates, preTable,
-                                  MedicationBefore),
-                      1);
+                                  MedicationBefore));
     layout->addWidget(CreateGroup(tr("After medical"), afterFlowVolume, afterVolumeTime, afterDates, afterTable,
-                                  MedicationAfter),
-                      1);
+                                  MedicationAfter));
     return page;
 }
 
@@ -170,26 +166,12 @@ void GetDataDlg::FillAllPatient(QList<MY_PATINFO> list)
     SetCheckBoxes(false);
     // Wide enough for the headers and the standards' names.
     tableView->resizeColumnsToContents();
-    FitTableWidth();
     if (!patients.isEmpty()) {
         tableView->selectRow(patients.size() - 1);
         SetCaseToDevicePatient(patients.last());
         currentRecord = patients.last().recordNoText;
     }
     UpdateAllDateCmb();
-}
-
-void GetDataDlg::FitTableWidth()
-{
-    // No wider than its columns and a scroll bar: the curves' tables keep the
-    // room. The last column, stretched, needs its header's width.
-    int width = 2 * tableView->frameWidth() + tableView->verticalScrollBar()->sizeHint().width()
-        + tableView->horizontalHeader()->sectionSizeHint(CheckColumn);
-    for (int column = 0; column < CheckColumn; ++column) {
-        if (!tableView->isColumnHidden(column))
-            width += tableView->columnWidth(column);
-    }
-    tableView->setMaximumWidth(qMin(MaxTableWidth, width));
 }
 
 void GetDataDlg::SetCheckBoxes(bool ticked)

@@ -50,7 +50,6 @@ private:
                          ParamList*& table, qint16 medication);
     void ShowDate(const QString& text, qint16 medication);
     void SetCheckBoxes(bool ticked);
-    void FitTableWidth();
 
     DrawWidget* preFlowVolume = nullptr;
     DrawWidget* preVolumeTime = nullptr;

@@ -2,6 +2,7 @@
 // 1366 x 768 screen, and the trend dialog on an 800 x 600 one.
 
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QScrollArea>
 #include <QTextEdit>
 
@@ -49,6 +50,7 @@ TEST_F(LaptopScreenTest, TrendDialogReachesEveryChartWithItsDatesAndLegendWhole)
             TendDlg dialog(patient);
             EXPECT_TRUE(laptop::ShowMaximised(dialog, s.workArea));
             EXPECT_TRUE(laptop::ShowsWhole(dialog));
+            EXPECT_GE(dialog.findChild<QGroupBox*>()->height(), 60) << "the criteria bar";
             const QList<TrendWidget*> charts = dialog.Charts()->findChildren<TrendWidget*>();
             ASSERT_EQ(charts.size(), 7);
             EXPECT_EQ(ChartsInView(dialog), s.chartsInView);
