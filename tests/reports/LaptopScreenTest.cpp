@@ -7,7 +7,6 @@
 #include <QTextEdit>
 
 #include "ReportFixture.h"
-#include "app/UserPrompts.h"
 #include "reports/ConclusionDlg.h"
 #include "reports/PrintTendChartDlg.h"
 #include "reports/TendDlg.h"
@@ -85,19 +84,7 @@ TEST_F(LaptopScreenTest, TrendConclusionShowsTheLongestConclusionWhole)
         ConclusionDlg dialog(PatientId);
         laptop::ShowAtOwnSize(dialog);
         EXPECT_TRUE(laptop::FitsWorkArea(dialog));
-        // Lines are added until the report page has no room for one more.
-        ScopedPromptResponder prompts;
-        QString text = QStringLiteral("Stable.");
-        for (int line = 2; line < 20 && prompts.askedTexts().isEmpty(); ++line) {
-            const QString longer = text + QStringLiteral("\nLine %1.").arg(line);
-            dialog.Editor()->setPlainText(longer);
-            if (dialog.Editor()->toPlainText() == longer)
-                text = longer;
-        }
-        ASSERT_EQ(prompts.askedTexts(), QStringList({"Exceed report display."}));
-        ASSERT_EQ(dialog.Editor()->toPlainText(), text);
-        laptop::Settle();
-        EXPECT_TRUE(laptop::ShowsWhole(dialog)) << pointSize;
+        EXPECT_TRUE(laptop::ShowsLongestTextWhole(dialog, *dialog.Editor(), QStringLiteral("Stable."))) << pointSize;
         EXPECT_FALSE(SaveScreen(&dialog, QStringLiteral("laptop-trend-conclusion-%1pt").arg(pointSize)).isEmpty());
     }
 }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/UserPrompts.h"
+
 // A laptop's 1366 x 768 screen with a task bar: every window must fit it and
 // show whole what the user reads. Windows are measured by what the program
 // lays out, so the tests run on the offscreen platform.
@@ -25,12 +27,13 @@ namespace laptop {
 
 constexpr int ScreenWidth = 1366;
 constexpr int ScreenHeight = 768;
-// The work area less a 40 pixel task bar.
-constexpr int WorkHeight = 728;
-// A frame of 8 pixel borders and a 31 pixel title bar.
-constexpr int FrameWidth = 16;
-constexpr int FrameHeight = 39;
+constexpr int TaskBarHeight = 40;
+constexpr int WorkHeight = ScreenHeight - TaskBarHeight;
+// A window's frame: borders and a title bar.
+constexpr int BorderWidth = 8;
 constexpr int TitleHeight = 31;
+constexpr int FrameWidth = 2 * BorderWidth;
+constexpr int FrameHeight = TitleHeight + BorderWidth;
 
 // The inside of a maximised window of a work area: its borders lie off the
 // screen, its title bar takes the top.
@@ -127,7 +130,7 @@ inline bool IsReadItem(const QWidget& widget)
         || qobject_cast<const QAbstractSpinBox*>(&widget) || qobject_cast<const QLineEdit*>(&widget);
 }
 
-// The width the item needs to show its text whole.
+// The size the item needs to show its text whole.
 inline QSize NeededSize(const QWidget& widget)
 {
     if (auto* label = qobject_cast<const QLabel*>(&widget)) {
@@ -155,42 +158,61 @@ inline void CollectChildren(const QWidget& root, const QWidget& widget, QStringL
     if (qobject_cast<const QAbstractScrollArea*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget)
         || qobject_cast<const QComboBox*>(&widget))
         return;
+    QList<const QWidget*> shown;
     for (QObject* object : widget.children()) {
         auto* child = qobject_cast<QWidget*>(object);
-        if (child && !child->isWindow() && child->isVisible())
-            CollectCut(root, *child, cut);
+        if (!child || child->isWindow() || !child->isVisible())
+            continue;
+        // One covers the other where siblings overlap.
+        for (const QWidget* other : qAsConst(shown)) {
+            if (other->geometry().intersects(child->geometry()))
+                cut << QStringLiteral("%1 overlaps %2").arg(Describe(*child), Describe(*other));
+        }
+        shown << child;
+        CollectCut(root, *child, cut);
     }
+}
+
+// Why the item does not show whole in its own rectangle; empty when it does.
+inline QString ItemCut(const QWidget& widget)
+{
+    if (!IsReadItem(widget))
+        return QString();
+    if (auto* text = qobject_cast<const QTextEdit*>(&widget)) {
+        return text->verticalScrollBar()->maximum() > 0
+            ? QStringLiteral("%1 scrolls its text \"%2\"").arg(Describe(widget), text->toPlainText())
+            : QString();
+    }
+    const QSize needed = NeededSize(widget);
+    if (widget.width() >= needed.width() && widget.height() >= needed.height())
+        return QString();
+    return QStringLiteral("%1 is %2x%3, needs %4x%5")
+        .arg(Describe(widget))
+        .arg(widget.width())
+        .arg(widget.height())
+        .arg(needed.width())
+        .arg(needed.height());
 }
 
 inline void CollectCut(const QWidget& root, const QWidget& widget, QStringList& cut)
 {
     if (&widget != &root) {
-        const QRect inParent = widget.geometry();
-        const QRect parentRect = widget.parentWidget()->rect();
-        if (!parentRect.contains(inParent) && !inParent.intersected(parentRect).isEmpty())
+        const QRect place = widget.geometry();
+        const QRect room = widget.parentWidget()->rect();
+        if (!room.intersects(place))
+            cut << QStringLiteral("%1 outside its parent").arg(Describe(widget));
+        else if (!room.contains(place))
             cut << QStringLiteral("%1 cut by its parent: %2,%3 %4x%5 in %6x%7")
                        .arg(Describe(widget))
-                       .arg(inParent.x())
-                       .arg(inParent.y())
-                       .arg(inParent.width())
-                       .arg(inParent.height())
-                       .arg(parentRect.width())
-                       .arg(parentRect.height());
-        else if (inParent.intersected(parentRect).isEmpty())
-            cut << QStringLiteral("%1 outside its parent").arg(Describe(widget));
-        auto* text = qobject_cast<const QTextEdit*>(&widget);
-        if (text && IsReadItem(widget) && text->verticalScrollBar()->maximum() > 0)
-            cut << QStringLiteral("%1 scrolls its text \"%2\"").arg(Describe(widget), text->toPlainText());
-        else if (IsReadItem(widget) && !text) {
-            const QSize needed = NeededSize(widget);
-            if (widget.width() < needed.width() || widget.height() < needed.height())
-                cut << QStringLiteral("%1 is %2x%3, needs %4x%5")
-                           .arg(Describe(widget))
-                           .arg(widget.width())
-                           .arg(widget.height())
-                           .arg(needed.width())
-                           .arg(needed.height());
-        }
+                       .arg(place.x())
+                       .arg(place.y())
+                       .arg(place.width())
+                       .arg(place.height())
+                       .arg(room.width())
+                       .arg(room.height());
+        const QString itemCut = ItemCut(widget);
+        if (!itemCut.isEmpty())
+            cut << itemCut;
     }
     CollectChildren(root, widget, cut);
 }
@@ -215,6 +237,23 @@ inline ::testing::AssertionResult NoneOf(const QStringList& faults)
 inline ::testing::AssertionResult ShowsWhole(const QWidget& window)
 {
     return NoneOf(CutItems(window));
+}
+
+// Lines are added to the first in the dialog's editor until the report has
+// no room for one more; the longest text the editor keeps shows whole.
+inline ::testing::AssertionResult ShowsLongestTextWhole(QWidget& dialog, QTextEdit& editor, QString text)
+{
+    ScopedPromptResponder prompts;
+    for (int line = 2; line < 40 && prompts.askedTexts().isEmpty(); ++line) {
+        const QString longer = text + QStringLiteral("\nLine %1.").arg(line);
+        editor.setPlainText(longer);
+        if (editor.toPlainText() == longer)
+            text = longer;
+    }
+    if (prompts.askedTexts() != QStringList{QStringLiteral("Exceed report display.")} || editor.toPlainText() != text)
+        return ::testing::AssertionFailure() << "the editor did not refuse the text past the report's room";
+    Settle();
+    return ShowsWhole(dialog);
 }
 
 // The dialog with its frame fits the work area.
@@ -262,7 +301,11 @@ inline QStringList CutColumns(const QTableView& table)
             const QVariant font = index.data(Qt::FontRole);
             const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : table.font());
             if (width < metrics.horizontalAdvance(text) + cellMargins)
-                cut << QStringLiteral("column %1 \"%2\" is %3 wide for \"%4\"").arg(column).arg(title).arg(width).arg(text);
+                cut << QStringLiteral("column %1 \"%2\" is %3 wide for \"%4\"")
+                           .arg(column)
+                           .arg(title)
+                           .arg(width)
+                           .arg(text);
         }
     }
     return cut;
