@@ -1,5 +1,6 @@
 // Pictures of the case page, the result windows, the review panes and the
-// conclusion editor on the fixture patient with recorded curves.
+// conclusion editor on the fixture patient with recorded curves; the windows
+// as a laptop's 1366 x 768 screen shows them.
 #include "CaseFixture.h"
 
 #include "app/CaseInfo.h"
@@ -8,9 +9,11 @@
 #include "patients/ManageWidget.h"
 #include "reports/MainReportConclusionDlg.h"
 #include "review/ManageFVC.h"
+#include "review/ParamList.h"
 #include "review/ResultManage.h"
 #include "review/ReviewChartWidget.h"
 #include "review/ReviewFVCWidget.h"
+#include "tests/support/LaptopScreen.h"
 #include "tests/support/Screens.h"
 
 #include <QComboBox>
@@ -56,6 +59,8 @@ TEST_F(CaseViewsPictureTest, CasePageOfAPatientWithSeveralVisits)
     Save(page, QSize(1366, 700), "case-page");
 }
 
+// Each window maximised on a laptop's 1366 x 768 screen, in both languages:
+// nothing cut, every column of the table whole.
 TEST_F(CaseViewsPictureTest, ResultWindowOfEachKind)
 {
     const struct {
@@ -67,18 +72,27 @@ TEST_F(CaseViewsPictureTest, ResultWindowOfEachKind)
                    {2, 16, "result-window-vc"},
                    {4, 16, "result-window-mvv"},
                    {8, 16, "result-window-mv"}};
-    for (const auto& w : windows) {
-        CurrentCase.medication = w.medication;
-        const char kind = char(w.kind);
-        ResultManage window(kind, nullptr);
-        Save(window, QSize(1366, 768), w.name);
-        if (auto* fvc = qobject_cast<ManageFVC*>(window.Manager())) {
-            // A chosen curve: its column, its quality and the bar in its colour.
-            DrawWidget* view = fvc->Views().first();
-            const QString chosen = CurveNames(*view).first();
-            QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, PointOnCurve(*view, chosen));
-            EXPECT_FALSE(fvc->QualityBox()->toPlainText().isEmpty());
-            Save(window, QSize(1366, 768), QString(w.name) + "-chosen");
+    for (const QString& language : laptop::Languages()) {
+        const laptop::ScopedLanguage scoped(language);
+        for (const auto& w : windows) {
+            const QString name = QLatin1String(w.name) + (language == "English" ? QString() : "-" + language);
+            SCOPED_TRACE(name.toStdString());
+            CurrentCase.medication = w.medication;
+            ResultManage window(char(w.kind), nullptr);
+            EXPECT_TRUE(laptop::ShowMaximised(window));
+            EXPECT_TRUE(laptop::ShowsWhole(window));
+            EXPECT_TRUE(laptop::ColumnsWhole(*window.Manager()->Table()->findChild<QTableView*>()));
+            EXPECT_FALSE(SaveScreen(&window, name).isEmpty());
+            if (auto* fvc = qobject_cast<ManageFVC*>(window.Manager())) {
+                // A chosen curve: its column, its quality and the bar in its colour.
+                DrawWidget* view = fvc->Views().first();
+                const QString chosen = CurveNames(*view).first();
+                QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, PointOnCurve(*view, chosen));
+                EXPECT_FALSE(fvc->QualityBox()->toPlainText().isEmpty());
+                laptop::Settle();
+                EXPECT_TRUE(laptop::ShowsWhole(window));
+                EXPECT_FALSE(SaveScreen(&window, name + "-chosen").isEmpty());
+            }
         }
     }
 }
@@ -126,6 +140,17 @@ TEST_F(CaseViewsPictureTest, ConclusionEditor)
     dialog.Editor()->setPlainText("Mild obstructive ventilatory defect.\nBronchodilator response positive; repeat "
                                   "spirometry in three months.");
     Save(dialog, dialog.size(), "conclusion-editor");
+}
+
+// The longest conclusion the report holds shows whole in the editor, which
+// fits a laptop's screen.
+TEST_F(CaseViewsPictureTest, ConclusionEditorShowsTheLongestConclusionWhole)
+{
+    MainReportConclusionDlg dialog(nullptr);
+    laptop::ShowAtOwnSize(dialog);
+    EXPECT_TRUE(laptop::FitsWorkArea(dialog));
+    EXPECT_TRUE(laptop::ShowsLongestTextWhole(dialog, *dialog.Editor(), QStringLiteral("Mild obstructive defect.")));
+    EXPECT_FALSE(SaveScreen(&dialog, "conclusion-editor-longest").isEmpty());
 }
 
 }  // namespace

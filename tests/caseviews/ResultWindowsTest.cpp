@@ -420,7 +420,8 @@ TEST_F(CaseViewsTest, FvcGradingBoxAndColourBarKeepTheirShape)
     auto* grading = qobject_cast<QGroupBox*>(manager->RepeatBox()->parentWidget());
     ASSERT_NE(grading, nullptr);
     EXPECT_EQ(grading->title(), "Test qulity");
-    EXPECT_EQ(grading->maximumHeight(), 200);
+    // At least 200 high, as high as the chart beside it: the texts show whole.
+    EXPECT_EQ(grading->minimumHeight(), 200);
     // Bars that close up into one.
     EXPECT_EQ(manager->ColourBar()->text(), QString(25, '|'));
     EXPECT_EQ(manager->ColourBar()->font().letterSpacingType(), QFont::PercentageSpacing);
