@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/InterfaceLanguage.h"
 #include "app/UserPrompts.h"
+#include "tests/support/ScopedLocale.h"
 
 // A laptop's 1366 x 768 screen with a task bar: every window must fit it and
 // show whole what the user reads. Windows are measured by what the program
@@ -53,6 +55,7 @@ inline void Settle()
 class ScopedLanguage {
 public:
     explicit ScopedLanguage(const QString& language)
+        : locale(InterfaceLocale(language == QLatin1String("English") ? 0 : 1))
     {
         if (language == QLatin1String("English"))
             return;
@@ -71,6 +74,7 @@ public:
     ScopedLanguage& operator=(const ScopedLanguage&) = delete;
 
 private:
+    ScopedDefaultLocale locale;  // dates as the interface shows them
     QTranslator translator;
     bool loaded = false;
 };
