@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,21 @@ namespace {
 
 // Every test kind before and after medication.
 constexpr int AllTestDates = MaskAll;
+// The table reads in the patient list's point size, which leaves the list and
+// the curves room on a 1366-pixel screen.
+constexpr int TablePointSize = 10;
+
+// What the table shows of the visit folder: the values of every kind before
+// and after medication, no trials.
+PARAM_TABLE_INFO TableRequest(const QString& visitFolder)
+{
+    PARAM_TABLE_INFO info;
+    info.kinds = KindFvc | KindVc | KindMvv | KindMv;
+    info.caseFolder = visitFolder;
+    info.columnFlags = FlagsCasePage;
+    info.medication = 0;
+    return info;
+}
 
 }  // namespace
 
@@ -43,6 +59,14 @@ CaseManagerWidget::CaseManagerWidget(QWidget* parent)
     visitRow->addWidget(visitLabel);
     visitRow->addWidget(visitCombo, 1);
     paramList = new ParamList(this);
+    QFont tableFont = paramList->font();
+    tableFont.setPointSize(TablePointSize);
+    paramList->setFont(tableFont);
+    paramList->SizeToContents();
+    paramList->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // The page's columns from the start: the window takes its least width
+    // from them when it is first shown, before any visit is loaded.
+    paramList->SetTableInfo(TableRequest(QString()), false);
     auto* middle = new QVBoxLayout;
     middle->addWidget(visitBox);
     middle->addWidget(paramList);
@@ -61,15 +85,18 @@ CaseManagerWidget::CaseManagerWidget(QWidget* parent)
     right->addWidget(medicationCombo, 0, Qt::AlignLeft);
     right->addWidget(tabs);
     auto* legend = new ColorWidget;
-    // The column keeps the legend's words whole in a small window.
     legend->setMinimumWidth(legend->WholeTextWidth());
-    right->addWidget(legend);
 
-    // Half the width for the table: its eight columns show whole on a 1366-pixel screen.
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, 2);
-    layout->addLayout(middle, 4);
-    layout->addLayout(right, 2);
+    // The table takes the width that shows it whole; the list and the curves
+    // share the rest. The legend lies below the curves, reaching under the
+    // table where the curves are narrower than its words.
+    auto* layout = new QGridLayout(this);
+    layout->addLayout(left, 0, 0, 2, 1);
+    layout->addLayout(middle, 0, 1);
+    layout->addLayout(right, 0, 2);
+    layout->addWidget(legend, 1, 1, 1, 2, Qt::AlignRight);
+    layout->setColumnStretch(0, 2);
+    layout->setColumnStretch(2, 1);
 
     connect(this, &CaseManagerWidget::SendLanguageChanged, patientList, &ManageWidget::LanguageChanged);
     connect(this, &CaseManagerWidget::SendLanguageChanged, paramList, &ParamList::LanguageChanged);
@@ -149,12 +176,7 @@ void CaseManagerWidget::FillDates(bool refresh)
 
 void CaseManagerWidget::RefreshVisitResults(bool savePrint)
 {
-    PARAM_TABLE_INFO info;
-    info.kinds = KindFvc | KindVc | KindMvv | KindMv;
-    info.caseFolder = VisitFolderPath(baseId, visitCombo->currentText().left(10));
-    info.columnFlags = FlagsCasePage;
-    info.medication = 0;
-    paramList->SetTableInfo(info, savePrint);
+    paramList->SetTableInfo(TableRequest(VisitFolderPath(baseId, visitCombo->currentText().left(10))), savePrint);
     fvcPane->LoadCase();
 }
 

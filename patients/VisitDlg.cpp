@@ -107,7 +107,7 @@ void VisitDlg::BuildForm()
     QWidget* smokeRow = NewRadioRow(visitForm.smoke, {tr("No smoker"), tr("Smoker"), tr("Ex-smoker")});
     visitForm.visitId = NewLineEdit(20);
     visitForm.reason = NewChoiceBox({QStringLiteral("--"), tr("Physical examination"), tr("Physical regular examination")});
-    visitForm.reason->setFixedWidth(230);
+    FixWidthAtLeast(visitForm.reason, 230);
     visitForm.department = NewLineEdit(15);
     visitForm.bed = NewLineEdit(15);
     GuardTextWidth(visitForm.bed, 20);
@@ -136,6 +136,9 @@ void VisitDlg::BuildForm()
         grid->addWidget(notes[i].edit, 3 + i, 1, 1, -1);
     }
     grid->setRowStretch(9, 1);
+    // The ID and department fields as wide as the visit reason beside them,
+    // with the photo column shown too.
+    grid->setColumnMinimumWidth(1, visitForm.reason->width());
     visitForm.height->setObjectName(QStringLiteral("height"));
     visitForm.weight->setObjectName(QStringLiteral("weight"));
     bsaEdit->setObjectName(QStringLiteral("bsa"));

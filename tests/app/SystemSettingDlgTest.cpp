@@ -17,6 +17,7 @@
 #include "app/IniFile.h"
 #include "app/SystemSettingDlg.h"
 #include "app/UserPrompts.h"
+#include "tests/support/LaptopScreen.h"
 #include "tests/support/Screens.h"
 #include "tests/support/Widgets.h"
 
@@ -501,7 +502,8 @@ TEST_F(SystemSettingDlgTest, ALanguageWithoutAReadableFileKeepsTheOneInForce)
     EXPECT_EQ(QCoreApplication::translate("SystemSettingDlg", "Setting"), QString::fromUtf8("设置"));
 }
 
-// The three pages as a user sees them, in English and in Chinese.
+// The three pages as a user sees them, in English and in Chinese: each fits a
+// laptop screen with every label, field and button whole.
 TEST_F(SystemSettingDlgTest, PicturesOfThePages)
 {
     WriteSettings("[print]\ntitle=\\x57ce\\x4e1c\\x533b\\x9662\\x80ba\\x529f\\x80fd\\x5ba4\nsubtitle=Lung function\n"
@@ -518,6 +520,8 @@ TEST_F(SystemSettingDlgTest, PicturesOfThePages)
             Child<QListWidget>(dialog, "pageList")->setCurrentRow(page);
             const QString name = QString("settings-%1-%2").arg(pageNames[page], language ? "chinese" : "english");
             EXPECT_FALSE(SaveScreen(&dialog, name).isEmpty()) << name.toStdString();
+            EXPECT_TRUE(FitsLaptopScreen(dialog)) << name.toStdString();
+            EXPECT_EQ(CutItems(dialog), QStringList()) << name.toStdString();
         }
     }
 }

@@ -3,21 +3,28 @@
 #include "CaseFixture.h"
 
 #include "app/CaseInfo.h"
+#include "app/MainWindow.h"
+#include "curves/ColorWidget.h"
 #include "curves/DrawWidget.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
 #include "reports/MainReportConclusionDlg.h"
 #include "review/ManageFVC.h"
+#include "review/ParamList.h"
 #include "review/ResultManage.h"
 #include "review/ReviewChartWidget.h"
 #include "review/ReviewFVCWidget.h"
+#include "tests/support/LaptopScreen.h"
 #include "tests/support/Screens.h"
+#include "tests/support/SyntheticCurves.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTextEdit>
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +61,59 @@ TEST_F(CaseViewsPictureTest, CasePageOfAPatientWithSeveralVisits)
     patients->selectRow(0);
     EXPECT_EQ(page.VisitCombo()->count(), 3);
     Save(page, QSize(1366, 700), "case-page");
+}
+
+// The main window maximised on a 1366 x 768 laptop: nothing reaches beyond
+// it or is drawn smaller than its text, the patient list shows every name and
+// nation whole, the table every value, and each flow-volume view the whole
+// loop of a tall patient's 5.6-litre expiration.
+TEST_F(CaseViewsPictureTest, MainWindowOnALaptopScreen)
+{
+    AddPatient("000000002", "Margaret Thompson", "1990-03-04", 1, 8);
+    AddPatient("000000003", "Wang Fang", "1975-11-23", 1, 2);
+    const QVector<CURVE_POINT> tallLoop = SyntheticFvc(5.6, 0.6, 8);
+    full->writeCurve("fvc/pre", "p1", tallLoop);
+    full->writeCurve("fvc/after", "a1", tallLoop);
+    const float loopEnd = std::max_element(tallLoop.cbegin(), tallLoop.cend(), [](const auto& a, const auto& b) {
+                              return a.volume < b.volume;
+                          })->volume;
+
+    MainWindow window;
+    auto* page = qobject_cast<CaseManagerWidget*>(window.centralWidget());
+    ASSERT_NE(page, nullptr);
+    QSignalSpy chosen(page, &CaseManagerWidget::SendSelectCase);
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(LaptopMaximisedSize);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&chosen] { return !chosen.isEmpty(); }, 5000));
+    auto* patients = page->PatientList()->findChild<QTableView*>("patients");
+    page->PatientList()->RowClicked(patients->model()->index(0, 0));
+    patients->selectRow(0);
+    ASSERT_EQ(page->VisitCombo()->currentText().left(10), Fixture::FullVisit);
+
+    const char* names[] = {"laptop-main-window-pre", "laptop-main-window-after", "laptop-main-window-both"};
+    for (const int shown : {ShowBefore, ShowAfter, ShowBoth}) {
+        page->MedicationCombo()->setCurrentIndex(shown);
+        QCoreApplication::processEvents();
+        const char* name = names[shown];
+        EXPECT_FALSE(SaveScreen(&window, name).isEmpty()) << name;
+        EXPECT_EQ(window.size(), LaptopMaximisedSize) << name;
+        const QSize least = window.minimumSize().expandedTo(window.minimumSizeHint());
+        EXPECT_TRUE(least.width() <= LaptopMaximisedSize.width() && least.height() <= LaptopMaximisedSize.height())
+            << name << " needs " << least.width() << "x" << least.height();
+        EXPECT_EQ(CutItems(window), QStringList()) << name;
+        EXPECT_EQ(CutCells(*patients), QStringList()) << name;
+        EXPECT_EQ(CutCells(*page->Table()->findChild<QTableView*>()), QStringList()) << name;
+        auto* legend = page->findChild<ColorWidget*>();
+        EXPECT_GE(legend->width(), legend->WholeTextWidth()) << name;
+        for (DrawWidget* view : {page->FvcPane()->BeforeView(), page->FvcPane()->AfterView()}) {
+            if (!view->isVisible())
+                continue;
+            const PLOT_INFO& plot = view->PlotInfo();
+            EXPECT_LE(plot.originX + loopEnd * plot.xScale, plot.plotRect.right()) << name;
+            EXPECT_GE(plot.plotRect.height(), 100) << name;
+        }
+    }
 }
 
 TEST_F(CaseViewsPictureTest, ResultWindowOfEachKind)

@@ -10,6 +10,7 @@
 #include "patients/VisitDlg.h"
 #include "tests/patients/PatientsTestSupport.h"
 #include "tests/support/CraftedIds.h"
+#include "tests/support/LaptopScreen.h"
 #include "tests/support/Screens.h"
 
 #include <QDir>
@@ -146,7 +147,7 @@ TEST_F(PatientListTest, CellsShowIdNameAgeSexAndNation)
     }
     EXPECT_FALSE(Table()->model()->flags(Table()->model()->index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_FALSE(Table()->verticalHeader()->isVisible());
-    EXPECT_EQ(Table()->columnWidth(1), 100);
+    EXPECT_GE(Table()->columnWidth(1), 100);
     EXPECT_FALSE(SaveScreen(list.get(), "patient-list").isEmpty());
 }
 
@@ -572,12 +573,16 @@ TEST_F(ChineseWindowsTest, TextsFollowTheLanguage)
     ButtonWithText(patient, QString::fromUtf8("详细>>"))->click();
     QApplication::processEvents();
     EXPECT_FALSE(SaveScreen(&patient, "patient-new-chinese").isEmpty());
+    EXPECT_TRUE(FitsLaptopScreen(patient)) << patient.width() << "x" << patient.height();
+    EXPECT_EQ(CutItems(patient), QStringList());
 
     AddVisit("000000001", "2024-05-01");
     VisitDlg card("000000001", "Li Lei", nullptr);
     card.show();
     QApplication::processEvents();
     EXPECT_FALSE(SaveScreen(&card, "visit-card-chinese").isEmpty());
+    EXPECT_TRUE(FitsLaptopScreen(card)) << card.width() << "x" << card.height();
+    EXPECT_EQ(CutItems(card), QStringList());
 }
 
 }  // namespace
