@@ -10,7 +10,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,18 +24,6 @@ constexpr int AllTestDates = MaskAll;
 // The table reads in the patient list's point size, which leaves the list and
 // the curves room on a 1366-pixel screen.
 constexpr int TablePointSize = 10;
-
-// What the table shows of the visit folder: the values of every kind before
-// and after medication, no trials.
-PARAM_TABLE_INFO TableRequest(const QString& visitFolder)
-{
-    PARAM_TABLE_INFO info;
-    info.kinds = KindFvc | KindVc | KindMvv | KindMv;
-    info.caseFolder = visitFolder;
-    info.columnFlags = FlagsCasePage;
-    info.medication = 0;
-    return info;
-}
 
 }  // namespace
 
@@ -63,10 +50,6 @@ CaseManagerWidget::CaseManagerWidget(QWidget* parent)
     tableFont.setPointSize(TablePointSize);
     paramList->setFont(tableFont);
     paramList->SizeToContents();
-    paramList->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    // The page's columns from the start: the window takes its least width
-    // from them when it is first shown, before any visit is loaded.
-    paramList->SetTableInfo(TableRequest(QString()), false);
     auto* middle = new QVBoxLayout;
     middle->addWidget(visitBox);
     middle->addWidget(paramList);
@@ -85,18 +68,16 @@ CaseManagerWidget::CaseManagerWidget(QWidget* parent)
     right->addWidget(medicationCombo, 0, Qt::AlignLeft);
     right->addWidget(tabs);
     auto* legend = new ColorWidget;
+    // The column keeps the legend's words whole in a small window.
     legend->setMinimumWidth(legend->WholeTextWidth());
+    right->addWidget(legend);
 
     // The table takes the width that shows it whole; the list and the curves
-    // share the rest. The legend lies below the curves, reaching under the
-    // table where the curves are narrower than its words.
-    auto* layout = new QGridLayout(this);
-    layout->addLayout(left, 0, 0, 2, 1);
-    layout->addLayout(middle, 0, 1);
-    layout->addLayout(right, 0, 2);
-    layout->addWidget(legend, 1, 1, 1, 2, Qt::AlignRight);
-    layout->setColumnStretch(0, 2);
-    layout->setColumnStretch(2, 1);
+    // share the rest.
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 2);
+    layout->addLayout(middle, 0);
+    layout->addLayout(right, 1);
 
     connect(this, &CaseManagerWidget::SendLanguageChanged, patientList, &ManageWidget::LanguageChanged);
     connect(this, &CaseManagerWidget::SendLanguageChanged, paramList, &ParamList::LanguageChanged);
@@ -176,7 +157,12 @@ void CaseManagerWidget::FillDates(bool refresh)
 
 void CaseManagerWidget::RefreshVisitResults(bool savePrint)
 {
-    paramList->SetTableInfo(TableRequest(VisitFolderPath(baseId, visitCombo->currentText().left(10))), savePrint);
+    PARAM_TABLE_INFO info;
+    info.kinds = KindFvc | KindVc | KindMvv | KindMv;
+    info.caseFolder = VisitFolderPath(baseId, visitCombo->currentText().left(10));
+    info.columnFlags = FlagsCasePage;
+    info.medication = 0;
+    paramList->SetTableInfo(info, savePrint);
     fvcPane->LoadCase();
 }
 
