@@ -24,6 +24,7 @@ constexpr int AllTestDates = MaskAll;
 // The table reads in the patient list's point size, which leaves the list and
 // the curves room on a 1366-pixel screen.
 constexpr int TablePointSize = 10;
+constexpr int PageMargin = 4;
 
 }  // namespace
 
@@ -73,8 +74,9 @@ CaseManagerWidget::CaseManagerWidget(QWidget* parent)
     right->addWidget(legend);
 
     // The table takes the width that shows it whole; the list and the curves
-    // share the rest.
+    // share the rest, up to the window's edges.
     auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(PageMargin, PageMargin, PageMargin, PageMargin);
     layout->addLayout(left, 2);
     layout->addLayout(middle, 0);
     layout->addLayout(right, 1);

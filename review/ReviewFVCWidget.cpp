@@ -18,7 +18,7 @@ constexpr int LinkAfter = 2;
 // reaches 6 to 7 litres whatever the room the pane has.
 constexpr double ViewHeightPerWidth = 0.75;
 // Narrower, the loop is too small to read.
-constexpr int ViewMinimumWidth = 260;
+constexpr int ViewMinimumWidth = 270;
 
 // A flow-volume view of the FVC kind.
 DrawWidget* NewView(QWidget* pane, int linkMode)

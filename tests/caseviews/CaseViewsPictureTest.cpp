@@ -19,6 +19,7 @@
 #include "tests/support/SyntheticCurves.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTextEdit>
@@ -66,7 +67,8 @@ TEST_F(CaseViewsPictureTest, CasePageOfAPatientWithSeveralVisits)
 // The main window maximised on a 1366 x 768 laptop: nothing reaches beyond
 // it or is drawn smaller than its text, the patient list shows every name and
 // nation whole, the table every value, and each flow-volume view the whole
-// loop of a tall patient's 5.6-litre expiration.
+// loop of a tall patient's 5.6-litre expiration with the curve's time clear of
+// the "More" link.
 TEST_F(CaseViewsPictureTest, MainWindowOnALaptopScreen)
 {
     AddPatient("000000002", "Margaret Thompson", "1990-03-04", 1, 8);
@@ -112,6 +114,18 @@ TEST_F(CaseViewsPictureTest, MainWindowOnALaptopScreen)
             const PLOT_INFO& plot = view->PlotInfo();
             EXPECT_LE(plot.originX + loopEnd * plot.xScale, plot.plotRect.right()) << name;
             EXPECT_GE(plot.plotRect.height(), 100) << name;
+            // The best curve's time, in 13-point italics at the plot's top
+            // left, ends before the words of the "More" link centred in its box.
+            QFont italic = view->font();
+            italic.setItalic(true);
+            italic.setPointSize(13);
+            ASSERT_FALSE(view->CurveLabel().isEmpty()) << name;
+            const double timeEnd = plot.plotRect.left() + QFontMetricsF(italic).horizontalAdvance(view->CurveLabel());
+            const QFontMetricsF linkFont(view->font());
+            const QString link = view == page->FvcPane()->BeforeView() ? " More-pre " : " More-after ";
+            const double linkStart = view->MoreRect().center().x() - linkFont.horizontalAdvance(link) / 2
+                                     + linkFont.horizontalAdvance(' ');
+            EXPECT_LE(timeEnd, linkStart) << name;
         }
     }
 }
