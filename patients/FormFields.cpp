@@ -85,7 +85,6 @@ void FixSizeAtLeast(QWidget* window, const QSize& size)
 
 void FixWidthAtLeast(QWidget* widget, int width)
 {
-    widget->ensurePolished();
     widget->setFixedWidth(qMax(width, widget->minimumSizeHint().width()));
 }
 
