@@ -90,10 +90,8 @@ void ParamList::SizeToContents()
 
 void ParamList::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::FontChange)
         view->horizontalHeader()->setFont(font());
-        FitColumns();
-    }
     QWidget::changeEvent(event);
 }
 

@@ -44,8 +44,7 @@ public slots:
     void DeleteSelect();
 
 protected:
-    // A new font reaches the header too, which Qt leaves at its old font once
-    // the header holds sections.
+    // A new font reaches the header too, which Qt does not always pass it on to.
     void changeEvent(QEvent* event) override;
 
 private:
