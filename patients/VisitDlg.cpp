@@ -136,8 +136,8 @@ void VisitDlg::BuildForm()
         grid->addWidget(notes[i].edit, 3 + i, 1, 1, -1);
     }
     grid->setRowStretch(9, 1);
-    // The ID and department fields as wide as the visit reason beside them,
-    // with the photo column shown too.
+    // The ID and department fields are as wide as the visit reason and the bed
+    // beside them, also when the history's photo column takes its share.
     grid->setColumnMinimumWidth(1, visitForm.reason->width());
     visitForm.height->setObjectName(QStringLiteral("height"));
     visitForm.weight->setObjectName(QStringLiteral("weight"));

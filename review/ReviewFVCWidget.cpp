@@ -17,7 +17,7 @@ constexpr int LinkAfter = 2;
 // A view about as tall as wide shows a whole expiration: its volume axis
 // reaches 6 to 7 litres whatever the room the pane has.
 constexpr double ViewHeightPerWidth = 0.75;
-// Narrower, the loop is too small to read.
+// Narrower, the curve's time runs into the "More" link and the loop is small.
 constexpr int ViewMinimumWidth = 270;
 
 // A flow-volume view of the FVC kind.
