@@ -119,7 +119,11 @@ void ManageWidget::InitPatientTable()
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(20);
-    table->horizontalHeader()->setStretchLastSection(true);
+    // The nations shown fit their column, and the names take the room the
+    // other columns leave.
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(PatientListModel::ColumnName, QHeaderView::Stretch);
+    header->setSectionResizeMode(PatientListModel::ColumnNation, QHeaderView::ResizeToContents);
     SetColumnWidths();
 }
 

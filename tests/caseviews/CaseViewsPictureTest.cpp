@@ -4,6 +4,8 @@
 #include "CaseFixture.h"
 
 #include "app/CaseInfo.h"
+#include "app/MainWindow.h"
+#include "curves/ColorWidget.h"
 #include "curves/DrawWidget.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
@@ -15,12 +17,16 @@
 #include "review/ReviewFVCWidget.h"
 #include "tests/support/LaptopScreen.h"
 #include "tests/support/Screens.h"
+#include "tests/support/SyntheticCurves.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTextEdit>
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +63,72 @@ TEST_F(CaseViewsPictureTest, CasePageOfAPatientWithSeveralVisits)
     patients->selectRow(0);
     EXPECT_EQ(page.VisitCombo()->count(), 3);
     Save(page, QSize(1366, 700), "case-page");
+}
+
+// The main window maximised on a 1366 x 768 laptop: nothing reaches beyond
+// it or is drawn smaller than its text, the patient list shows every name and
+// nation whole, the table every value, and each flow-volume view the whole
+// loop of a tall patient's 5.6-litre expiration with the curve's time clear of
+// the "More" link.
+TEST_F(CaseViewsPictureTest, MainWindowOnALaptopScreen)
+{
+    AddPatient("000000002", "Margaret Thompson", "1990-03-04", 1, 8);
+    AddPatient("000000003", "Wang Fang", "1975-11-23", 1, 2);
+    const QVector<CURVE_POINT> tallLoop = SyntheticFvc(5.6, 0.6, 8);
+    full->writeCurve("fvc/pre", "p1", tallLoop);
+    full->writeCurve("fvc/after", "a1", tallLoop);
+    const float loopEnd = std::max_element(tallLoop.cbegin(), tallLoop.cend(), [](const auto& a, const auto& b) {
+                              return a.volume < b.volume;
+                          })->volume;
+
+    MainWindow window;
+    auto* page = qobject_cast<CaseManagerWidget*>(window.centralWidget());
+    ASSERT_NE(page, nullptr);
+    QSignalSpy chosen(page, &CaseManagerWidget::SendSelectCase);
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(laptop::MaximisedInside());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&chosen] { return !chosen.isEmpty(); }, 5000));
+    auto* patients = page->PatientList()->findChild<QTableView*>("patients");
+    page->PatientList()->RowClicked(patients->model()->index(0, 0));
+    patients->selectRow(0);
+    ASSERT_EQ(page->VisitCombo()->currentText().left(10), Fixture::FullVisit);
+
+    const char* names[] = {"laptop-main-window-pre", "laptop-main-window-after", "laptop-main-window-both"};
+    for (const int shown : {ShowBefore, ShowAfter, ShowBoth}) {
+        page->MedicationCombo()->setCurrentIndex(shown);
+        QCoreApplication::processEvents();
+        const char* name = names[shown];
+        EXPECT_FALSE(SaveScreen(&window, name).isEmpty()) << name;
+        EXPECT_EQ(window.size(), laptop::MaximisedInside()) << name;
+        const QSize least = window.minimumSize().expandedTo(window.minimumSizeHint());
+        EXPECT_TRUE(least.width() <= laptop::MaximisedInside().width() && least.height() <= laptop::MaximisedInside().height())
+            << name << " needs " << least.width() << "x" << least.height();
+        EXPECT_EQ(laptop::CutItems(window), QStringList()) << name;
+        EXPECT_EQ(laptop::CutCells(*patients), QStringList()) << name;
+        EXPECT_EQ(laptop::CutCells(*page->Table()->findChild<QTableView*>()), QStringList()) << name;
+        auto* legend = page->findChild<ColorWidget*>();
+        EXPECT_GE(legend->width(), legend->WholeTextWidth()) << name;
+        for (DrawWidget* view : {page->FvcPane()->BeforeView(), page->FvcPane()->AfterView()}) {
+            if (!view->isVisible())
+                continue;
+            const PLOT_INFO& plot = view->PlotInfo();
+            EXPECT_LE(plot.originX + loopEnd * plot.xScale, plot.plotRect.right()) << name;
+            EXPECT_GE(plot.plotRect.height(), 100) << name;
+            // The best curve's time, in 13-point italics at the plot's top
+            // left, ends before the words of the "More" link centred in its box.
+            QFont italic = view->font();
+            italic.setItalic(true);
+            italic.setPointSize(13);
+            ASSERT_FALSE(view->CurveLabel().isEmpty()) << name;
+            const double timeEnd = plot.plotRect.left() + QFontMetricsF(italic).horizontalAdvance(view->CurveLabel());
+            const QFontMetricsF linkFont(view->font());
+            const QString link = view == page->FvcPane()->BeforeView() ? " More-pre " : " More-after ";
+            const double linkStart = view->MoreRect().center().x() - linkFont.horizontalAdvance(link) / 2
+                                     + linkFont.horizontalAdvance(' ');
+            EXPECT_LE(timeEnd, linkStart) << name;
+        }
+    }
 }
 
 // Each window maximised on a laptop's 1366 x 768 screen, in both languages:

@@ -11,6 +11,7 @@
 #include "patients/VisitDlg.h"
 #include "tests/patients/PatientsTestSupport.h"
 #include "tests/support/CraftedIds.h"
+#include "tests/support/LaptopScreen.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/Screens.h"
 
@@ -148,7 +149,7 @@ TEST_F(PatientListTest, CellsShowIdNameAgeSexAndNation)
     }
     EXPECT_FALSE(Table()->model()->flags(Table()->model()->index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_FALSE(Table()->verticalHeader()->isVisible());
-    EXPECT_EQ(Table()->columnWidth(1), 100);
+    EXPECT_GE(Table()->columnWidth(1), 100);
     EXPECT_FALSE(SaveScreen(list.get(), "patient-list").isEmpty());
 }
 
@@ -575,12 +576,16 @@ TEST_F(ChineseWindowsTest, TextsFollowTheLanguage)
     ButtonWithText(patient, QString::fromUtf8("详细>>"))->click();
     QApplication::processEvents();
     EXPECT_FALSE(SaveScreen(&patient, "patient-new-chinese").isEmpty());
+    EXPECT_TRUE(laptop::FitsWorkArea(patient)) << patient.width() << "x" << patient.height();
+    EXPECT_EQ(laptop::CutItems(patient), QStringList());
 
     AddVisit("000000001", "2024-05-01");
     VisitDlg card("000000001", "Li Lei", nullptr);
     card.show();
     QApplication::processEvents();
     EXPECT_FALSE(SaveScreen(&card, "visit-card-chinese").isEmpty());
+    EXPECT_TRUE(laptop::FitsWorkArea(card)) << card.width() << "x" << card.height();
+    EXPECT_EQ(laptop::CutItems(card), QStringList());
 }
 
 }  // namespace

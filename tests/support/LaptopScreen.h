@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStringList>
 #include <QTableView>
 #include <QTextEdit>
@@ -130,8 +133,22 @@ inline bool IsReadItem(const QWidget& widget)
         return !label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull();
     if (auto* text = qobject_cast<const QTextEdit*>(&widget))
         return !text->document()->isEmpty();
-    return qobject_cast<const QAbstractButton*>(&widget) || qobject_cast<const QComboBox*>(&widget)
+    // A button without text is an icon, which keeps the size it is given.
+    if (auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        return !button->text().isEmpty();
+    return qobject_cast<const QComboBox*>(&widget)
         || qobject_cast<const QAbstractSpinBox*>(&widget) || qobject_cast<const QLineEdit*>(&widget);
+}
+
+// The width a line edit needs to show its text whole.
+inline int LineEditWidth(const QLineEdit& edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    const QMargins margins = edit.textMargins();
+    const int text = edit.fontMetrics().horizontalAdvance(edit.text()) + 2 * 2 + margins.left() + margins.right();
+    return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, edit.height()), &edit).width();
 }
 
 // The size the item needs to show its text whole.
@@ -142,8 +159,8 @@ inline QSize NeededSize(const QWidget& widget)
             return {label->minimumSizeHint().width(), label->heightForWidth(label->width())};
         return label->sizeHint();
     }
-    if (qobject_cast<const QLineEdit*>(&widget))
-        return widget.minimumSizeHint();
+    if (auto* edit = qobject_cast<const QLineEdit*>(&widget))
+        return {qMax(widget.minimumSizeHint().width(), LineEditWidth(*edit)), widget.minimumSizeHint().height()};
     return widget.sizeHint().expandedTo(widget.minimumSizeHint());
 }
 
@@ -318,6 +335,25 @@ inline QStringList CutColumns(const QTableView& table)
 inline ::testing::AssertionResult ColumnsWhole(const QTableView& table)
 {
     return NoneOf(CutColumns(table));
+}
+
+// The cells of a list or other view that it does not show whole: beyond its
+// viewport, or narrower than their text.
+inline QStringList CutCells(const QAbstractItemView& view)
+{
+    QStringList cut;
+    const QAbstractItemModel* model = view.model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QRect cell = view.visualRect(index);
+            if (cell.isEmpty())
+                continue;  // a hidden row or column
+            if (!view.viewport()->rect().contains(cell) || cell.width() < view.sizeHintForIndex(index).width())
+                cut << QStringLiteral("%1,%2 %3").arg(row).arg(column).arg(index.data().toString());
+        }
+    }
+    return cut;
 }
 
 }  // namespace laptop
