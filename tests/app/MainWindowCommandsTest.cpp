@@ -184,6 +184,36 @@ TEST_F(CommandsTest, ATestStartsFromTheVisitCardOnlyWhenTodayHasNoVisit)
     EXPECT_FALSE(refreshes[0].writePrintValues);
 }
 
+// A test is of today's visit: while it runs the visit in focus is today's,
+// with the age and height of today, whatever visit the case page showed; that
+// one comes back afterwards.
+TEST_F(CommandsTest, ATestRunsWithTodaysVisitInFocus)
+{
+    AddPatient(PatientId);
+    AddVisit(PatientId, Today);  // 170 cm
+    PATIENT_INFO patient = Patient(PatientId);
+    patient.BIRTHDAY = QDate(1980, 1, 10);
+    emit page->SendSelectCase(patient);
+    CurrentCase.baseId = PatientId;
+    CurrentCase.visitDate = "2023-06-01";
+    CurrentCase.age = 43;
+    CurrentCase.height = 160;
+    const CASE_INFO shown = CurrentCase;
+    CASE_INFO during;
+    ScopedDialogResponder dialogs([&during](QDialog&) {
+        during = CurrentCase;
+        return int(QDialog::Rejected);
+    });
+    Action(*window, "&FVC")->trigger();
+    ASSERT_EQ(dialogs.ran(), QStringList({"RealTimeDlg"}));
+    EXPECT_EQ(during.visitDate, Today);
+    EXPECT_EQ(during.age, 44);
+    EXPECT_EQ(during.height, 170);
+    EXPECT_EQ(CurrentCase.visitDate, shown.visitDate);
+    EXPECT_EQ(CurrentCase.age, 43);
+    EXPECT_EQ(CurrentCase.height, 160);
+}
+
 TEST_F(CommandsTest, EachTestActionPassesItsKindBeforeMedication)
 {
     AddPatient(PatientId);
