@@ -431,6 +431,7 @@ void BM_StartUp(benchmark::State& state)
     for (auto _ : state) {
         QProcess child;
         child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {QLatin1String(StartUpChild)});
         if (!child.waitForFinished(-1) || child.exitCode() != 0) {
             state.SkipWithError("the start-up failed");
