@@ -15,6 +15,7 @@
 #include "app/MainWindow.h"
 #include "app/PatientDatabase.h"
 #include "bench/support/PatientDbGenerator.h"
+#include "bench/support/RunBenchmarks.h"
 #include "bench/support/StallProbe.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
@@ -289,8 +290,11 @@ struct SearchOverList {
     double SqliteMs(int* rows) const { return ::SqliteMs(PatientIdQuery(SearchQuery(NameSearch(name->text()))), rows); }
 };
 
-// One key typed into the name: "Patient 5", then "0", then Backspace, and so on.
-void BM_SearchKeystroke(benchmark::State& state)
+// Keys typed into the name one after the other, each handled as it comes:
+// after "Patient 5" the digits of typed, then as many Backspaces, and so on.
+// Timed until the list shows the last key's result; the floor is that text's
+// search.
+void SearchKeys(benchmark::State& state, const QString& typed)
 {
     databases->Use(int(state.range(0)));
     UseAllPeriod();
@@ -298,42 +302,24 @@ void BM_SearchKeystroke(benchmark::State& state)
     Figures figures(state);
     int rows = 0;
     for (auto _ : state) {
-        const Qt::Key key = search.name->text().endsWith(QLatin1Char('5')) ? Qt::Key_0 : Qt::Key_Backspace;
-        const Timing timing = TimeUntilChosen(search.list.widget, [&search, key] { QTest::keyClick(search.name, key); });
-        if (!figures.Add(timing, search.SqliteMs(&rows)))
-            break;
-    }
-    state.counters["rows"] = search.list.rows();
-    state.counters["sqlite_rows"] = rows;
-}
-
-// Three keys typed one after the other ("Patient 5" to "Patient 5123" and
-// back with three Backspaces), each handled as it comes; timed until the list
-// shows the last one's result. The floor is one search.
-void BM_SearchThreeKeys(benchmark::State& state)
-{
-    databases->Use(int(state.range(0)));
-    UseAllPeriod();
-    SearchOverList search;
-    Figures figures(state);
-    int rows = 0;
-    for (auto _ : state) {
+        QList<Qt::Key> keys;
         const bool forward = search.name->text().endsWith(QLatin1Char('5'));
-        const Qt::Key keys[] = {forward ? Qt::Key_1 : Qt::Key_Backspace, forward ? Qt::Key_2 : Qt::Key_Backspace,
-                                forward ? Qt::Key_3 : Qt::Key_Backspace};
+        for (const QChar digit : typed)
+            keys << (forward ? Qt::Key(Qt::Key_0 + digit.digitValue()) : Qt::Key_Backspace);
+        const Qt::Key last = keys.takeLast();
         const Timing timing = TimeUntilChosen(
-            search.list.widget, [&search, &keys] { QTest::keyClick(search.name, keys[2]); },
+            search.list.widget, [&search, last] { QTest::keyClick(search.name, last); },
             [&search, &keys] {
-                for (int i = 0; i < 2; ++i) {
-                    QTest::keyClick(search.name, keys[i]);
+                for (Qt::Key key : qAsConst(keys)) {
+                    QTest::keyClick(search.name, key);
                     QCoreApplication::processEvents();
                 }
-                QCoreApplication::processEvents();
             });
         if (!figures.Add(timing, search.SqliteMs(&rows)))
             break;
     }
     state.counters["rows"] = search.list.rows();
+    state.counters["sqlite_rows"] = rows;
 }
 
 void BM_ScrollToTheMiddle(benchmark::State& state)
@@ -493,20 +479,18 @@ int main(int argc, char** argv)
     Databases store;
     databases = &store;
 
-    const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
-        {"BM_FirstLoad", BM_FirstLoad},         {"BM_SearchKeystroke", BM_SearchKeystroke},
-        {"BM_SearchThreeKeys", BM_SearchThreeKeys}, {"BM_PeriodClick", BM_PeriodClick},
-        {"BM_ScrollToTheMiddle", BM_ScrollToTheMiddle}, {"BM_StartUp", BM_StartUp}};
+    const std::pair<const char*, std::function<void(benchmark::State&)>> benchmarks[] = {
+        {"BM_FirstLoad", BM_FirstLoad},
+        {"BM_SearchKeystroke", [](benchmark::State& state) { SearchKeys(state, QStringLiteral("0")); }},
+        {"BM_SearchThreeKeys", [](benchmark::State& state) { SearchKeys(state, QStringLiteral("123")); }},
+        {"BM_PeriodClick", BM_PeriodClick},
+        {"BM_ScrollToTheMiddle", BM_ScrollToTheMiddle},
+        {"BM_StartUp", BM_StartUp}};
     for (const auto& [name, function] : benchmarks) {
         benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(name, function);
         for (int size : sizes)
             registered->Arg(size);
         registered->Unit(benchmark::kMillisecond)->UseManualTime();
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }
