@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -27,6 +28,7 @@
 #include "device/RealTimeDlg.h"
 #include "device/SetDeviceDlg.h"
 #include "patients/CaseManagerWidget.h"
+#include "patients/ManageWidget.h"
 #include "patients/PatientInfoDlg.h"
 #include "patients/VisitDlg.h"
 #include "reports/MainReportConclusionDlg.h"
@@ -299,9 +301,11 @@ TEST_F(CommandsTest, APatientSavedInTheNewDialogBecomesTheChosenOne)
         ButtonWithText(dialog, "OK")->click();
         return 0;
     });
+    QSignalSpy listed(page->PatientList(), &ManageWidget::ListLoaded);
     Action(*window, "&New")->trigger();
     EXPECT_TRUE(prompts.asked().isEmpty()) << prompts.askedTexts().join('|').toStdString();
     EXPECT_EQ(announced, QStringList({"10"}));
+    ASSERT_TRUE(listed.wait(5000)) << "the list reloads for the new patient";
     ASSERT_FALSE(chosen.isEmpty());
     EXPECT_EQ(chosen.last().BASE_ID, "000000010");
     EXPECT_EQ(chosen.last().NAME, "Wang Fang");

@@ -56,7 +56,9 @@ TEST_F(CaseViewsPictureTest, CasePageOfAPatientWithSeveralVisits)
     AddPatient("000000004", "Chen Jun", "2001-07-01", 0, 2);
     CaseManagerWidget page(nullptr);
     page.MedicationCombo()->setCurrentIndex(ShowBoth);
-    // The list's first load chooses its last row; then the user clicks the first.
+    // The list's first load, once it is shown, chooses its last row; then the
+    // user clicks the first.
+    page.show();
     ASSERT_TRUE(QTest::qWaitFor([&page] { return CurrentCase.baseId == "000000004"; }, 5000));
     auto* patients = page.PatientList()->findChild<QTableView*>("patients");
     page.PatientList()->RowClicked(patients->model()->index(0, 0));
@@ -182,6 +184,7 @@ TEST_F(CaseViewsPictureTest, UnreadableTestFilesNamedInTheResultWindowAndOnTheCa
     CaseManagerWidget page(nullptr);
     QSignalSpy chosen(&page, &CaseManagerWidget::SendSelectCase);
     page.MedicationCombo()->setCurrentIndex(ShowBoth);
+    page.show();
     ASSERT_TRUE(QTest::qWaitFor([&chosen] { return !chosen.isEmpty(); }, 5000));
     EXPECT_EQ(page.VisitCombo()->currentText().left(10), Fixture::FullVisit);
     Save(page, QSize(1366, 700), "case-page-unreadable");
