@@ -95,6 +95,7 @@ TEST_F(CaseViewsPictureTest, MainWindowOnALaptopScreen)
     page->PatientList()->RowClicked(patients->model()->index(0, 0));
     patients->selectRow(0);
     ASSERT_EQ(page->VisitCombo()->currentText().left(10), Fixture::FullVisit);
+    laptop::Settle();  // the list's rows arrived after the first layout
 
     const char* names[] = {"laptop-main-window-pre", "laptop-main-window-after", "laptop-main-window-both"};
     for (const int shown : {ShowBefore, ShowAfter, ShowBoth}) {
