@@ -25,8 +25,10 @@ namespace {
 
 const char DefaultDbCredential[] = "408297";
 
-// How long a statement waits for another program's lock before it fails.
-constexpr int BusyTimeoutMs = 500;
+// How long a statement waits for another reader's or writer's lock before it
+// fails: longer than the patient list's reader thread holds the file for a
+// million ids (under a second).
+constexpr int BusyTimeoutMs = 3000;
 
 // SQLite would make a missing database file readable by every account under
 // the usual umask; it is made first, for its user alone. The journal files
