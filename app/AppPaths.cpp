@@ -23,6 +23,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -431,6 +432,14 @@ QString AgeText(const QDate& birthday)
 {
     const std::optional<int> age = AgeFromBirthday(birthday);
     return age ? QString::number(*age) : QString();
+}
+
+std::optional<int> AgeOnVisit(const QDate& birthday, const QDate& visitDay)
+{
+    const std::optional<int> age = AgeFromBirthday(birthday, visitDay.isValid() ? visitDay : Today());
+    if (!age)
+        return std::nullopt;
+    return qBound(0, *age, int(std::numeric_limits<quint8>::max()));
 }
 
 void EscapeSqlQuotes(QString& text)

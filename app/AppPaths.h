@@ -138,6 +138,12 @@ std::optional<int> AgeFromBirthday(const QDate& birthday);  // on Today()
 // The age as shown in the windows: the number, or an empty text for an invalid birthday.
 QString AgeText(const QDate& birthday);
 
+// The age of a visit, the one every view, table, file and report of a visit
+// uses: whole years from birthday to the visit's day (today when the day is
+// invalid, as for a patient without tests), 0 before the birth, at most 255.
+// No value for an invalid birthday.
+std::optional<int> AgeOnVisit(const QDate& birthday, const QDate& visitDay);
+
 // Doubles every single quote. Bound values never go through this.
 void EscapeSqlQuotes(QString& text);
 

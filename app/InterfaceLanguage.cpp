@@ -31,9 +31,14 @@ public:
         return true;
     }
 
+    bool InForce() const { return !current.isNull(); }
+
 private:
     QPointer<QTranslator> current;
 };
+
+constexpr int EnglishLanguage = 0;
+constexpr int ChineseLanguage = 1;
 
 TranslationSlot& InterfaceSlot()
 {
@@ -56,7 +61,32 @@ QString InterfaceTranslationPath(int language)
 
 bool InstallInterfaceTranslation(int language)
 {
-    return InterfaceSlot().Replace(InterfaceTranslationPath(language));
+    const bool installed = InterfaceSlot().Replace(InterfaceTranslationPath(language));
+    // Without any translation the texts are the English sources.
+    if (installed || !InterfaceSlot().InForce())
+        QLocale::setDefault(InterfaceLocale(installed ? language : EnglishLanguage));
+    return installed;
+}
+
+QLocale InterfaceLocale(int language)
+{
+    return ValidLanguageIndex(language) == ChineseLanguage ? QLocale(QLocale::Chinese, QLocale::China) : QLocale::c();
+}
+
+QString ShownDateTimeFormat(const QString& separator)
+{
+    return QLocale().dateFormat(QLocale::ShortFormat) + separator + QStringLiteral("hh:mm:ss");
+}
+
+QString ShownDateTime(const QDateTime& time)
+{
+    return QLocale().toString(time, ShownDateTimeFormat(QStringLiteral(" ")));
+}
+
+QString ShownTestTime(const QString& testTime)
+{
+    const QDateTime time = QDateTime::fromString(testTime, Qt::ISODate);
+    return time.isValid() ? ShownDateTime(time) : testTime;
 }
 
 QString InstallContextMenuTranslation(const QString& languageName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 // The interface translation of a language index beside the program:
@@ -9,8 +11,27 @@ QString InterfaceTranslationPath(int language);
 
 // Installs the interface translation of the language. A file that loads
 // replaces the translation in force; a missing or unreadable file keeps it.
+// The default locale, in which date fields, calendars and charts show dates,
+// follows the texts: the language's locale once its file is installed, the
+// English one while no translation is in force.
 // True when the language's file was installed.
 bool InstallInterfaceTranslation(int language);
+
+// The locale of a language index: Chinese (China) for Chinese, else the C
+// locale, whose dates name the month in English ("15 Dec 2025"). Stored
+// texts never go through it: files, the database and the settings keep their
+// fixed formats and the decimal point.
+QLocale InterfaceLocale(int language);
+
+// A date and time as the interface shows it: the default locale's short date,
+// the separator, then "hh:mm:ss".
+QString ShownDateTimeFormat(const QString& separator);
+
+// A date and time in ShownDateTimeFormat with a space.
+QString ShownDateTime(const QDateTime& time);
+// A stored test time ("yyyy-MM-dd hh:mm:ss") as ShownDateTime shows it; a
+// text that is no such time as it is.
+QString ShownTestTime(const QString& testTime);
 
 // Installs the context-menu translation of line and text edits for a language
 // name ("Chinese" or "English", any case) in place of the one in force.

@@ -71,14 +71,15 @@ PatientVisit ReportVisit(const QString& baseId, const QString& visitDate)
     return visits.value(0);
 }
 
-QStringList PatientInfoLines(const PATIENT_INFO& patient, const PatientVisit& visit)
+QStringList PatientInfoLines(const PATIENT_INFO& patient, const PatientVisit& visit, const QDate& visitDay)
 {
     const QString close = QStringLiteral("%1: %2");
     const QString wide = QStringLiteral("%1:   %2");
+    const std::optional<int> age = AgeOnVisit(patient.BIRTHDAY, visitDay);
     return {
         close.arg(QObject::tr("Name"), patient.NAME),
         wide.arg(QObject::tr("Sex"), SexText(patient.GENDER)),
-        wide.arg(QObject::tr("Age"), AgeText(patient.BIRTHDAY)),
+        wide.arg(QObject::tr("Age"), age ? QString::number(*age) : QString()),
         QStringLiteral("%1:   %2 cm").arg(QObject::tr("Height")).arg(visit.HEIGHT),
         QStringLiteral("%1:   %2 kg").arg(QObject::tr("Weight")).arg(visit.WEIGHT),
         close.arg(QObject::tr("ID"), visit.ID),
@@ -109,9 +110,8 @@ void DrawPatientInfo(QPainter& painter, const QRectF& rect, int pointSize, const
                      const QString& visitDate)
 {
     painter.setFont(QFont(QLatin1String(ReportFontFamily), pointSize));
-    const PATIENT_INFO patient =
-        QueryPatients(QStringLiteral("SELECT * FROM BASE_PATIENT_INFO WHERE BASE_ID = ?"), {baseId}).value(0);
-    const QStringList lines = PatientInfoLines(patient, ReportVisit(baseId, visitDate));
+    const QStringList lines =
+        PatientInfoLines(PatientOfId(baseId), ReportVisit(baseId, visitDate), VisitDateOf(visitDate));
     const QVector<QRect> cells = PatientInfoCells(rect);
     for (int i = 0; i < lines.size(); ++i)
         painter.drawText(cells.at(i), Qt::AlignLeft | Qt::AlignTop, lines.at(i));

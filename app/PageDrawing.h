@@ -25,7 +25,8 @@ void DrawReportTitle(const QString& title, const QString& subtitle, const QStrin
                      QPainter& painter);
 
 // The patient block of a patient and visit date (the patient's newest visit
-// when that day has none), at pointSize, with a line along its bottom edge.
+// card when that day has none; the age on that day), at pointSize, with a line
+// along its bottom edge.
 void DrawPatientInfo(QPainter& painter, const QRectF& rect, int pointSize, const QString& baseId,
                      const QString& visitDate);
 
@@ -42,9 +43,10 @@ QRect TitleLogoBox(const QRectF& rect);
 // newest, else an empty record.
 PatientVisit ReportVisit(const QString& baseId, const QString& visitDate);
 
-// The eleven lines of the patient block, in drawing order: name; sex, age,
-// height; weight, visit id, department; bed, ID card, telephone; smoking.
-QStringList PatientInfoLines(const PATIENT_INFO& patient, const PatientVisit& visit);
+// The eleven lines of the patient block, in drawing order: name; sex, age
+// (AgeOnVisit on the visit's day), height; weight, visit id, department; bed,
+// ID card, telephone; smoking.
+QStringList PatientInfoLines(const PATIENT_INFO& patient, const PatientVisit& visit, const QDate& visitDay);
 
 // The cells the eleven lines are drawn in, in the same order: the block is
 // five rows; the first line spans row 0, the others fill three columns.

@@ -68,8 +68,12 @@ QString PatientDatabasePath();
 class PatientDbConnection {
 public:
     enum class Registration {
-        Quiet,      // register without a word
-        LogMissing  // log "连接不存在" when the connection has to be registered
+        Quiet,       // register without a word
+        LogMissing,  // log "连接不存在" when the connection has to be registered
+        // A connection of its own, set up as the shared one, for reading on
+        // another thread than the GUI thread (a connection belongs to the
+        // thread that made it); dropped when the object goes.
+        OwnForThread
     };
     explicit PatientDbConnection(Registration registration = Registration::Quiet);
     ~PatientDbConnection();
@@ -85,6 +89,7 @@ private:
     QSqlDatabase db;
     bool open = false;
     bool ownsOpen = false;
+    bool ownConnection = false;
 };
 
 // One transaction on the shared connection. It takes the write lock at once
@@ -142,6 +147,9 @@ QString PatientIdText(int number);
 // Runs a statement selecting every BASE_PATIENT_INFO column in table order,
 // values bound in order, and adds each row's details.
 QList<PATIENT_INFO> QueryPatients(const QString& statement, const QVariantList& values = {});
+
+// The patient of that id with its details; the empty record when there is none.
+PATIENT_INFO PatientOfId(const QString& baseId);
 
 // Runs a statement selecting every VISIT_INFO column in table order.
 QList<PatientVisit> QueryVisits(const QString& statement, const QVariantList& values = {});

@@ -139,10 +139,17 @@ int CHID::SelectDeviceOpen(int overlapped, unsigned short vendorId, unsigned sho
 
 int CHID::Read(void* buffer, unsigned long length, unsigned long& transferred)
 {
+    return Read(buffer, length, transferred, WaitLimitMs());
+}
+
+int CHID::Read(void* buffer, unsigned long length, unsigned long& transferred, int timeoutMs)
+{
     transferred = 0;
     const auto node = Node();
+    const int limit = WaitLimitMs();
+    const int waitMs = limit == NoLimit || (timeoutMs >= 0 && timeoutMs < limit) ? timeoutMs : limit;
     std::vector<std::uint8_t> report;
-    if (!node || !buffer || !node->readReport(report, length, WaitLimitMs()))
+    if (!node || !buffer || !node->readReport(report, length, waitMs))
         return 0;
     transferred = std::min<unsigned long>(length, report.size());
     std::memcpy(buffer, report.data(), transferred);
@@ -231,6 +238,11 @@ void CHID::SetNode(std::shared_ptr<HidrawNode> node, int overlapped)
     }
     if (previous)
         previous->cancel();
+}
+
+int CHID::ReadTimeoutMs()
+{
+    return timeoutFromEnvironment();
 }
 
 int CHID::WaitLimitMs() const

@@ -67,6 +67,11 @@ public:
     // report length. An overlapped object waits at most the read time-out
     // (2000 ms, or CORDLET_READ_TIMEOUT_MS read when the device is opened).
     int Read(void* buffer, unsigned long length, unsigned long& transferred);
+    // The same, waiting at most timeoutMs for the report (an overlapped
+    // object never longer than its read time-out).
+    int Read(void* buffer, unsigned long length, unsigned long& transferred, int timeoutMs);
+    // The read time-out an overlapped object takes when it opens a device.
+    static int ReadTimeoutMs();
     // Writes one output report of length bytes, id byte first.
     int Write(const void* buffer, unsigned long length, unsigned long& transferred);
 

@@ -74,6 +74,18 @@ Widget* Named(Widget* widget, const char* name)
     return widget;
 }
 
+// A page of the groups, top down; the row of pages gives the margins.
+QWidget* NewPage(std::initializer_list<QWidget*> groups)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* group : groups)
+        layout->addWidget(group);
+    layout->addStretch();
+    return page;
+}
+
 QLineEdit* ReadOnlyEdit()
 {
     auto* edit = new QLineEdit;
@@ -187,11 +199,7 @@ QWidget* SetDeviceDlg::BuildPatientPage()
     groupLayout->addLayout(grid);
     groupLayout->addWidget(send, 0, Qt::AlignRight);
 
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(group);
-    layout->addStretch();
-    return page;
+    return NewPage({group});
 }
 
 QWidget* SetDeviceDlg::BuildCalibrationPage()
@@ -247,11 +255,7 @@ QWidget* SetDeviceDlg::BuildCalibrationPage()
     groupLayout->addWidget(factors);
     groupLayout->addWidget(barrel);
 
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(group);
-    layout->addStretch();
-    return page;
+    return NewPage({group});
 }
 
 QWidget* SetDeviceDlg::BuildAboutPage()
@@ -286,13 +290,7 @@ QWidget* SetDeviceDlg::BuildAboutPage()
 
     deviceButtons << recapture << synchro << deleteAll;
 
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(versionGroup);
-    layout->addWidget(timeGroup);
-    layout->addWidget(deleteGroup);
-    layout->addStretch();
-    return page;
+    return NewPage({versionGroup, timeGroup, deleteGroup});
 }
 
 void SetDeviceDlg::LoadDeviceLibrary()

@@ -25,8 +25,12 @@ public:
 
     // StopUpLoadData was called during the running upload.
     virtual bool UploadStopRequested() const = 0;
-    // The operation driving the device is being torn down: a polling loop
-    // (ScalerPoll) gives up with -1 at its next step.
+    // The operation driving the device is stopping it (asked to stop, sent
+    // the stop, being ended, or sending its own end): it winds down at its
+    // next step, and a device silent for a moment has stopped.
+    virtual bool Stopping() const = 0;
+    // The operation driving the device is being torn down, or did not stop
+    // in time: a polling loop (ScalerPoll) gives up with -1 at its next step.
     virtual bool Cancelled() const = 0;
 
     virtual const RunSettings& Run() const = 0;

@@ -8,12 +8,12 @@
 
 #include "DeviceFactory.h"
 #include "HidTransport.h"
+#include "QuietRead.h"
 
 namespace {
 
 constexpr int kReadFailureLimit = 10;
 constexpr int kUploadFailureLimit = 5;
-constexpr int kDefaultReadTimeoutMs = 2000;
 constexpr const char* kRawStreamModel = "MXKN";
 
 // The patient record an upload starts from; the model fills in what it sends.
@@ -112,9 +112,9 @@ void DeviceLink::EndRuns()
             worker->Interrupt();
     if (link.device) {
         if (realTime.Busy())
-            realTime.StopOnDevice([&] { return link.device->RealGatherCmd(0, -1); });
+            realTime.StopOnDevice(RealTimeStop(link));
         if (calibration.Busy())
-            calibration.StopOnDevice([&] { return link.device->ScalerCmd(0, 1); });
+            calibration.StopOnDevice(CalibrationStop(link));
     }
     // The runs read the device's answers and wind down; one that is not done
     // in time is cut off, and closing the transport breaks the read it waits in.
@@ -140,6 +140,31 @@ void DeviceLink::CloseLink(const Link& link)
         link.device->ClearStream();
     if (link.transport)
         link.transport->Close();
+}
+
+void DeviceLink::WaitWoundDown(Worker& worker, const Link& link)
+{
+    if (worker.WaitQuiet(StopAnswerWait()))
+        return;
+    worker.Cancel();
+    if (link.transport)
+        link.transport->Close();
+    worker.WaitQuiet();
+}
+
+std::function<int()> DeviceLink::RealTimeStop(const Link& link)
+{
+    return [device = link.device] { return device->RealGatherCmd(0, -1); };
+}
+
+std::function<int()> DeviceLink::CalibrationStop(const Link& link)
+{
+    return [device = link.device] { return device->ScalerCmd(0, 1); };
+}
+
+bool DeviceLink::GivenUp(const Worker& worker)
+{
+    return worker.Cancelled() || worker.StopOverdue(StopAnswerWait());
 }
 
 // ---- Connection ------------------------------------------------------------
@@ -243,6 +268,14 @@ void DeviceLink::RealTimeEvent(int code, void* p1, void* p2)
     });
 }
 
+void DeviceLink::EndRealTime(int code)
+{
+    realTime.DeliverLast([&] {
+        if (realTimeCallback)
+            realTimeCallback(code, nullptr, nullptr);
+    });
+}
+
 const AnalysisEntries* DeviceLink::Analysis() const
 {
     return analysis ? analysis->Entries() : nullptr;
@@ -274,15 +307,16 @@ int DeviceLink::StreamUntilEnd(const Link& link)
     int failures = 0;
     bool streamSeen = false;
     unsigned char chunk[Framing::kChunkLength];
+    const auto stopping = [this] { return realTime.Stopping(); };
     for (;;) {
-        if (realTime.Cancelled())
+        if (GivenUp(realTime))
             return REALTIME_LINK_LOST;
+        std::memset(chunk, 0, sizeof chunk);
         // Once stopped, the stream is read until the device says it stopped
         // or falls silent, so its answer is not left behind.
-        const bool stopping = realTime.StopRequested() || realTime.Interrupted();
+        const int read = ReadUnlessQuiet(*link.transport, chunk, sizeof chunk, stopping);
         const int endCode = realTime.Interrupted() ? REALTIME_LINK_LOST : REALTIME_ENDED;
-        std::memset(chunk, 0, sizeof chunk);
-        if (link.transport->Read(chunk, sizeof chunk)) {
+        if (read) {
             const int result = link.device->ParseStream(chunk, sizeof chunk);
             if (result == -1 || result == -2) {
                 realTime.EndedOnDevice();
@@ -296,7 +330,7 @@ int DeviceLink::StreamUntilEnd(const Link& link)
             }
             continue;
         }
-        if (stopping)
+        if (stopping())
             return endCode;
         // Before the stream starts, silence is normal as long as the device takes heartbeats.
         const bool counts = streamSeen || !link.device->Heartbeat(0);
@@ -326,10 +360,9 @@ void DeviceLink::RealTimeRun(Link link)
     // An interrupted run ends like a lost link, also one stopped before its start.
     if (realTime.Interrupted())
         endCode = REALTIME_LINK_LOST;
-    RealTimeEvent(endCode, nullptr, nullptr);
-    realTime.Quiesce();
     CloseLink(link);
     analysis.reset();
+    EndRealTime(endCode);
 }
 
 int DeviceLink::StopRealGather()
@@ -340,7 +373,7 @@ int DeviceLink::StopRealGather()
     auto stop = [&] {
         realTime.ShutGate();
         realTime.RequestStop();
-        auto send = [&] { return link.device->RealGatherCmd(0, -1); };
+        const auto send = RealTimeStop(link);
         return realTime.Busy() ? realTime.StopOnDevice(send) : send();
     };
     // From a callback: the run cannot be waited for on its own thread.
@@ -350,6 +383,16 @@ int DeviceLink::StopRealGather()
     const int result = stop();
     CloseDeviceLocked();
     return result;
+}
+
+int DeviceLink::RequestStopRealGather()
+{
+    const Link link = Active();
+    if (!link.device || !realTime.LastCallbackOnly())
+        return 0;
+    realTime.RequestStop();
+    realTime.StopOnDevice(RealTimeStop(link));
+    return 1;
 }
 
 // ---- Upload of stored tests ---------------------------------------------------
@@ -379,15 +422,23 @@ int DeviceLink::StartUpLoadData(UPLOAD_CALLBACK callback, int kind)
     return 1;
 }
 
+void DeviceLink::EndUpload(int code)
+{
+    upload.DeliverLast([&] {
+        if (uploadCallback)
+            uploadCallback(code, nullptr, nullptr, 0, nullptr);
+    });
+}
+
 void DeviceLink::UploadEvent(int code, DEVICE_PATIENT* patient, void* data, int pointCount,
                              CURVE_POINT* points)
 {
     if (code == UPLOAD_RECORD && patient && data) {
         const auto& test = *static_cast<const DEVICE_TEST*>(data);
         // Asked again or not moved on, the device sends the same record: it arrived already.
-        if (lastUploaded.Repeats(*patient, test))
+        if (lastUploaded.Repeats(*patient, test, pointCount, points))
             return;
-        lastUploaded.Remember(*patient, test);
+        lastUploaded.Remember(*patient, test, pointCount, points);
     }
     upload.Deliver([&] {
         if (uploadCallback)
@@ -400,10 +451,16 @@ bool DeviceLink::UploadStopRequested() const
     return upload.StopRequested();
 }
 
+bool DeviceLink::Stopping() const
+{
+    const Worker* worker = Worker::Current();
+    return worker && worker->Stopping();
+}
+
 bool DeviceLink::Cancelled() const
 {
     const Worker* worker = Worker::Current();
-    return worker && worker->Cancelled();
+    return worker && GivenUp(*worker);
 }
 
 void DeviceLink::UploadRun(Link link, int kind)
@@ -420,12 +477,14 @@ void DeviceLink::UploadRun(Link link, int kind)
     device.GetRecordCounts(counts);
     const int total = counts[kind];
     if (total <= 0) {
-        notify(UPLOAD_NO_RECORD);
+        EndUpload(UPLOAD_NO_RECORD);
         return;
     }
     notify(UPLOAD_COUNTS, counts);
-    if (device.UploadCmd(0, kind, &patient, &test) <= 0) {
-        notify(UPLOAD_FAILED);
+    // A stop during the first record ends the upload as a stop between records does.
+    const bool first = device.UploadCmd(0, kind, &patient, &test) > 0;
+    if (!first && !upload.StopRequested()) {
+        EndUpload(UPLOAD_FAILED);
         return;
     }
 
@@ -436,18 +495,12 @@ void DeviceLink::UploadRun(Link link, int kind)
     // count as failures.
     int channel = 1;
     int failures = 0;
-    while (lastUploaded.Delivered() < total) {
-        if (upload.Interrupted()) {
-            notify(UPLOAD_FAILED);
+    bool failed = false;
+    while (first && lastUploaded.Delivered() < total && !upload.StopRequested()) {
+        if (upload.Interrupted())
             break;
-        }
-        if (upload.StopRequested()) {
-            notify(UPLOAD_STOPPED);
-            upload.Quiesce();
-            break;
-        }
         const int delivered = lastUploaded.Delivered();
-        const int result = upload.Cancelled() ? 0 : device.UploadCmd(channel, kind, &patient, &test);
+        const int result = GivenUp(upload) ? 0 : device.UploadCmd(channel, kind, &patient, &test);
         if (result == -1)
             break;
         if (result > 0 && lastUploaded.Delivered() > delivered) {
@@ -455,25 +508,27 @@ void DeviceLink::UploadRun(Link link, int kind)
             continue;
         }
         channel = result > 0 ? 1 : 2;
-        if (++failures > kUploadFailureLimit || upload.Cancelled()) {
-            notify(UPLOAD_FAILED);
+        if (++failures > kUploadFailureLimit || GivenUp(upload)) {
+            failed = true;
             break;
         }
     }
 
+    // The device hears the end, and the abort after a stop.
+    upload.WindDown();
     device.UploadCmd(126, kind, &patient, &test);
     const bool stopped = upload.StopRequested();
-    if (stopped || upload.Interrupted()) {
-        if (stopped)
-            upload.Quiesce();
+    const bool interrupted = upload.Interrupted();
+    if (stopped || interrupted) {
         DEVICE_PATIENT freshPatient = UploadPatient();
         DEVICE_TEST freshTest{};
         device.UploadCmd(125, 0, &freshPatient, &freshTest);
+        device.DrainUntilQuiet();
     }
-    if (!stopped)
-        notify(UPLOAD_ENDED);
-    upload.Quiesce();
+    if (failed || interrupted)
+        notify(UPLOAD_FAILED);
     CloseLink(link);
+    EndUpload(stopped ? UPLOAD_STOPPED : UPLOAD_ENDED);
 }
 
 int DeviceLink::StopUpLoadData()
@@ -487,8 +542,16 @@ int DeviceLink::StopUpLoadData()
     }
     std::lock_guard<std::mutex> lock(controlMutex);
     if (upload.Busy())
-        upload.WaitQuiet();
+        WaitWoundDown(upload, Active());
     upload.ShutGate();
+    return 1;
+}
+
+int DeviceLink::RequestStopUpLoadData()
+{
+    if (!Device() || !upload.LastCallbackOnly())
+        return 0;
+    upload.RequestStop();
     return 1;
 }
 
@@ -520,6 +583,14 @@ int DeviceLink::StartScaler(CALIBRATION_CALLBACK callback, int litres)
     return 1;
 }
 
+void DeviceLink::EndCalibration(int code)
+{
+    calibration.DeliverLast([&] {
+        if (calibrationCallback && code >= 0)
+            calibrationCallback(code);
+    });
+}
+
 void DeviceLink::CalibrationRun(Link link, int litres, bool rawStream)
 {
     DeviceProtocol& device = *link.device;
@@ -537,40 +608,36 @@ void DeviceLink::CalibrationRun(Link link, int litres, bool rawStream)
     if (!calibration.StartOnDevice(start)) {
         // Stopped before it started: reported as the device's answer to a stop.
         const bool stopped = calibration.StoppedOnDevice() && !calibration.Interrupted();
-        notify(stopped ? stepFor(0).code : CALIBRATION_FAILED);
+        EndCalibration(stopped ? stepFor(0).code : CALIBRATION_FAILED);
         return;
     }
+    int endCode = -1;
     for (;;) {
         const CalibrationStep step = stepFor(device.ScalerPoll());
-        const bool ends = step.after == After::End;
-        if (ends)
+        if (step.after == After::End) {
             calibration.EndedOnDevice();
-        // An interrupted run ends on the answer to its stop, like a lost link.
-        const int code = ends && calibration.Interrupted() ? CALIBRATION_FAILED : step.code;
-        if (code >= 0)
-            notify(code);
-        if (ends)
+            // An interrupted run ends on the answer to its stop, like a lost link.
+            endCode = calibration.Interrupted() ? CALIBRATION_FAILED : step.code;
             break;
+        }
+        if (step.code >= 0)
+            notify(step.code);
         // After a stop the poll goes on to the device's answer to it.
         if (step.after == After::Restart && !calibration.StartOnDevice(start)
             && !calibration.StoppedOnDevice()) {
-            notify(CALIBRATION_FAILED);
+            endCode = CALIBRATION_FAILED;
             break;
         }
     }
-    calibration.Quiesce();
+    calibration.WindDown();
     device.ScalerCmd(0, 0);
     CloseLink(link);
+    EndCalibration(endCode);
 }
 
 std::chrono::milliseconds DeviceLink::StopAnswerWait()
 {
-    // Two reads of the transport, and a little more.
-    int readMs = kDefaultReadTimeoutMs;
-    if (const char* value = std::getenv("CORDLET_READ_TIMEOUT_MS"))
-        if (std::atoi(value) > 0)
-            readMs = std::atoi(value);
-    return std::chrono::milliseconds(2 * readMs + 500);
+    return std::chrono::milliseconds(2 * CHID::ReadTimeoutMs() + 500);
 }
 
 int DeviceLink::StopScaler()
@@ -578,23 +645,30 @@ int DeviceLink::StopScaler()
     const Link link = Active();
     if (!link.device)
         return 0;
+    const auto send = CalibrationStop(link);
     if (Worker::OnAnyWorkerThread()) {
         calibration.ShutGate();
         if (!calibration.Busy())
             return link.device->ScalerCmd(0, 0);
-        return calibration.StopOnDevice([&] { return link.device->ScalerCmd(0, 1); });
+        return calibration.StopOnDevice(send);
     }
     std::lock_guard<std::mutex> lock(controlMutex);
     if (!calibration.Busy())
         return link.device->ScalerCmd(0, 0);
     // The run reads the device's answer to the stop and reports it.
-    const int result = calibration.StopOnDevice([&] { return link.device->ScalerCmd(0, 1); });
-    if (!calibration.WaitQuiet(StopAnswerWait())) {
-        calibration.Cancel();
-        calibration.WaitQuiet();
-    }
+    const int result = calibration.StopOnDevice(send);
+    WaitWoundDown(calibration, link);
     calibration.ShutGate();
     return result;
+}
+
+int DeviceLink::RequestStopScaler()
+{
+    const Link link = Active();
+    if (!link.device || !calibration.LastCallbackOnly())
+        return 0;
+    calibration.StopOnDevice(CalibrationStop(link));
+    return 1;
 }
 
 // ---- Small operations ---------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,10 +28,13 @@ public:
     int CloseDevice();
     int StartRealGather(REALTIME_CALLBACK callback, const GATHER_PARAM* params);
     int StopRealGather();
+    int RequestStopRealGather();
     int StartUpLoadData(UPLOAD_CALLBACK callback, int kind);
     int StopUpLoadData();
+    int RequestStopUpLoadData();
     int StartScaler(CALIBRATION_CALLBACK callback, int litres);
     int StopScaler();
+    int RequestStopScaler();
     int SetWaitData(int a, int b);
     void GetDevName(char* name) const;
     void GetDevSerial(char* serial) const;
@@ -43,6 +47,7 @@ public:
     void UploadEvent(int code, DEVICE_PATIENT* patient, void* data, int pointCount,
                      CURVE_POINT* points) override;
     bool UploadStopRequested() const override;
+    bool Stopping() const override;
     bool Cancelled() const override;
     const RunSettings& Run() const override { return run; }
     int WaitTicks() const override { return waitTicks.load(); }
@@ -68,16 +73,31 @@ private:
     void EndRuns();
     // What a run does last: closes the link it used.
     static void CloseLink(const Link& link);
+    // Waits for the run to wind down after its stop; one that is not done
+    // within the stop's bound is cut off: closing its link ends the read it
+    // waits in.
+    static void WaitWoundDown(Worker& worker, const Link& link);
+    // The run was cut off, or its stop is overdue: it gives up.
+    static bool GivenUp(const Worker& worker);
+    // The stop of a real-time run and of a calibration under way, sent
+    // without waiting for an answer, which the run reads.
+    static std::function<int()> RealTimeStop(const Link& link);
+    static std::function<int()> CalibrationStop(const Link& link);
     bool IsRawStreamModel() const;
 
     void RealTimeRun(Link link);
+    // The last callback of each run.
+    void EndRealTime(int code);
+    void EndUpload(int code);
+    void EndCalibration(int code);
     // Loads the analysis library for the firmware and starts its analysis.
     void LoadAnalysis(const char* firmwareVersion);
     // Reads the stream until it ends; the real-time code to end with.
     int StreamUntilEnd(const Link& link);
     void UploadRun(Link link, int kind);
     void CalibrationRun(Link link, int litres, bool rawStream);
-    // How long StopScaler and EndRuns wait for the device to answer a stop.
+    // The most a stopped run is given to wind down: two reads of the
+    // transport and a little more.
     static std::chrono::milliseconds StopAnswerWait();
 
     // Serialises the exports that connect, close, start and stop.

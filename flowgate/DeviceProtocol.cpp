@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "QuietRead.h"
+
 using Framing::kChunkLength;
 
 namespace {
@@ -47,7 +49,16 @@ int DeviceProtocol::SendRequest(unsigned char* request)
 int DeviceProtocol::ReadChunk(unsigned char* buffer)
 {
     std::memset(buffer, 0, kChunkLength);
-    return transport ? transport->Read(buffer, kChunkLength) : 0;
+    if (!transport)
+        return 0;
+    return ReadUnlessQuiet(*transport, buffer, kChunkLength, [this] { return host && host->Stopping(); });
+}
+
+void DeviceProtocol::DrainUntilQuiet()
+{
+    unsigned char chunk[kChunkLength];
+    while (host && host->Stopping() && !host->Cancelled() && ReadChunk(chunk)) {
+    }
 }
 
 int DeviceProtocol::Exchange(unsigned char* buffer, unsigned char answerCode)
@@ -302,6 +313,9 @@ int DeviceProtocol::PollCalibrationState(
     unsigned char packet[kChunkLength];
     while (!Host().Cancelled()) {
         if (!ReadChunk(packet)) {
+            // Silent after the stop: the device has stopped.
+            if (Host().Stopping())
+                return 0;
             if (!Heartbeat(0) && ++failures > kHeartbeatFailureLimit)
                 return -1;
             continue;

@@ -65,6 +65,12 @@ public:
     virtual int SetWaitDataCmd(int a, int b);
     virtual int SamplesInCurvePacket(const unsigned char* packet, int length);
 
+    // Reads and drops what the device still sends until it falls silent for
+    // a moment: the rest of a curve given up and late answers, which would
+    // otherwise reach the next open of the device. Only while the operation
+    // driving it is stopping, and not past the time it is given for that.
+    void DrainUntilQuiet();
+
     // Clears the stream state: before each run's start command, at the end
     // of a run and on CloseDevice. Called only while no other thread uses
     // the device's stream.
@@ -77,7 +83,9 @@ protected:
     // Seals the request (its length from PacketLength) and writes it.
     // A request whose length is not at least 2 writes nothing and fails.
     int SendRequest(unsigned char* request);
-    // Zeroes buffer and reads one chunk of Framing::kChunkLength bytes.
+    // Zeroes buffer and reads one chunk of Framing::kChunkLength bytes; once
+    // the operation is stopping, a device silent for a moment has stopped
+    // and the read fails then.
     int ReadChunk(unsigned char* buffer);
     // SendRequest, then ReadChunk into the same buffer; 1 when the answer
     // starts with answerCode.
@@ -88,7 +96,8 @@ protected:
     int WaitDataCommand(int a, int b);
     // Reads calibration answers until decode gives the state of one: a silent
     // device is checked with heartbeats, -1 when the link fails or the run is
-    // cancelled, -2 when only heartbeat answers come past the time-out.
+    // cancelled, -2 when only heartbeat answers come past the time-out, 0
+    // (the answer to a stop) when the device falls silent after a stop.
     int PollCalibrationState(const std::function<std::optional<int>(const unsigned char*)>& decode);
 
     DeviceTransport* Transport() const { return transport.get(); }

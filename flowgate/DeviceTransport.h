@@ -14,6 +14,14 @@ public:
     virtual int Write(const unsigned char* data, unsigned int length) = 0;
     // 1 when the whole packet was read within the read time-out.
     virtual int Read(unsigned char* buffer, unsigned int length) = 0;
+    // As Read, but waits at most waitMs for the packet to begin: -1 when
+    // nothing came in that time. A transport that cannot wait less reads as
+    // Read does.
+    virtual int ReadWithin(unsigned char* buffer, unsigned int length, int waitMs)
+    {
+        (void)waitMs;
+        return Read(buffer, length);
+    }
 
 protected:
     int reserved = 0;

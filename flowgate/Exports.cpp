@@ -67,6 +67,8 @@ FLOWGATE_API int StartRealGather(REALTIME_CALLBACK callback, GATHER_PARAM* param
 
 FLOWGATE_API int StopRealGather(void) { return Link().StopRealGather(); }
 
+FLOWGATE_API int RequestStopRealGather(void) { return Link().RequestStopRealGather(); }
+
 FLOWGATE_API int StartUpLoadData(UPLOAD_CALLBACK callback, int kind)
 {
     return Link().StartUpLoadData(callback, kind);
@@ -74,12 +76,16 @@ FLOWGATE_API int StartUpLoadData(UPLOAD_CALLBACK callback, int kind)
 
 FLOWGATE_API int StopUpLoadData(void) { return Link().StopUpLoadData(); }
 
+FLOWGATE_API int RequestStopUpLoadData(void) { return Link().RequestStopUpLoadData(); }
+
 FLOWGATE_API int StartScaler(CALIBRATION_CALLBACK callback, int litres)
 {
     return Link().StartScaler(callback, litres);
 }
 
 FLOWGATE_API int StopScaler(void) { return Link().StopScaler(); }
+
+FLOWGATE_API int RequestStopScaler(void) { return Link().RequestStopScaler(); }
 
 FLOWGATE_API int SetScaler(int write, int* expiration, int* inspiration)
 {

@@ -1,6 +1,7 @@
 #include "HidTransport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -67,6 +68,16 @@ int HidTransport::Write(const unsigned char* data, unsigned int length)
 
 int HidTransport::Read(unsigned char* buffer, unsigned int length)
 {
+    return ReadReports(buffer, length, -1);
+}
+
+int HidTransport::ReadWithin(unsigned char* buffer, unsigned int length, int waitMs)
+{
+    return ReadReports(buffer, length, std::max(waitMs, 0));
+}
+
+int HidTransport::ReadReports(unsigned char* buffer, unsigned int length, int firstWaitMs)
+{
     std::lock_guard<std::mutex> lock(readMutex);
     if (!device.IsOpen() || !UsableReportLength())
         return 0;
@@ -75,7 +86,15 @@ int HidTransport::Read(unsigned char* buffer, unsigned int length)
     for (unsigned offset = 0; offset < length; offset += payload) {
         unsigned char report[kMaxReportLength] = {};
         unsigned long transferred = 0;
-        if (!device.Read(report, static_cast<unsigned long>(reportLength), transferred)) {
+        const auto begun = std::chrono::steady_clock::now();
+        const bool read = offset == 0 && firstWaitMs >= 0
+            ? device.Read(report, static_cast<unsigned long>(reportLength), transferred, firstWaitMs)
+            : device.Read(report, static_cast<unsigned long>(reportLength), transferred);
+        if (!read) {
+            // Nothing came in the time given, and the device is still there.
+            if (offset == 0 && firstWaitMs >= 0 && device.IsOpen()
+                && std::chrono::steady_clock::now() - begun >= std::chrono::milliseconds(firstWaitMs))
+                return -1;
             result = 0;
             continue;
         }

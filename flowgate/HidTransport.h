@@ -20,12 +20,16 @@ public:
     void Close() override;
     int Write(const unsigned char* data, unsigned int length) override;
     int Read(unsigned char* buffer, unsigned int length) override;
+    int ReadWithin(unsigned char* buffer, unsigned int length, int waitMs) override;
 
     const char* GetModelName() const { return modelName; }
     int ReportLength() const { return reportLength; }
 
 private:
     bool UsableReportLength() const;
+    // Reads the reports of one packet; the first waits at most firstWaitMs
+    // (negative: the read time-out). -1 when the first did not come in time.
+    int ReadReports(unsigned char* buffer, unsigned int length, int firstWaitMs);
 
     char modelName[20] = {};
     CHID device;

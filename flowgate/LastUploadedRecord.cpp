@@ -1,15 +1,28 @@
 #include "LastUploadedRecord.h"
 
+#include <algorithm>
 #include <cstring>
 
-namespace {
-
-std::string TestTime(const DEVICE_PATIENT& patient)
+bool LastUploadedRecord::Record::operator==(const Record& other) const
 {
-    return std::string(patient.testTime, strnlen(patient.testTime, sizeof patient.testTime));
+    return recordNumber == other.recordNumber && kind == other.kind && testTime == other.testTime
+        && values == other.values && curve == other.curve;
 }
 
-} // namespace
+LastUploadedRecord::Record LastUploadedRecord::Of(const DEVICE_PATIENT& patient, const DEVICE_TEST& test,
+                                                  int pointCount, const CURVE_POINT* points)
+{
+    Record record;
+    record.recordNumber = patient.recordNumber;
+    record.testTime.assign(patient.testTime, strnlen(patient.testTime, sizeof patient.testTime));
+    record.kind = test.kind;
+    const int count = std::clamp(test.count, 0, DEVICE_TEST_MAX_VALUES);
+    record.values.assign(test.values, test.values + count);
+    if (points)
+        for (int i = 0; i < pointCount; ++i)
+            record.curve.insert(record.curve.end(), {points[i].time, points[i].volume, points[i].flow});
+    return record;
+}
 
 void LastUploadedRecord::Clear()
 {
@@ -17,17 +30,16 @@ void LastUploadedRecord::Clear()
     delivered = 0;
 }
 
-bool LastUploadedRecord::Repeats(const DEVICE_PATIENT& patient, const DEVICE_TEST& test) const
+bool LastUploadedRecord::Repeats(const DEVICE_PATIENT& patient, const DEVICE_TEST& test, int pointCount,
+                                 const CURVE_POINT* points) const
 {
-    return remembered && patient.recordNumber == recordNumber && test.kind == kind
-        && TestTime(patient) == testTime;
+    return remembered && last == Of(patient, test, pointCount, points);
 }
 
-void LastUploadedRecord::Remember(const DEVICE_PATIENT& patient, const DEVICE_TEST& test)
+void LastUploadedRecord::Remember(const DEVICE_PATIENT& patient, const DEVICE_TEST& test, int pointCount,
+                                  const CURVE_POINT* points)
 {
     remembered = true;
-    recordNumber = patient.recordNumber;
-    testTime = TestTime(patient);
-    kind = test.kind;
+    last = Of(patient, test, pointCount, points);
     ++delivered;
 }

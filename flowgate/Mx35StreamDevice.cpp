@@ -90,12 +90,14 @@ int Mx35StreamDevice::DownloadCurve(DEVICE_PATIENT* patient, DEVICE_TEST* test)
 
     // The device's length sizes the buffer. A curve that does not arrive
     // whole is a failed download, never a curve padded with zeros; the whole
-    // packet is read before it is judged, so none of it is left behind.
+    // packet is read before it is judged, so none of it is left behind,
+    // unless the upload is stopping: then the curve is given up between two
+    // of its reports.
     const int length = kCurveHeader + CurveBytesForCount(Framing::Pair(&packet[3])) + 1;
     const int chunks = (length + kChunkLength - 1) / kChunkLength;
     packet.resize(static_cast<size_t>(chunks) * kChunkLength);
     for (int i = 1; i < chunks; ++i)
-        if (!ReadChunk(&packet[static_cast<size_t>(i) * kChunkLength]))
+        if (Host().Stopping() || !ReadChunk(&packet[static_cast<size_t>(i) * kChunkLength]))
             return 0;
     if (Framing::Pair(&packet[1]) != patient->recordNumber)
         return 0;
@@ -201,6 +203,7 @@ void Mx35StreamDevice::HandleSample(const unsigned char* data)
     }
     gap = false;
 
+    // The distance from the sample before, volumes below zero included.
     const CURVE_POINT point = DecodeMx35Sample(data + 3);
     float step[3] = {std::fabs(point.time - previousTime), std::fabs(point.volume - previousVolume),
                      std::fabs(point.flow)};

@@ -20,9 +20,13 @@ bool Worker::Start(std::function<void()> body)
     stopRequested = false;
     cancelled = false;
     interrupted = false;
+    windingDown = false;
+    stopSent = false;
+    stopTicks = 0;
     {
         std::lock_guard<std::mutex> lock(deviceMutex);
         onDevice = OnDevice::Idle;
+        owedStop = nullptr;
     }
     {
         std::lock_guard<std::mutex> lock(quietMutex);
@@ -31,6 +35,7 @@ bool Worker::Start(std::function<void()> body)
     {
         std::lock_guard<std::recursive_mutex> lock(gateMutex);
         gateOpen = true;
+        lastOnly = false;
     }
     running = true;
     try {
@@ -48,6 +53,87 @@ bool Worker::Start(std::function<void()> body)
     return true;
 }
 
+void Worker::MarkStop()
+{
+    Clock::rep none = 0;
+    stopTicks.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
+}
+
+void Worker::RequestStop()
+{
+    MarkStop();
+    stopRequested = true;
+}
+
+bool Worker::StopOverdue(std::chrono::milliseconds limit) const
+{
+    const Clock::rep ticks = stopTicks.load();
+    return ticks != 0 && Clock::now() - Clock::time_point(Clock::duration(ticks)) > limit;
+}
+
+bool Worker::Stopping() const
+{
+    return stopRequested || interrupted || windingDown || stopSent;
+}
+
+bool Worker::StartOnDevice(const std::function<bool()>& start)
+{
+    {
+        std::lock_guard<std::mutex> lock(deviceMutex);
+        if (onDevice == OnDevice::Stopped)
+            return false;
+        onDevice = OnDevice::Starting;
+    }
+    const bool started = start();
+    std::function<int()> owed;
+    {
+        std::lock_guard<std::mutex> lock(deviceMutex);
+        if (onDevice == OnDevice::Starting) {
+            onDevice = started ? OnDevice::Running : OnDevice::Idle;
+            return started;
+        }
+        owed = std::move(owedStop);
+        owedStop = nullptr;
+    }
+    if (started && owed)
+        owed();
+    return started;
+}
+
+void Worker::EndedOnDevice()
+{
+    std::lock_guard<std::mutex> lock(deviceMutex);
+    if (onDevice == OnDevice::Running)
+        onDevice = OnDevice::Idle;
+}
+
+bool Worker::StoppedOnDevice()
+{
+    std::lock_guard<std::mutex> lock(deviceMutex);
+    return onDevice == OnDevice::Stopped;
+}
+
+int Worker::StopOnDevice(std::function<int()> stop)
+{
+    MarkStop();
+    stopSent = true;
+    std::lock_guard<std::mutex> lock(deviceMutex);
+    const OnDevice was = onDevice;
+    onDevice = OnDevice::Stopped;
+    if (was == OnDevice::Running)
+        return stop();
+    if (was == OnDevice::Starting)
+        owedStop = std::move(stop);
+    return 1;
+}
+
+bool Worker::LastCallbackOnly()
+{
+    std::lock_guard<std::recursive_mutex> lock(gateMutex);
+    lastOnly = true;
+    return gateOpen;
+}
+
 void Worker::ShutGate()
 {
     std::lock_guard<std::recursive_mutex> lock(gateMutex);
@@ -62,19 +148,6 @@ void Worker::Quiesce()
         quiet = true;
     }
     quietChanged.notify_all();
-}
-
-void Worker::EndedOnDevice()
-{
-    std::lock_guard<std::mutex> lock(deviceMutex);
-    if (onDevice == OnDevice::Running)
-        onDevice = OnDevice::Idle;
-}
-
-bool Worker::StoppedOnDevice()
-{
-    std::lock_guard<std::mutex> lock(deviceMutex);
-    return onDevice == OnDevice::Stopped;
 }
 
 bool Worker::WaitQuiet(std::chrono::milliseconds limit)

@@ -24,7 +24,7 @@ public:
     bool Start(std::function<void()> body);
 
     // A stop asked by the caller: the run winds down at its next step.
-    void RequestStop() { stopRequested = true; }
+    void RequestStop();
     bool StopRequested() const { return stopRequested.load(); }
     // The link under the run is being replaced: the run stops as its own
     // Stop would stop it, reading the device's answer, and reports its end
@@ -34,46 +34,51 @@ public:
     // The run did not wind down in time: it gives up at its next step.
     void Cancel() { cancelled = true; }
     bool Cancelled() const { return cancelled.load(); }
+    // More than limit has passed since the run was asked to stop.
+    bool StopOverdue(std::chrono::milliseconds limit) const;
+    // The run sends its end to the device itself, after its last step.
+    void WindDown() { windingDown = true; }
+    // The device is being stopped: asked, interrupted, sent the stop, or
+    // winding down. A device silent for a moment then has stopped.
+    bool Stopping() const;
 
     // The run's start command on the device and a stop sent from another
     // thread go out one at a time: a stop is sent once, and no start follows
     // it. StartOnDevice sends start() unless a stop went out; true when it
-    // succeeded.
-    template <class Send>
-    bool StartOnDevice(Send&& start)
-    {
-        std::lock_guard<std::mutex> lock(deviceMutex);
-        if (onDevice == OnDevice::Stopped)
-            return false;
-        const bool started = start();
-        if (started)
-            onDevice = OnDevice::Running;
-        return started;
-    }
+    // succeeded. A stop asked for while the start is under way goes out
+    // right after it, from the run's thread.
+    bool StartOnDevice(const std::function<bool()>& start);
     // The device ended the run by itself: there is nothing left to stop.
     void EndedOnDevice();
     // A stop went out, or was settled before the start.
     bool StoppedOnDevice();
-    // Sends stop() while the device runs the run; before the start, the run
-    // will not start. stop()'s result, else 1.
-    template <class Send>
-    int StopOnDevice(Send&& stop)
-    {
-        std::lock_guard<std::mutex> lock(deviceMutex);
-        const bool send = onDevice == OnDevice::Running;
-        onDevice = OnDevice::Stopped;
-        return send ? stop() : 1;
-    }
+    // Sends stop() while the device runs the run; during its start, stop()
+    // goes out once the start is through; before the start, the run will not
+    // start. Never waits for a start under way. stop()'s result, else 1.
+    int StopOnDevice(std::function<int()> stop);
 
-    // Calls call unless the gate was shut. Calls made by the run's thread
-    // and the shutting of the gate exclude each other.
+    // Calls call unless the gate was shut or only the last callback may
+    // still pass. Calls made by the run's thread and the shutting of the
+    // gate exclude each other.
     template <class Call>
     void Deliver(Call&& call)
     {
         std::lock_guard<std::recursive_mutex> lock(gateMutex);
-        if (gateOpen)
+        if (gateOpen && !lastOnly)
             call();
     }
+    // The run's last callback: calls call unless the gate was shut, then shuts it.
+    template <class Call>
+    void DeliverLast(Call&& call)
+    {
+        std::lock_guard<std::recursive_mutex> lock(gateMutex);
+        if (gateOpen)
+            call();
+        gateOpen = false;
+    }
+    // From now on only the run's last callback passes the gate; true when
+    // that is still to come.
+    bool LastCallbackOnly();
     // After this returns no callback of the current run is made any more.
     void ShutGate();
 
@@ -92,18 +97,29 @@ public:
     static bool OnAnyWorkerThread() { return Current() != nullptr; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    // Starts the stop's clock the first time.
+    void MarkStop();
+
     std::thread thread;
     std::atomic<bool> running{false};
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> cancelled{false};
     std::atomic<bool> interrupted{false};
+    std::atomic<bool> windingDown{false};
+    std::atomic<bool> stopSent{false};
+    // When the run was first asked to stop; 0 before.
+    std::atomic<Clock::rep> stopTicks{0};
 
-    enum class OnDevice { Idle, Running, Stopped };
+    enum class OnDevice { Idle, Starting, Running, Stopped };
     std::mutex deviceMutex;
     OnDevice onDevice = OnDevice::Idle;
+    // A stop that came during the start.
+    std::function<int()> owedStop;
 
     std::recursive_mutex gateMutex;
     bool gateOpen = false;
+    bool lastOnly = false;
 
     std::mutex quietMutex;
     std::condition_variable quietChanged;

@@ -1,7 +1,6 @@
 #include "patients/CaseFocus.h"
 
 #include "app/AppPaths.h"
-#include "app/Clock.h"
 #include "app/ResultFileReader.h"
 #include "patients/VisitRecords.h"
 
@@ -46,12 +45,20 @@ QString MeasuresTitle(const VisitMeasures& measures)
     return QString();
 }
 
-void SetCasePatient(CASE_INFO& focus, const PATIENT_INFO& patient, const QDate& day)
+void SetCasePatient(CASE_INFO& focus, const PATIENT_INFO& patient)
 {
     focus.baseId = patient.BASE_ID;
     focus.name = patient.NAME;
     focus.sex = patient.GENDER;
     focus.standard = patient.STANDARD;
-    const int age = AgeFromBirthday(patient.BIRTHDAY, day.isValid() ? day : Today()).value_or(0);
-    focus.age = quint8(qBound(0, age, 255));
+}
+
+VisitMeasures SetCaseVisit(CASE_INFO& focus, const QDate& birthday, const QString& date)
+{
+    focus.visitDate = date;
+    focus.age = quint8(AgeOnVisit(birthday, VisitDateOf(date)).value_or(0));
+    const VisitMeasures measures = MeasuresOfVisit(focus.baseId, date);
+    focus.height = measures.height;
+    focus.weight = measures.weight;
+    return measures;
 }

@@ -28,7 +28,11 @@ VisitMeasures MeasuresOfVisit(const QString& baseId, const QString& date);
 // "%1cm %2kg", in square brackets when taken from a test file; empty without measures.
 QString MeasuresTitle(const VisitMeasures& measures);
 
-// Writes the patient's id, name, sex, standard and age on day into focus (the
-// age in whole years; 0 for an invalid birthday or a day before it). An
-// invalid day counts as today.
-void SetCasePatient(CASE_INFO& focus, const PATIENT_INFO& patient, const QDate& day);
+// Writes the patient's id, name, sex and standard into focus.
+void SetCasePatient(CASE_INFO& focus, const PATIENT_INFO& patient);
+
+// Makes the visit of date (its "yyyy-MM-dd", or "--" for a patient without
+// tests) the one in focus: the date, the age on that day of the patient born
+// on birthday (AgeOnVisit; 0 for an invalid birthday) and the measures of
+// MeasuresOfVisit for the patient in focus, which it returns.
+VisitMeasures SetCaseVisit(CASE_INFO& focus, const QDate& birthday, const QString& date);

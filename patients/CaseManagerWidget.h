@@ -11,7 +11,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class ReviewFVCWidget;
-struct VisitMeasures;
 
 // The case page: the patient list, the chosen patient's test dates with the
 // parameter table of the chosen date, and the FVC curves of that date before
@@ -59,7 +58,6 @@ public slots:
 private:
     // Writes the visit of the date text into CurrentCase and the box title.
     void ShowVisit(const QString& text);
-    void ShowMeasures(const VisitMeasures& measures);
     // Refills the dates (when refresh is set) without reloading.
     void FillDates(bool refresh);
     // Rebuilds the parameter table and the FVC pane for the date shown.

@@ -12,14 +12,15 @@
 
 #include <qcustomplot.h>
 
+#include "app/AppPaths.h"
 #include "app/AppSettings.h"
 #include "app/CaseInfo.h"
 #include "app/Clock.h"
 #include "app/DialogRunner.h"
 #include "app/FlowLayout.h"
 #include "app/IniFile.h"
+#include "app/InterfaceLanguage.h"
 #include "app/ReportFont.h"
-#include "curves/CurvePainters.h"
 #include "reports/ConclusionDlg.h"
 #include "reports/PrintTendChartDlg.h"
 #include "reports/ConclusionFile.h"
@@ -199,7 +200,6 @@ void DrawTendencyChartWidget::InitPlot()
 {
     plot->clearGraphs();
     plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables);
-    plot->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     plot->addLayer(AboveMain, plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
     plot->addLayer(BelowMain, plot->layer(QStringLiteral("main")), QCustomPlot::limBelow);
     plot->legend->setVisible(true);
@@ -212,7 +212,7 @@ void DrawTendencyChartWidget::SetTimeRange(const QDateTime& start, const QDateTi
 {
     QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
     ticker->setDateTimeSpec(Qt::LocalTime);
-    ticker->setDateTimeFormat(QStringLiteral("yyyy.MM.dd\r\nhh:mm:ss"));
+    ticker->setDateTimeFormat(ShownDateTimeFormat(QStringLiteral("\r\n")));
     plot->xAxis->setTicker(ticker);
     plot->xAxis->setRange(double(start.toSecsSinceEpoch()), double(end.toSecsSinceEpoch()));
     plot->xAxis->setTickLabelFont(PlotFont(11));
@@ -326,7 +326,7 @@ void DrawTendencyChartWidget::ClickLine(QCPAbstractPlottable* plottable, int dat
     const QString text = QStringLiteral("%1\uFF1A%2\r\n%3")
                              .arg(graphName)
                              .arg(double(point.value))
-                             .arg(point.time.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+                             .arg(ShownDateTime(point.time));
     MY_PREDIENTPARAM predicted;
     emit DifferentDate(point.time.date(), predicted, tests.at(point.test));
     const double x = double(point.time.toSecsSinceEpoch());
@@ -393,10 +393,14 @@ void DrawTendencyChartWidget::DrawWarningArea(const QDate& date, float bottom, f
     high->moveAbove(low);
 }
 
-void DrawTendencyChartWidget::GetCurrentAgePredict(const QDate& /*date*/, MY_PREDIENTPARAM& predicted,
+void DrawTendencyChartWidget::GetCurrentAgePredict(const QDate& date, MY_PREDIENTPARAM& predicted,
                                                    const XML_INFO& /*test*/)
 {
-    predicted = PredictedForCurrentCase();
+    // The point's visit: the patient's age on its day; without a birthday the case's.
+    CASE_INFO visit;
+    GetCurrentCase(visit);
+    visit.age = quint8(AgeOnVisit(patient.BIRTHDAY, date).value_or(visit.age));
+    GetPredictedValues(PredictionPatient(visit), predicted);
     ShowPredictedValues(predicted);
 }
 

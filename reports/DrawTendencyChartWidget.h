@@ -61,8 +61,9 @@ YearSpan YearOf(const QDate& date);
 // An interactive chart of six forced-expiration parameters of one patient's
 // tests over their test times. Check boxes show and hide the parameters and
 // carry their predicted values; clicking a point marks it and lays bands of
-// 60 % and 80 % of its predicted value over the point's calendar year. It
-// prints as the trend report page with its conclusion.
+// 60 % and 80 % of its predicted value over the point's calendar year. Dates
+// are written in the interface's locale (ShownDateTimeFormat). It prints as
+// the trend report page with its conclusion.
 class DrawTendencyChartWidget : public QWidget {
     Q_OBJECT
 public:
@@ -94,6 +95,7 @@ public slots:
     void PrintChart();
     void WriteConclusion();
     void GetConclusionInfo(QString text, qint8 fontSize);
+    // The predicted values of the case in focus at the patient's age on date.
     void GetCurrentAgePredict(const QDate& date, MY_PREDIENTPARAM& predicted, const XML_INFO& test);
     void IsShowWarnningArea(bool checked);
     // Back to the whole time range of the tests and values 0 to 10.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/InterfaceLanguage.h"
 #include "app/ReportFont.h"
 #include "curves/CurvePainters.h"
 
@@ -158,7 +159,7 @@ QList<QRect> TrendDraw::DrawTrend(QPainter* painter, const int& number, const QV
     const QPen pointPen = SolidPen(Qt::red, layout.resolution / 30);
     if (selected >= 0 && selected < tests.size()) {
         painter->setPen(pointPen);
-        painter->drawText(layout.rect, Qt::AlignRight | Qt::AlignTop, tests.at(selected).testTime);
+        painter->drawText(layout.rect, Qt::AlignRight | Qt::AlignTop, ShownTestTime(tests.at(selected).testTime));
     }
     // Points and lines stay within the plot and half a point around it; a
     // point beyond the top or bottom stands on that edge.

@@ -80,7 +80,8 @@ public:
     void DrawAxes(QPainter* painter, const TREND_PLOT_INFO& layout);
     // The parameter's name, unit, ticks, points, polyline and predicted lines
     // (predicted, 80 % and 60 % of it, from CurrentCase); the selected test
-    // (-1 none) gets its time and a marker. Returns the point squares in test order.
+    // (-1 none) gets its time (ShownTestTime) and a marker. Returns the point
+    // squares in test order.
     QList<QRect> DrawTrend(QPainter* painter, const int& number, const QVector<XML_INFO>& tests, int selected);
 
     QRectF PlotArea() const { return plotArea; }

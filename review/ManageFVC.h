@@ -10,9 +10,7 @@ class QTextEdit;
 // The FVC result window's manager: the flow-volume and volume-time views of
 // the chosen date before or after medication (as the case in focus had it),
 // the colour bar of the selected curve, the repeatability and quality texts
-// and the parameter table. Before each reload it writes the date's height
-// and weight into CurrentCase, from which the predicted values come. Its
-// "Test" button exists but is hidden.
+// and the parameter table. Its "Test" button exists but is hidden.
 class ManageFVC : public ResultManager {
     Q_OBJECT
 public:
@@ -24,9 +22,6 @@ public:
 
 public slots:
     void GetThickLineColor(QColor colour);
-
-protected:
-    void PrepareDate(const QString& date) override;
 
 private:
     QLabel* colourBar = nullptr;

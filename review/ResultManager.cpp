@@ -6,9 +6,9 @@
 #include "app/PatientDatabase.h"
 #include "app/PatientFolderCheck.h"
 #include "curves/DrawWidget.h"
-#include "device/RealTimeDlg.h"
-#include "patients/VisitDlg.h"
+#include "patients/CaseFocus.h"
 #include "reports/MainReportConclusionDlg.h"
+#include "review/ResultManage.h"
 #include "review/ParamList.h"
 
 #include <QComboBox>
@@ -24,6 +24,7 @@ ResultManager::ResultManager(const ResultKind& kind, QWidget* parent)
     , kind(kind)
 {
     GetCurrentCase(caseInfo);
+    birthday = PatientOfId(caseInfo.baseId).BIRTHDAY;
     if (kind.kind == KindFvc && caseInfo.medication == MedicationAfter)
         medication = MedicationAfter;
     dateCombo = new QComboBox;
@@ -93,10 +94,6 @@ void ResultManager::Start()
     UpdateInterface(true);
 }
 
-void ResultManager::PrepareDate(const QString&)
-{
-}
-
 void ResultManager::FillDates(bool refresh)
 {
     const QSignalBlocker blocker(dateCombo);
@@ -112,7 +109,9 @@ void ResultManager::SelectDate(const QString& date)
 void ResultManager::UpdateInterface(bool savePrint)
 {
     const QString date = ShownDate();
-    PrepareDate(date);
+    // Without a chosen date the visit the window was opened for stays in focus.
+    if (!date.isEmpty())
+        SetCaseVisit(CurrentCase, birthday, date);
     PARAM_TABLE_INFO info;
     info.kinds = kind.kind;
     info.caseFolder = VisitFolderPath(caseInfo.baseId, date);
@@ -141,17 +140,8 @@ void ResultManager::NewTest()
 {
     if (!CheckPatientId(caseInfo.baseId))
         return;
-    if (!HasVisitToday(caseInfo.baseId)) {
-        VisitDlg visitCard(caseInfo.baseId, caseInfo.name, nullptr);
-        RunDialog(visitCard);
-    }
-    if (!HasVisitToday(caseInfo.baseId))
+    if (!RunTodaysTest(PatientOfId(caseInfo.baseId), caseInfo.name, kind.testCode, medication, this))
         return;
-    {
-        RealTimeDlg test(VisitFolderPath(caseInfo.baseId, Today().toString(QStringLiteral("yyyy-MM-dd"))),
-                         kind.testCode, this, medication);
-        RunDialog(test);
-    }
     FillDates(CaseDataChanged);
     CaseDataChanged = false;
     UpdateInterface(true);

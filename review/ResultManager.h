@@ -3,6 +3,7 @@
 #include "app/CaseInfo.h"
 #include "review/ResultKinds.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -17,8 +18,11 @@ class QPushButton;
 // What every result window's manager shares: the case in focus copied at
 // construction, the test-date combo, the parameter table and the curve views
 // of the chosen date, and the commands "Test", "Export", "Delete",
-// "Conclusion" and "Close". Derived managers build their widgets with the
-// New... helpers, lay them out and call Start() last.
+// "Conclusion" and "Close". The chosen date's visit is the one in focus
+// (CurrentCase: date, age on that day, height and weight), from which the
+// predicted values, the export and the conclusion take it. Derived managers
+// build their widgets with the New... helpers, lay them out and call Start()
+// last.
 class ResultManager : public QWidget {
     Q_OBJECT
 public:
@@ -61,8 +65,6 @@ protected:
     QDialogButtonBox* NewButtons(bool testInBox);
     // Fills the dates, chooses the case's visit date and loads it.
     void Start();
-    // Runs before each reload for the date.
-    virtual void PrepareDate(const QString& date);
 
 private:
     // Refills the date combo without reloading.
@@ -72,6 +74,7 @@ private:
 
     const ResultKind& kind;
     CASE_INFO caseInfo;
+    QDate birthday;  // of the patient in focus
     int medication = MedicationBefore;
     QComboBox* dateCombo = nullptr;
     ParamList* paramList = nullptr;

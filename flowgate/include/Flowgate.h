@@ -151,11 +151,40 @@ typedef struct PREDICT_OUTPUT {
 /* ---- Callbacks ----------------------------------------------------------
  * Codes 1 and 2 come from inside the Start call; every other code from the
  * operation's own thread. Pointer arguments are valid only during the call.
- * Once a Stop function has returned, no further callback of that run comes.
  * CheckConnect and CloseDevice, which every Start calls first, end every
  * run under way: the device is sent the run's stop or end command as its
  * Stop function would send it, and the run reports its end like a lost link
  * (real time 5; upload 0, then 6; calibration 0) before they return.
+ *
+ * Stopping a run. The device is always sent the run's stop (real time: the
+ * stop form of the start command; upload: the end and abort requests;
+ * calibration: the stop form of 0x8A) before the link is closed. The run
+ * then reads on until the device says it stopped; a device silent for a
+ * quarter of a second after the stop has stopped. A run that is still not
+ * done two read time-outs and half a second after its stop (the stop's
+ * bound) is given up; the read it waits in ends by closing the link.
+ *
+ * There are two ways to stop a run:
+ *  - StopRealGather, StopUpLoadData and StopScaler ask for the stop and wait
+ *    until the run has wound down, at most the stop's bound. Once one has
+ *    returned, no further callback of that run comes. StopUpLoadData and
+ *    StopScaler let the run report its end first (upload 23, calibration
+ *    37 or 0); StopRealGather lets nothing through after it was called.
+ *  - RequestStopRealGather, RequestStopUpLoadData and RequestStopScaler, for
+ *    a caller that must not wait (a window's own thread), ask for the stop
+ *    and return at once: they never wait for the device, nor for a start
+ *    command under way (the stop then goes out right after it). They return
+ *    1 when a run was under way that had not made its last callback yet:
+ *    from then on that last callback is the only one the run makes, and it
+ *    comes within the stop's bound, once the run is done with the device, so
+ *    that the next Start, CheckConnect or CloseDevice need not wait for it.
+ *    The last callback is the run's end code: real time 6 (the device
+ *    stopped or fell silent) or 5 (lost, or going on past the bound), or 4
+ *    when the stop came before the start command; upload 23; calibration 37
+ *    (the device's answer to the stop, or its silence) or 0, or no code when
+ *    the calibration ends on a state that has none. They return 0 when no
+ *    run is under way (none started, or its last callback came already):
+ *    then nothing is called back.
  *
  * What a callback may do: copy what it needs and return quickly. It may call
  * the Stop functions; CheckConnect, CloseDevice and the Start functions called
@@ -222,16 +251,21 @@ FLOWGATE_API int SetDevTime(int year, int month, int day, int hour, int minute, 
 FLOWGATE_API int ClearData(void);
 FLOWGATE_API int SetPatInfo(DEVICE_PATIENT patient);
 
+/* The Stop functions wait for the run to wind down; the RequestStop
+ * functions do not (see "Stopping a run" above). */
 FLOWGATE_API int StartRealGather(REALTIME_CALLBACK callback, GATHER_PARAM* params);
 FLOWGATE_API int StopRealGather(void);
+FLOWGATE_API int RequestStopRealGather(void);
 
 /* kind 0 all kinds, 1 to 4 one kind */
 FLOWGATE_API int StartUpLoadData(UPLOAD_CALLBACK callback, int kind);
 FLOWGATE_API int StopUpLoadData(void);
+FLOWGATE_API int RequestStopUpLoadData(void);
 
 /* litres: the calibration syringe volume */
 FLOWGATE_API int StartScaler(CALIBRATION_CALLBACK callback, int litres);
 FLOWGATE_API int StopScaler(void);
+FLOWGATE_API int RequestStopScaler(void);
 /* write 1 writes the two factors, 0 reads them */
 FLOWGATE_API int SetScaler(int write, int* expiration, int* inspiration);
 FLOWGATE_API int SetWaitData(int a, int b);
@@ -254,10 +288,13 @@ typedef int (*ClearDataFunc)(void);
 typedef int (*SetPatInfoFunc)(DEVICE_PATIENT);
 typedef int (*StartRealGatherFunc)(REALTIME_CALLBACK, GATHER_PARAM*);
 typedef int (*StopRealGatherFunc)(void);
+typedef int (*RequestStopRealGatherFunc)(void);
 typedef int (*StartUpLoadDataFunc)(UPLOAD_CALLBACK, int);
 typedef int (*StopUpLoadDataFunc)(void);
+typedef int (*RequestStopUpLoadDataFunc)(void);
 typedef int (*StartScalerFunc)(CALIBRATION_CALLBACK, int);
 typedef int (*StopScalerFunc)(void);
+typedef int (*RequestStopScalerFunc)(void);
 typedef int (*SetScalerFunc)(int, int*, int*);
 typedef int (*SetWaitDataFunc)(int, int);
 typedef int (*GetProductFunc)(PRODUCT_INFO*);

@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -11,12 +13,25 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestEnvironment.h"
 #include "app/AppPaths.h"
+#include "app/AppSettings.h"
 #include "app/CaseInfo.h"
+#include "app/CurveFile.h"
 #include "app/IniFile.h"
+#include "app/InterfaceLanguage.h"
+#include "app/RankingFile.h"
+#include "app/ResultFile.h"
 #include "app/SystemSettingDlg.h"
 #include "app/UserPrompts.h"
+#include "reports/ConclusionFile.h"
+#include "reports/TendDlg.h"
+#include "review/CsvExport.h"
+#include "review/ReportValues.h"
+#include "tests/support/LaptopScreen.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/Screens.h"
 #include "tests/support/Widgets.h"
 
@@ -491,6 +506,7 @@ TEST_F(SystemSettingDlgTest, ALanguageWithoutAReadableFileKeepsTheOneInForce)
     ChooseLanguage(1);
     ChooseLanguage(0);  // no English.qm
     EXPECT_EQ(QCoreApplication::translate("SystemSettingDlg", "Setting"), QString::fromUtf8("设置"));
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese) << "the dates stay with the texts";
     EXPECT_EQ(IniFile(SettingsPath()).readText("interface/language"), "0");
 
     QFile garbled(TestProgramDir() + "/English.qm");
@@ -501,7 +517,99 @@ TEST_F(SystemSettingDlgTest, ALanguageWithoutAReadableFileKeepsTheOneInForce)
     EXPECT_EQ(QCoreApplication::translate("SystemSettingDlg", "Setting"), QString::fromUtf8("设置"));
 }
 
-// The three pages as a user sees them, in English and in Chinese.
+// The dates a user reads follow the language chosen: a date field and the
+// trend charts' times in Chinese once Chinese is chosen, in English again
+// once English is.
+TEST_F(SystemSettingDlgTest, DatesOnScreenFollowTheInterfaceLanguage)
+{
+    ASSERT_TRUE(InstallShippedFile("Chinese.qm"));
+    ASSERT_TRUE(InstallShippedFile("English.qm"));
+    const auto shown = [] {
+        TendDlg trend(PATIENT_INFO(), nullptr);
+        QDateEdit* start = trend.findChildren<QDateEdit*>().value(0);
+        EXPECT_NE(start, nullptr);
+        start->setDate(QDate(2023, 12, 15));
+        return QStringList({start->text(), ShownTestTime("2023-12-15 10:15:02")});
+    };
+    ChooseLanguage(1);
+    EXPECT_EQ(QLocale(), QLocale(QLocale::Chinese, QLocale::China));
+    EXPECT_EQ(shown(), QStringList({"2023/12/15", "2023/12/15 10:15:02"}));
+    ChooseLanguage(0);
+    EXPECT_EQ(shown(), QStringList({"15 Dec 2023", "15 Dec 2023 10:15:02"}));
+}
+
+// On a Chinese system without the translation files the texts stay English,
+// and so do the dates.
+TEST_F(SystemSettingDlgTest, WithoutAnyTranslationDatesAreEnglish)
+{
+    ScopedDefaultLocale system(QLocale(QLocale::Chinese, QLocale::China));
+    ChooseLanguage(1);  // no Chinese.qm
+    EXPECT_EQ(QCoreApplication::translate("SystemSettingDlg", "Setting"), "Setting");
+    EXPECT_EQ(QLocale(), QLocale::c());
+}
+
+// What the program stores is the same in either language's locale: numbers
+// keep their decimal point and dates their fixed form.
+TEST_F(SystemSettingDlgTest, FilesAreWrittenAlikeInEitherLocale)
+{
+    const QString visit = VisitFolderPath("000000001", "2023-12-15");
+    const QString ranking = ResultIniPath(visit + "/fvc/pre");
+    ASSERT_TRUE(MakeDir(visit + "/fvc/pre"));
+    const auto fileBytes = [](const QString& path, const std::function<void()>& write) {
+        QFile::remove(path);
+        write();
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto written = [&] {
+        PARAM_VALUES values;
+        values[0] = "4.25";
+        values[1] = "3.50";
+        values[2] = "82.35";
+        TEST_INFO test;
+        test.testKind = 1;
+        test.params = values;
+        test.temperature = 23.5f;
+        test.points = {{0.01f, 0.05f, 1.25f}, {0.02f, 0.12f, 2.5f}, {0.03f, 0.2f, 0.75f}};
+        CsvTable table;
+        table.patient.name = "Li Lei";
+        table.patient.age = 43;
+        table.patient.height = 175;
+        table.visitDate = "2023-12-15";
+        table.predicted = values;
+        SETTINGS_INFO settings;
+        settings.title = QString::fromUtf8("城东医院");
+        settings.printColumns = QStringList({"Pred.", "Best"});
+        const QDateTime time(QDate(2023, 12, 15), QTime(10, 15, 2));
+        return QList<QByteArray>{
+            ResultXmlBytes(1, true, test, time),
+            DtFileBytes(test.points, 0, 2),
+            CsvBlock(KindFvc, table).toUtf8(),
+            fileBytes(SettingsPath(), [&] { SaveAppSettings(settings); }),
+            fileBytes(ranking, [&] { WriteRanking(RankingKind::Fvc, {RankingEntry("t1", false, values)}, ranking); }),
+            fileBytes(ReportValuesPath(visit),
+                      [&] {
+                          ReportValuesFile print(visit);
+                          print.Save(KindFvc, ColPredict, values);
+                          print.sync();
+                      }),
+            fileBytes(ConclusionFilePath("000000001", "2023-12-15"),
+                      [] { SaveMainConclusion("000000001", "2023-12-15", QString::fromUtf8("通气功能正常 1.5")); }),
+        };
+    };
+    const QList<QByteArray> english = written();
+    for (const QByteArray& bytes : english)
+        ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(english[0].contains("4.25"));
+    ScopedDefaultLocale chineseLocale(InterfaceLocale(1));
+    const QList<QByteArray> chinese = written();
+    ASSERT_EQ(chinese.size(), english.size());
+    for (int i = 0; i < english.size(); ++i)
+        EXPECT_EQ(chinese[i], english[i]) << "file " << i;
+}
+
+// The three pages as a user sees them, in English and in Chinese: each fits a
+// laptop screen with every label, field and button whole.
 TEST_F(SystemSettingDlgTest, PicturesOfThePages)
 {
     WriteSettings("[print]\ntitle=\\x57ce\\x4e1c\\x533b\\x9662\\x80ba\\x529f\\x80fd\\x5ba4\nsubtitle=Lung function\n"
@@ -518,6 +626,8 @@ TEST_F(SystemSettingDlgTest, PicturesOfThePages)
             Child<QListWidget>(dialog, "pageList")->setCurrentRow(page);
             const QString name = QString("settings-%1-%2").arg(pageNames[page], language ? "chinese" : "english");
             EXPECT_FALSE(SaveScreen(&dialog, name).isEmpty()) << name.toStdString();
+            EXPECT_TRUE(laptop::FitsWorkArea(dialog)) << name.toStdString();
+            EXPECT_EQ(laptop::CutItems(dialog), QStringList()) << name.toStdString();
         }
     }
 }

@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QLocale>
 #include <QSettings>
 #include <QTranslator>
+
+#include "app/InterfaceLanguage.h"
 
 QString TestAppDir()
 {
@@ -37,6 +40,7 @@ void RemoveInstalledTranslators()
         QCoreApplication::removeTranslator(translator);
         delete translator;
     }
+    QLocale::setDefault(InterfaceLocale(0));
 }
 
 bool InstallShippedFile(const QString& name)

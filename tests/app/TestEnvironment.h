@@ -19,7 +19,8 @@ void WriteLanguageSetting(int language);
 // Empties the platform settings store of the window geometry.
 void ClearWindowGeometryStore();
 
-// Removes every translator the tests made the program install.
+// Removes every translator the tests made the program install and gives the
+// English interface's locale back.
 void RemoveInstalledTranslators();
 
 // Copies a file the build puts beside the program ("Chinese.qm",

@@ -43,7 +43,7 @@ void CaseViewsTest::SetUp()
     CurrentCase.baseId = Fixture::Id;
     CurrentCase.visitDate = Fixture::FullVisit;
     CurrentCase.name = Fixture::Name;
-    CurrentCase.age = 43;
+    CurrentCase.age = 44;
     CurrentCase.height = 175;
     CurrentCase.weight = 75;
 }

@@ -19,7 +19,7 @@ class QWidget;
 namespace Fixture {
 const QString Id = QStringLiteral("000000001");
 const QString Name = QStringLiteral("Zhang & Wei");
-const QString Birthday = QStringLiteral("1980-05-10");  // 43 on every visit, 44 today
+const QString Birthday = QStringLiteral("1980-04-01");  // 43 on the two older visits, 44 on the full one
 const QString FullVisit = QStringLiteral("2024-05-06");  // visit card 175 cm, 75 kg
 const QString FileVisit = QStringLiteral("2024-03-11");  // no visit card; result files 174 cm, 73 kg
 const QString OldVisit = QStringLiteral("2023-11-20");   // visit card 176 cm, 77 kg

@@ -66,7 +66,7 @@ TEST_F(CasePageTest, ChoosingAPatientFocusesItsNewestTestDate)
     EXPECT_EQ(CurrentCase.name, Fixture::Name);
     EXPECT_EQ(CurrentCase.sex, 0);
     EXPECT_EQ(CurrentCase.standard, 1);
-    EXPECT_EQ(CurrentCase.age, 43) << "on the visit's date, not today";
+    EXPECT_EQ(CurrentCase.age, 44) << "on the visit's date";
     EXPECT_EQ(CurrentCase.visitDate, Fixture::FullVisit);
     EXPECT_EQ(CurrentCase.height, 175);
     EXPECT_EQ(CurrentCase.weight, 75);
@@ -125,7 +125,7 @@ TEST_F(CasePageTest, ChoosingADateTakesItsMeasuresFromItsCardOrItsTests)
     } cases[] = {{Fixture::FileVisit, "[174cm 73kg]", 174, 73, {"f1", "f2"}, 43},
                  {Fixture::OldVisit, "176cm 77kg", 176, 77, {"o1", "o2"}, 43},
                  {"2022-01-10", "", 0, 0, {"c1"}, 41},
-                 {Fixture::FullVisit, "175cm 75kg", 175, 75, {"p3", "p2", "p1"}, 43}};
+                 {Fixture::FullVisit, "175cm 75kg", 175, 75, {"p3", "p2", "p1"}, 44}};
     for (const auto& c : cases) {
         Choose(c.date);
         EXPECT_EQ(CurrentCase.visitDate, c.date);
@@ -168,8 +168,8 @@ TEST_F(CasePageTest, MeasuresAreNotTakenFromAnUnreadableResultFile)
 
 TEST_F(CasePageTest, AgeOnTheVisitDateCountsWholeYears)
 {
-    // Born 1980-05-10: 43 until 2024-05-09, 44 from the birthday on.
-    for (const auto& [date, age] : {std::pair<QString, int>{"2024-05-09", 43}, {"2024-05-10", 44}}) {
+    // Born 1980-04-01: 43 until 2024-03-31, 44 from the birthday on.
+    for (const auto& [date, age] : {std::pair<QString, int>{"2024-03-31", 43}, {"2024-04-01", 44}}) {
         VisitFixture(VisitFolderPath(Fixture::Id, date)).addFvc("fvc/pre", "b1", date + " 08:00:00", "3.00", "2.50");
         page->ReciveSelectCase(Patient());
         Choose(date);
@@ -215,6 +215,7 @@ TEST_F(CasePageTest, AnEmptyListClearsTheCase)
 
 TEST_F(CasePageTest, ThePatientListsFirstLoadFillsThePage)
 {
+    page->show();  // the list reads the patients once it is shown
     ASSERT_TRUE(QTest::qWaitFor([this] { return !sent.isEmpty(); }, 5000));
     EXPECT_EQ(sent.last().BASE_ID, Fixture::Id);
     EXPECT_EQ(CurrentCase.visitDate, Fixture::FullVisit);

@@ -2,12 +2,16 @@
 #include "CaseFixture.h"
 
 #include "app/AppPaths.h"
+#include "app/AutoDiagnosis.h"
 #include "app/CaseInfo.h"
+#include "app/IniFile.h"
+#include "app/PredictedValues.h"
 #include "app/ResultFileReader.h"
 #include "app/UserPrompts.h"
 #include "curves/ColorWidget.h"
 #include "curves/DrawWidget.h"
 #include "device/RealTimeDlg.h"
+#include "patients/CaseManagerWidget.h"
 #include "patients/VisitDlg.h"
 #include "reports/MainReportConclusionDlg.h"
 #include "review/ManageFVC.h"
@@ -15,6 +19,7 @@
 #include "review/ParamList.h"
 #include "review/ReportValues.h"
 #include "review/ResultManage.h"
+#include "review/ReviewFVCWidget.h"
 #include "tests/review/TableProbe.h"
 #include "tests/support/CraftedIds.h"
 
@@ -157,6 +162,7 @@ TEST_P(ResultWindowTest, ADateOfTheVisitInFocusIsChosenWhenTheKindHasIt)
     const bool listed = c.dates.contains(Fixture::FileVisit);
     EXPECT_EQ(window->Manager()->DateCombo()->currentIndex(), listed ? 1 : -1);
     EXPECT_EQ(window->Manager()->ShownDate(), listed ? Fixture::FileVisit : QString());
+    EXPECT_EQ(CurrentCase.visitDate, Fixture::FileVisit) << "the visit in focus either way";
     for (DrawWidget* view : window->Manager()->Views())
         EXPECT_EQ(CurveNames(*view), listed ? QStringList({"f1", "f2"}) : QStringList()) << c.manager;
     EXPECT_FALSE(QFile::exists(CaseRootPath() + '/' + Fixture::Id + "/~print.ini")) << "no date, no report values";
@@ -279,7 +285,7 @@ TEST_P(ResultWindowTest, CloseClosesTheManagerAndTheWindow)
 }
 
 // "Test" with today's visit card: the real-time test of the kind on today's
-// folder, parented to the manager.
+// folder, parented to the manager, with today's visit in focus.
 TEST_P(ResultWindowTest, NewTestRunsTheKindsTestOnTodaysFolder)
 {
     const KindCase& c = GetParam();
@@ -292,7 +298,8 @@ TEST_P(ResultWindowTest, NewTestRunsTheKindsTestOnTodaysFolder)
         EXPECT_NE(test, nullptr);
         if (test) {
             runs.append({{"folder", test->CaseDateFolder()}, {"kind", test->TestKind()},
-                         {"medication", test->Medication()}, {"parent", dialog.parentWidget() == manager}});
+                         {"medication", test->Medication()}, {"parent", dialog.parentWidget() == manager},
+                         {"focus", CurrentCase.visitDate}, {"age", CurrentCase.age}, {"weight", CurrentCase.weight}});
             SaveTestLikeTheDialog(test->CaseDateFolder(), c.folder, c.testCode, "new");
         }
         return 0;
@@ -304,6 +311,10 @@ TEST_P(ResultWindowTest, NewTestRunsTheKindsTestOnTodaysFolder)
     EXPECT_EQ(runs[0]["kind"].toInt(), c.testCode);
     EXPECT_EQ(runs[0]["medication"].toInt(), 16);
     EXPECT_TRUE(runs[0]["parent"].toBool());
+    // The test ran with today's visit in focus, not the one shown.
+    EXPECT_EQ(runs[0]["focus"].toString(), Fixture::Today);
+    EXPECT_EQ(runs[0]["age"].toInt(), 44);
+    EXPECT_EQ(runs[0]["weight"].toInt(), 74);
     // The saved test's date is new: the refilled combo shows it, newest first.
     EXPECT_FALSE(CaseDataChanged);
     EXPECT_EQ(Dates(*manager->DateCombo()), QStringList{Fixture::Today} + c.dates);
@@ -414,7 +425,8 @@ TEST_F(CaseViewsTest, FvcGradingBoxAndColourBarKeepTheirShape)
     auto* grading = qobject_cast<QGroupBox*>(manager->RepeatBox()->parentWidget());
     ASSERT_NE(grading, nullptr);
     EXPECT_EQ(grading->title(), "Test qulity");
-    EXPECT_EQ(grading->maximumHeight(), 200);
+    // At least 200 high, as high as the chart beside it: the texts show whole.
+    EXPECT_EQ(grading->minimumHeight(), 200);
     // Bars that close up into one.
     EXPECT_EQ(manager->ColourBar()->text(), QString(25, '|'));
     EXPECT_EQ(manager->ColourBar()->font().letterSpacingType(), QFont::PercentageSpacing);
@@ -494,6 +506,133 @@ TEST_F(CaseViewsTest, FvcWindowWritesTheShownDatesHeightAndWeight)
         EXPECT_EQ(CurrentCase.height, c.height) << c.date.toStdString();
         EXPECT_EQ(CurrentCase.weight, c.weight) << c.date.toStdString();
         EXPECT_EQ(QFile::exists(values), c.trials) << "a date chosen in the window writes its report values";
+    }
+}
+
+// The older visits fall before the patient's birthday in 2024: a window that
+// shows one of them takes the age on that day, as the case page does.
+class VisitAgeTest : public CaseViewsTest {
+protected:
+    void SetUp() override
+    {
+        CaseViewsTest::SetUp();
+        VisitFixture older(VisitFolderPath(Fixture::Id, Fixture::FileVisit));
+        older.setMeasures(174, 73);
+        older.addTest("vc/pre", DEVICE_KIND_VC, "w1", "2024-03-11 11:00:00", {{Slot::VC, "3.80"}});
+        older.addTest("mvv/pre", DEVICE_KIND_MVV, "k1", "2024-03-11 11:10:00", {{Slot::MVV, "110.00"}});
+        older.addTest("mv/pre", DEVICE_KIND_MV, "j1", "2024-03-11 11:20:00", {{Slot::MV, "9.00"}});
+
+        // The case page on the older visit, then back on the full one, as the
+        // user has it when a window opens.
+        page = std::make_unique<CaseManagerWidget>(nullptr);
+        page->ReciveSelectCase(Patient());
+        ChooseOnPage(Fixture::FileVisit);
+        olderFocus = CurrentCase;
+        TableProbe probe(*page->Table());
+        for (const QString& row : Rows)
+            pagePredicted[row] = probe.cell(probe.column(0).indexOf(row), ColPredict);
+        ChooseOnPage(Fixture::FullVisit);
+    }
+
+    void ChooseOnPage(const QString& date)
+    {
+        QComboBox* combo = page->VisitCombo();
+        combo->setCurrentIndex(combo->findText(date, Qt::MatchStartsWith));
+        ASSERT_EQ(CurrentCase.visitDate, date);
+    }
+
+    static void ChooseInWindow(ResultManage& window, const QString& date)
+    {
+        QComboBox* combo = window.Manager()->DateCombo();
+        combo->setCurrentIndex(combo->findText(date, Qt::MatchStartsWith));
+        ASSERT_EQ(window.Manager()->ShownDate(), date);
+    }
+
+    const QStringList Rows = {"FVC", "VC", "MVV", "MV"};
+    std::unique_ptr<CaseManagerWidget> page;
+    CASE_INFO olderFocus;
+    QMap<QString, QString> pagePredicted;
+};
+
+TEST_F(VisitAgeTest, EveryWindowShowsAndStoresTheValuesOfTheAgeOnTheDateItShows)
+{
+    ASSERT_EQ(olderFocus.age, 43);
+    ASSERT_EQ(CurrentCase.age, 44);
+    // The page's prediction: a man of 43 years, 174 cm and 73 kg.
+    MY_PREDIENTPARAM at43;
+    GetPredictedValues(PredictionPatient(olderFocus), at43);
+    ASSERT_EQ(pagePredicted["FVC"], QString::number(at43.fvc, 'f', 2));
+    const QString values = ReportValuesPath(VisitFolderPath(Fixture::Id, Fixture::FileVisit));
+    for (int kind : {1, 2, 4, 8}) {
+        const QString row = Rows.at(kind == 1 ? 0 : kind == 2 ? 1 : kind == 4 ? 2 : 3);
+        QFile::remove(values);
+        const auto window = Open(kind);
+        ChooseInWindow(*window, Fixture::FileVisit);
+        EXPECT_EQ(CurrentCase.visitDate, Fixture::FileVisit) << row.toStdString();
+        EXPECT_EQ(CurrentCase.age, 43) << row.toStdString();
+        EXPECT_EQ(CurrentCase.height, 174) << row.toStdString();
+        EXPECT_EQ(CurrentCase.weight, 73) << row.toStdString();
+        TableProbe probe(*window->Manager()->Table());
+        EXPECT_EQ(probe.cell(probe.column(0).indexOf(row), ColPredict), pagePredicted[row]) << row.toStdString();
+        EXPECT_EQ(IniFile(values).readText("Pred./" + row), pagePredicted[row]) << row.toStdString();
+        ChooseInWindow(*window, Fixture::FullVisit);
+        EXPECT_EQ(CurrentCase.age, 44) << row.toStdString();
+    }
+}
+
+TEST_F(VisitAgeTest, TheExportOfAnOlderDateNamesTheAgeOnThatDay)
+{
+    const auto window = Open(1);
+    ChooseInWindow(*window, Fixture::FileVisit);
+    const QString path = GetAppPath() + "/export.csv";
+    ScopedPromptResponder prompts;
+    prompts.queue({true, path});
+    ButtonWithText(*window->Manager(), "Export")->click();
+    const QStringList lines = QString::fromUtf8(ReadBytes(path)).split("\r\n");
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1], "\"Zhang & Wei\",Male,43,174,73,ECCS(ECSC)," + Fixture::FileVisit + ",");
+}
+
+TEST_F(VisitAgeTest, TheConclusionOfAWindowIsThatOfTheDateItShows)
+{
+    const auto window = Open(1);
+    ChooseInWindow(*window, Fixture::FileVisit);
+    QString interpreted;
+    ScopedDialogResponder dialogs([&](QDialog&) {
+        EXPECT_EQ(CurrentCase.visitDate, Fixture::FileVisit);
+        interpreted = AutoDiagnosis();
+        return 0;
+    });
+    ButtonWithText(*window->Manager(), "Conclusion")->click();
+    ASSERT_EQ(dialogs.ran(), QStringList({"MainReportConclusionDlg"}));
+    const QString values = ReportValuesPath(VisitFolderPath(Fixture::Id, Fixture::FileVisit));
+    PARAM_VALUES predicted, best, percent;
+    ReadPrintIniGroup(values, "Pred.", predicted);
+    ReadPrintIniGroup(values, "Best", best);
+    ReadPrintIniGroup(values, "%Pred.", percent);
+    EXPECT_EQ(predicted[Slot::FVC], pagePredicted["FVC"]) << "the values of the age on that day";
+    EXPECT_FALSE(interpreted.isEmpty());
+    EXPECT_EQ(interpreted, InterpretReportValues(predicted, best, percent));
+}
+
+// Closed, a window leaves the case page's visit in focus.
+TEST_F(VisitAgeTest, TheFocusReturnsToThePagesVisitWhenAWindowCloses)
+{
+    const CASE_INFO pageFocus = CurrentCase;
+    for (int kind : {1, 2}) {
+        ScopedDialogResponder dialogs([](QDialog& dialog) {
+            auto* results = qobject_cast<ResultManage*>(&dialog);
+            if (results)
+                ChooseInWindow(*results, Fixture::FileVisit);
+            EXPECT_EQ(CurrentCase.age, 43);
+            return 0;
+        });
+        RunResultWindow(kind);
+        EXPECT_EQ(dialogs.ran().size(), 1);
+        EXPECT_EQ(CurrentCase.visitDate, pageFocus.visitDate) << kind;
+        EXPECT_EQ(CurrentCase.age, pageFocus.age) << kind;
+        EXPECT_EQ(CurrentCase.height, pageFocus.height) << kind;
+        EXPECT_EQ(CurrentCase.weight, pageFocus.weight) << kind;
     }
 }
 

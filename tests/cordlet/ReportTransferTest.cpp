@@ -128,6 +128,26 @@ TEST_F(ReportTransfer, ReadTimesOut)
     EXPECT_GE(elapsedMs(start), TimeoutMs);
 }
 
+TEST_F(ReportTransfer, AReadMayWaitLessThanTheTimeOutButNeverLonger)
+{
+    Bytes report(65, 0xEE);
+    unsigned long transferred = 99;
+    EXPECT_EQ(hid.Read(report.data(), report.size(), transferred, 0), 0) << "nothing has come";
+    EXPECT_EQ(transferred, 0u);
+
+    ASSERT_TRUE(node->sendInputReport({0xD1, 0x02}));
+    EXPECT_EQ(hid.Read(report.data(), report.size(), transferred, 0), 1);
+    EXPECT_EQ(transferred, 65u);
+    EXPECT_EQ(report[1], 0xD1);
+
+    // A longer wait than the object's own is cut to it.
+    EXPECT_EQ(CHID::ReadTimeoutMs(), TimeoutMs);
+    const auto start = Clock::now();
+    EXPECT_EQ(hid.Read(report.data(), report.size(), transferred, 600 * 1000), 0);
+    EXPECT_GE(elapsedMs(start), TimeoutMs);
+    EXPECT_LT(elapsedMs(start), 60 * 1000);
+}
+
 TEST_F(ReportTransfer, ObjectOpenedWithoutOverlapWaitsPastTheTimeOut)
 {
     ASSERT_EQ(hid.Open(node->nodePath(), 0), 1);

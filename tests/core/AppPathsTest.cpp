@@ -1,5 +1,6 @@
 #include "app/AppPaths.h"
 #include "app/AppSettings.h"
+#include "app/Clock.h"
 #include "app/FlowgateLoader.h"
 #include "tests/core/TestSupport.h"
 
@@ -182,14 +183,16 @@ TEST_F(AppPathsTest, SortStringListComparesCodeUnits)
                                  QStringLiteral("a"), QStringLiteral("b")}));
 }
 
+// A birthday, the day the age is asked for and the age.
+struct AgeCase {
+    QDate birthday;
+    QDate day;
+    std::optional<int> age;
+};
+
 TEST(AgeFromBirthday, Table)
 {
-    struct Case {
-        QDate birthday;
-        QDate today;
-        std::optional<int> age;
-    };
-    const Case cases[] = {
+    const AgeCase cases[] = {
         {QDate(2000, 3, 15), QDate(2024, 3, 14), 23},
         {QDate(2000, 3, 15), QDate(2024, 3, 15), 24},
         {QDate(2000, 3, 15), QDate(2024, 2, 20), 23},
@@ -201,10 +204,27 @@ TEST(AgeFromBirthday, Table)
         {QDate(), QDate(2024, 6, 1), std::nullopt},
         {QDate::fromString(QStringLiteral("15/03/2000"), QStringLiteral("yyyy-MM-dd")), QDate(2024, 6, 1), std::nullopt},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(AgeFromBirthday(c.birthday, c.today), c.age) << c.birthday.toString().toStdString();
+    for (const AgeCase& c : cases)
+        EXPECT_EQ(AgeFromBirthday(c.birthday, c.day), c.age) << c.birthday.toString().toStdString();
     EXPECT_EQ(AgeText(QDate()), QString());
     EXPECT_EQ(AgeText(QDate(1990, 1, 1)), QString::number(*AgeFromBirthday(QDate(1990, 1, 1))));
+}
+
+TEST(AgeOnVisit, Table)
+{
+    SetFixedNow(QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
+    const AgeCase cases[] = {
+        {QDate(1960, 6, 15), QDate(2014, 6, 14), 53},
+        {QDate(1960, 6, 15), QDate(2014, 6, 15), 54},
+        {QDate(1960, 6, 15), QDate(2024, 9, 1), 64},
+        {QDate(1960, 6, 15), QDate(), 65},           // no test date: today
+        {QDate(1960, 6, 15), QDate(1960, 6, 14), 0},  // before the birth
+        {QDate(1700, 1, 1), QDate(2024, 1, 1), 255},   // what the case in focus holds at most
+        {QDate(), QDate(2024, 1, 1), std::nullopt},
+    };
+    for (const AgeCase& c : cases)
+        EXPECT_EQ(AgeOnVisit(c.birthday, c.day), c.age) << c.day.toString().toStdString();
+    SetFixedNow(QDateTime());
 }
 
 TEST_F(AppPathsTest, DeletedFolderNameTakesTheFirstFreeOne)

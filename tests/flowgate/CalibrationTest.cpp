@@ -17,12 +17,15 @@ protected:
         return Codes();
     }
 
-    // Waits for the stop the run sends when it ends; the codes it gave after the start.
+    // Waits for the stop the run sends when it ends, then for the run itself,
+    // which reports its end once done with the device; the codes it gave
+    // after the start.
     std::vector<int> Codes()
     {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         while (!Stopped() && std::chrono::steady_clock::now() < limit)
             Pause(5);
+        CloseDevice();
         auto codes = Recorder::Instance().Codes();
         if (!codes.empty() && codes.front() == FLOWGATE_STARTED)
             codes.erase(codes.begin());

@@ -20,8 +20,9 @@ protected:
 TEST_F(Library, ExportsTheWholeCInterface)
 {
     for (const char* name : {"CheckConnect", "CloseDevice", "StartRealGather", "StopRealGather",
-                             "StartUpLoadData", "StopUpLoadData", "ClearData", "GetDevTime", "SetDevTime",
-                             "SetPatInfo", "StartScaler", "StopScaler", "SetScaler", "SetWaitData",
+                             "RequestStopRealGather", "StartUpLoadData", "StopUpLoadData",
+                             "RequestStopUpLoadData", "ClearData", "GetDevTime", "SetDevTime", "SetPatInfo",
+                             "StartScaler", "StopScaler", "RequestStopScaler", "SetScaler", "SetWaitData",
                              "GetProduct", "GetDevVer", "GetDevName", "GetDevSerial", "GetPredicted"})
         EXPECT_NE(dlsym(handle, name), nullptr) << name;
 }

@@ -150,6 +150,23 @@ TEST_F(RealTime, ACheckDuringARunEndsItFirst)
     StartStreaming();
 }
 
+TEST_F(RealTime, ARunThatDoesNotWindDownIsCutOffByClosingItsLink)
+{
+    SimSpirometer& device = Plug();
+    StartStreaming();
+    // The device hangs: it takes no stop, and the run's reads wait until the
+    // link is closed, from the one after the next sample on.
+    device.setHandler(0xA0, [](SimSpirometer&, const Bytes&) {});
+    const auto transport = static_cast<ToyFactory*>(FindFactory("MX35RPLS"))->Transport();
+    transport->HoldReads();
+    toy->sendSamples(1, 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(REALTIME_SAMPLE));
+
+    EXPECT_EQ(CloseDevice(), 1);
+    EXPECT_EQ(transport->ReadsEndedByClose(), 1);
+    EXPECT_EQ(Recorder::Instance().Count(REALTIME_LINK_LOST), 1);
+}
+
 TEST_F(RealTime, AnUnpluggedDeviceEndsTheRunAsLost)
 {
     SimSpirometer& device = Plug();

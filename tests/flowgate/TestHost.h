@@ -21,6 +21,7 @@ public:
         uploadCodes.push_back(code);
     }
     bool UploadStopRequested() const override { return false; }
+    bool Stopping() const override { return stopping; }
     bool Cancelled() const override { return cancelled; }
     const RunSettings& Run() const override { return run; }
     int WaitTicks() const override { return 0; }
@@ -29,6 +30,7 @@ public:
     std::vector<int> realTimeCodes;
     std::vector<int> uploadCodes;
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> stopping{false};
     RunSettings run;
 };
 

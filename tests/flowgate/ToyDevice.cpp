@@ -101,9 +101,44 @@ int CountingTransport::Write(const unsigned char* data, unsigned int length)
     return written;
 }
 
+void CountingTransport::Close()
+{
+    {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        isClosed = true;
+    }
+    closed.notify_all();
+    hid.Close();
+}
+
+void CountingTransport::HoldReads()
+{
+    std::lock_guard<std::mutex> lock(holdMutex);
+    holding = true;
+    passOne = true;
+}
+
+int CountingTransport::ReadsEndedByClose() const
+{
+    std::lock_guard<std::mutex> lock(holdMutex);
+    return endedByClose;
+}
+
 int CountingTransport::Read(unsigned char* buffer, unsigned int length)
 {
+    {
+        std::unique_lock<std::mutex> lock(holdMutex);
+        if (holding && !passOne) {
+            if (closed.wait_for(lock, kHeldReadLimit, [this] { return isClosed; }))
+                ++endedByClose;
+            return 0;
+        }
+    }
     const int read = hid.Read(buffer, length);
+    if (read) {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        passOne = false;
+    }
     failedReadsInARow = read ? 0 : failedReadsInARow + 1;
     return read;
 }

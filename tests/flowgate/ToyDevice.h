@@ -5,6 +5,8 @@
 // is ToySimulator.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -35,20 +37,35 @@ private:
     bool gap = false;
 };
 
-// The HID transport, counting the reads and writes that fail.
+// The HID transport, counting the reads and writes that fail. Its reads can
+// be held, from the one after the next that brings something on: they then
+// wait until the transport is closed, as a read of a device that has hung
+// would, though never longer than kHeldReadLimit.
 class CountingTransport final : public DeviceTransport {
 public:
+    static constexpr std::chrono::seconds kHeldReadLimit{5};
+
     int IsConnected() const override { return hid.IsConnected(); }
     int Connect() override { return hid.Connect(); }
-    void Close() override { hid.Close(); }
+    void Close() override;
     int Write(const unsigned char* data, unsigned int length) override;
     int Read(unsigned char* buffer, unsigned int length) override;
+
+    void HoldReads();
+    // Held reads that the closing of the transport ended.
+    int ReadsEndedByClose() const;
 
     std::atomic<int> failedReadsInARow{0};
     std::atomic<int> failedWrites{0};
 
 private:
     HidTransport hid;
+    mutable std::mutex holdMutex;
+    std::condition_variable closed;
+    bool holding = false;
+    bool passOne = false;
+    bool isClosed = false;
+    int endedByClose = 0;
 };
 
 // Makes ToyDevices on counting transports.

@@ -81,6 +81,36 @@ TEST_P(RealTime, StreamsStepsThenTheResult)
     EXPECT_EQ(starts[0][2], DEVICE_KIND_FVC); // with the test kind as mode
 }
 
+TEST_P(RealTime, VolumeStepsAddUpToTheAirMovedAlsoBelowZero)
+{
+    // A known manoeuvre: 1 L breathed in from rest in 1 s, the device's
+    // volume going down to -1 L, then 4 L out in 2 s, up to +3 L. 5 L of air
+    // moved in 3 s. Steps taken from the size of the volume before, not from
+    // the volume itself, would add up to 18 L.
+    std::vector<Bytes> packets;
+    int sequence = 1;
+    for (int k = 1; k <= 10; ++k)
+        packets.push_back(SamplePacket(sequence++, SimSample{1000 * k, -1000, -100 * k}));
+    for (int k = 1; k <= 20; ++k)
+        packets.push_back(SamplePacket(sequence++, SimSample{10000 + 1000 * k, 2000, -1000 + 200 * k}));
+    packets.push_back(EndOfTestPacket());
+    device->setRun(StreamReports(packets));
+
+    GATHER_PARAM run = FvcRun();
+    ASSERT_EQ(StartRealGather(&CallbackLog::RealTime, &run), 1);
+    ASSERT_TRUE(Log().WaitFor(REALTIME_ENDED));
+
+    const auto samples = Log().Samples();
+    ASSERT_EQ(samples.size(), 30u);
+    double seconds = 0, litres = 0;
+    for (const auto& step : samples) {
+        seconds += step[0];
+        litres += step[1];
+    }
+    EXPECT_NEAR(seconds, 3.0, 1e-4);
+    EXPECT_NEAR(litres, 5.0, 1e-4);
+}
+
 TEST_P(RealTime, SamplesAfterAGapAreDroppedUntilTheMissingOneArrives)
 {
     std::vector<Bytes> packets;

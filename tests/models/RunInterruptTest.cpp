@@ -2,24 +2,15 @@
 // until it is told to stop: the device must hear the run's stop or end, so
 // that the next check finds it usable at once.
 
-#include "CallbackLog.h"
-#include "Flowgate.h"
+#include "AnyModelRun.h"
 #include "ShortTimeouts.h"
-#include "SimMxkn.h"
-#include "SimOnDeviceModels.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
 #include <string>
 #include <tuple>
 
 using namespace spirosim;
 
 namespace {
-
-enum class Run { RealTime, Upload, Calibration };
 
 struct InterruptCase {
     const char* name;
@@ -56,74 +47,28 @@ void PrintTo(const Interrupter& interrupter, std::ostream* out) { *out << interr
 
 const Interrupter kInterrupters[] = {{"CloseDevice", &CloseDevice}, {"CheckConnect", &CheckConnect}};
 
-bool Received(SimSpirometer& device, const Bytes& start)
-{
-    const auto requests = device.requests(start[0]);
-    return std::any_of(requests.begin(), requests.end(),
-                       [&](const Bytes& request) { return std::equal(start.begin(), start.end(), request.begin()); });
-}
-
-class RunInterrupt : public ::testing::TestWithParam<std::tuple<InterruptCase, Interrupter>> {
+class RunInterrupt : public ::testing::TestWithParam<std::tuple<InterruptCase, Interrupter>>, protected AnyModelRun {
 protected:
     void SetUp() override
     {
         UseShortTimeouts();
         CallbackLog::Instance().Reset();
-        const InterruptCase& test = Case();
-        if (test.onDeviceModel) {
-            onDevice = std::make_unique<SimOnDeviceSpirometer>(bus, *test.onDeviceModel);
-            onDevice->store(std::vector<SimRecord>(50));
+        PlugModel(Case().onDeviceModel, 50);
+        if (onDevice)
             onDevice->setRecordDelay(10);
-        } else {
-            rawStream = std::make_unique<SimSpirometer>(bus, kSimMxkn);
-            mxkn = std::make_unique<SimMxkn>(*rawStream);
-        }
         Device().configure([](SimDeviceState& state) { state.runsHoldTheDevice = true; });
     }
 
-    void TearDown() override
-    {
-        CloseDevice();
-        mxkn.reset();
-        rawStream.reset();
-        onDevice.reset();
-    }
+    void TearDown() override { Unplug(); }
 
     const InterruptCase& Case() const { return std::get<0>(GetParam()); }
-    SimSpirometer& Device() { return onDevice ? onDevice->device() : *rawStream; }
-    static CallbackLog& Log() { return CallbackLog::Instance(); }
-
-    // Starts the run and waits until the device is busy with it.
-    void StartRun()
-    {
-        GATHER_PARAM params{0, DEVICE_KIND_FVC, 0, 170};
-        switch (Case().run) {
-        case Run::RealTime:
-            ASSERT_EQ(StartRealGather(&CallbackLog::RealTime, &params), 1);
-            ASSERT_TRUE(Log().WaitFor(REALTIME_SAMPLE));
-            break;
-        case Run::Upload:
-            ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, 0), 1);
-            ASSERT_TRUE(Log().WaitFor(UPLOAD_RECORD));
-            break;
-        case Run::Calibration:
-            ASSERT_EQ(StartScaler(&CallbackLog::Calibration, 3), 1);
-            ASSERT_TRUE(Device().waitForRequests(0x8A, 1, 2000));
-            break;
-        }
-    }
-
-    FakeHidBus bus;
-    std::unique_ptr<SimOnDeviceSpirometer> onDevice;
-    std::unique_ptr<SimSpirometer> rawStream;
-    std::unique_ptr<SimMxkn> mxkn;
 };
 
 TEST_P(RunInterrupt, TheDeviceHearsTheStopAndTheNextCheckFindsIt)
 {
     const InterruptCase& test = Case();
     const Interrupter& interrupter = std::get<1>(GetParam());
-    StartRun();
+    StartRun(test.run);
 
     EXPECT_EQ(interrupter.call(), 1);
     const std::vector<int> codes = Log().Codes();

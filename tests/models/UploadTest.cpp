@@ -326,16 +326,84 @@ TEST_P(CurveFault, OverstatedSampleCountIsRefusedNotPadded)
 
 INSTANTIATE_TEST_SUITE_P(OnDeviceModels, CurveFault, ::testing::ValuesIn(kStreamingModels), ModelName);
 
+// ---- A stop during a long curve -----------------------------------------------
+
+namespace {
+
+// A curve of about 250 reports of 64 bytes, the most the models' counts allow.
+std::vector<SimSample> LongCurve(const SimOnDeviceModel& model)
+{
+    const int samples = IsModel(model, kSimOnDeviceMx35r) ? 3400 : 1990;
+    std::vector<SimSample> curve;
+    for (int i = 0; i < samples; ++i)
+        curve.push_back({20 * i, 1000 + i % 7, 10 * i});
+    return curve;
+}
+
+} // namespace
+
+using StopDuringACurve = EachModel;
+
+TEST_P(StopDuringACurve, EndsBetweenItsReports)
+{
+    struct Case {
+        const char* name;
+        int longRecord; // position of the record with the long curve
+        std::vector<int> codes;
+        std::vector<int> selectors;
+    };
+    const Case cases[] = {
+        {"first record", 1, {1, 7, 23}, {0, 126, 125}},
+        {"second record", 2, {1, 7, 22, 23}, {0, 1, 126, 125}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Log().Reset();
+        Plug(Model());
+        std::vector<SimRecord> stored = StoredRecords(Model());
+        stored[std::size_t(test.longRecord - 1)].curve = LongCurve(Model());
+        device->store(stored);
+        // A report every 5 ms: the curve takes more than a second.
+        device->setCurvePace(5);
+        const int reports = int(StreamReports({device->CurvePacket(stored[std::size_t(test.longRecord - 1)])}).size());
+        ASSERT_GT(reports, 240);
+
+        ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, 0), 1);
+        ASSERT_TRUE(device->device().waitForRequests(0x92, test.longRecord, 5000));
+        for (int waited = 0; waited < 5000 && device->curveReportsSent() < 3; waited += 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+        EXPECT_EQ(StopUpLoadData(), 1);
+        // Ended a few reports on, not after the whole curve.
+        EXPECT_LT(device->curveReportsSent(), reports / 2);
+        EXPECT_EQ(Log().Codes(), test.codes);
+        ASSERT_TRUE(device->device().waitForRequests(0x91, int(test.selectors.size()), 5000));
+        FinishRun();
+        EXPECT_EQ(RequestSelectors(device->device(), 0x91), test.selectors);
+        CloseDevice();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnDeviceModels, StopDuringACurve, ::testing::ValuesIn(kStreamingModels), ModelName);
+
 // ---- Answers that carry another record than the one asked for ----------------
 
 namespace {
 
 using Numbering = SimOnDeviceSpirometer::Numbering;
 
+// The three stored records: three kinds, or three forced tests.
+enum class Trio {
+    Kinds,
+    ForcedSecondsApart,
+    ForcedInOneSecond,          // the values differ, and the curves
+    ForcedInOneSecondOwnCurves, // the same values, each record's curve its own
+};
+
 struct RecordNumberCase {
     const char* name;
     std::vector<int> numbers; // of the three stored records
-    bool allForced;           // three forced tests, a second apart, instead of three kinds
+    Trio trio;
     int stallBefore;          // position of the record the device is slow to move on to; 0 none
     int stalls;
     std::vector<int> codes;
@@ -353,36 +421,44 @@ std::vector<int> GivingUp(std::vector<int> start)
 
 const RecordNumberCase kRecordNumberCases[] = {
     // The record before once more is no arrival: the device is asked for its next one again.
-    {"device sends the previous record once more", {1, 2, 3}, false, 2, 1,
+    {"device sends the previous record once more", {1, 2, 3}, Trio::Kinds, 2, 1,
      {1, 7, 22, 22, 22, 6}, {1, 2, 3}, {0, 1, 1, 1, 126}},
-    {"device never moves on", {1, 2, 3}, false, 2, 100,
+    {"device never moves on", {1, 2, 3}, Trio::Kinds, 2, 100,
      {1, 7, 22, 0, 6}, {1}, GivingUp({0})},
     // The tests of one device patient share its number: each arrives once,
     // and the upload ends when all have arrived.
-    {"tests of one patient share a number", {4, 4, 9}, false, 0, 0,
+    {"tests of one patient share a number", {4, 4, 9}, Trio::Kinds, 0, 0,
      {1, 7, 22, 22, 22, 6}, {4, 4, 9}, {0, 1, 1, 126}},
-    {"forced tests of one patient share a number", {4, 4, 4}, true, 0, 0,
+    {"forced tests of one patient share a number", {4, 4, 4}, Trio::ForcedSecondsApart, 0, 0,
      {1, 7, 22, 22, 22, 6}, {4, 4, 4}, {0, 1, 1, 126}},
-    {"numbers out of order", {9, 2, 5}, false, 0, 0,
+    // Number, kind and second alike: the values tell them apart.
+    {"forced tests of one patient in one second", {4, 4, 4}, Trio::ForcedInOneSecond, 0, 0,
+     {1, 7, 22, 22, 22, 6}, {4, 4, 4}, {0, 1, 1, 126}},
+    {"one of them sent twice", {4, 4, 4}, Trio::ForcedInOneSecond, 2, 1,
+     {1, 7, 22, 22, 22, 6}, {4, 4, 4}, {0, 1, 1, 1, 126}},
+    {"numbers out of order", {9, 2, 5}, Trio::Kinds, 0, 0,
      {1, 7, 22, 22, 22, 6}, {9, 2, 5}, {0, 1, 1, 126}},
 };
 
 } // namespace
 
-using RecordNumberFault = EachModel;
-
-TEST_P(RecordNumberFault, NoRecordArrivesTwice)
-{
-    for (const RecordNumberCase& test : kRecordNumberCases) {
+class RecordNumberFault : public EachModel {
+protected:
+    void Run(const RecordNumberCase& test)
+    {
         SCOPED_TRACE(test.name);
         Log().Reset();
         Plug(Model());
         std::vector<SimRecord> stored = StoredRecords(Model());
         for (std::size_t i = 0; i < stored.size(); ++i) {
-            if (test.allForced) {
+            if (test.trio != Trio::Kinds)
                 stored[i] = stored[0];
+            if (test.trio == Trio::ForcedSecondsApart)
                 stored[i].second += int(i);
-            }
+            if (test.trio == Trio::ForcedInOneSecond)
+                stored[i].values[0] += int(i);
+            if (test.trio == Trio::ForcedInOneSecond || test.trio == Trio::ForcedInOneSecondOwnCurves)
+                stored[i].curve[0].flow += 10 * int(i);
             stored[i].recordNumber = test.numbers[i];
         }
         device->store(stored, Numbering::AsGiven);
@@ -396,11 +472,33 @@ TEST_P(RecordNumberFault, NoRecordArrivesTwice)
         EXPECT_EQ(Log().Codes(), test.codes);
         const auto records = Log().Records();
         EXPECT_EQ(RecordNumbers(records), test.delivered);
-        for (std::size_t i = 0; i < records.size() && i < stored.size(); ++i)
+        for (std::size_t i = 0; i < records.size() && i < stored.size(); ++i) {
             EXPECT_EQ(records[i].test.kind, stored[i].kind) << "record " << i;
+            EXPECT_EQ(records[i].test.values[0], ExpectedValues(Model(), stored[i])[0]) << "record " << i;
+            EXPECT_EQ(records[i].points.size(), ExpectedPoints(Model(), stored[i]).size()) << "record " << i;
+            if (!records[i].points.empty()) {
+                EXPECT_FLOAT_EQ(records[i].points[0].flow, ExpectedPoints(Model(), stored[i])[0].flow) << i;
+            }
+        }
         EXPECT_EQ(RequestSelectors(device->device(), 0x91), test.selectors);
         CloseDevice();
     }
+};
+
+TEST_P(RecordNumberFault, NoRecordArrivesTwice)
+{
+    for (const RecordNumberCase& test : kRecordNumberCases)
+        Run(test);
 }
 
 INSTANTIATE_TEST_SUITE_P(OnDeviceModels, RecordNumberFault, ::testing::ValuesIn(kEveryModel), ModelName);
+
+using RecordsWithCurves = RecordNumberFault;
+
+TEST_P(RecordsWithCurves, TestsThatDifferInTheirCurvesOnlyAllArrive)
+{
+    Run({"forced tests in one second with their own curves", {4, 4, 4}, Trio::ForcedInOneSecondOwnCurves, 0, 0,
+         {1, 7, 22, 22, 22, 6}, {4, 4, 4}, {0, 1, 1, 126}});
+}
+
+INSTANTIATE_TEST_SUITE_P(OnDeviceModels, RecordsWithCurves, ::testing::ValuesIn(kStreamingModels), ModelName);

@@ -277,7 +277,10 @@ TEST_F(MxknRunTest, SlowVitalCapacityWithoutFourSmoothBreaths)
 
 TEST_F(MxknRunTest, MaximalVoluntaryVentilationOverTwelveSeconds)
 {
-    // Two seconds of waiting, then 15 breaths of 1.5 L in 12 s: 112.5 L/min at 75 breaths/min.
+    // Two seconds of waiting, then 15 breaths of 1.5 L in 12 s: 112.5 L/min at
+    // 75 breaths/min. Counting the air breathed in as well, over the time from
+    // the start of the run, would give 193 L/min; one breath over that time,
+    // 4.3 breaths/min.
     std::vector<FlowPhase> phases{Pause(2.0)};
     for (const FlowPhase& phase : TidalBreaths(15, 1.5, 0.4, 0.4))
         phases.push_back(phase);

@@ -85,6 +85,7 @@ public:
     }
     void UploadEvent(int, DEVICE_PATIENT*, void*, int, CURVE_POINT*) override {}
     bool UploadStopRequested() const override { return false; }
+    bool Stopping() const override { return false; }
     bool Cancelled() const override { return false; }
     const RunSettings& Run() const override { return run; }
     int WaitTicks() const override { return waitTicks; }

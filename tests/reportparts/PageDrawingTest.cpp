@@ -43,7 +43,7 @@ protected:
         ResetAppDir();
         SetFixedNow(QDateTime(QDate(2024, 5, 20), QTime(10, 30, 5)));
         ASSERT_TRUE(CreatePatientTables());
-        AddPatient(PatientId, QStringLiteral("Wang Fang"), QStringLiteral("1978-03-15"), 1);
+        AddPatient(PatientId, QStringLiteral("Wang Fang"), QStringLiteral("1978-05-01"), 1);  // 45, then 46
         AddVisit(PatientId, QStringLiteral("2024-05-20"), 162, 2, QStringLiteral("Respiratory"));
         AddVisit(PatientId, QStringLiteral("2024-04-02"), 161, 0, QStringLiteral("Outpatients"));
     }
@@ -77,10 +77,29 @@ TEST_F(PageDrawingTest, PatientLinesCarryLabelsAndValuesInTheirOwnSpacing)
 {
     const PATIENT_INFO patient =
         QueryPatients(QStringLiteral("SELECT * FROM BASE_PATIENT_INFO WHERE BASE_ID = ?"), {PatientId}).value(0);
-    const QStringList lines = PatientInfoLines(patient, ReportVisit(PatientId, QStringLiteral("2024-05-20")));
+    const QStringList lines =
+        PatientInfoLines(patient, ReportVisit(PatientId, QStringLiteral("2024-05-20")), QDate(2024, 5, 20));
     EXPECT_EQ(lines, QStringList({"Name: Wang Fang", "Sex:   Female", "Age:   46", "Height:   162 cm",
                                   "Weight:   58 kg", "ID: V-2024-05-20", "Department: Respiratory", "Bed No.: 12",
                                   "IDCard: 110101197803150021", "Tel: 0571-5550123", "Smoke state:   Ex-smoker"}));
+}
+
+TEST_F(PageDrawingTest, TheAgeIsThatOnTheVisitsDay)
+{
+    const PATIENT_INFO patient =
+        QueryPatients(QStringLiteral("SELECT * FROM BASE_PATIENT_INFO WHERE BASE_ID = ?"), {PatientId}).value(0);
+    const struct {
+        QDate day;
+        const char* age;
+    } cases[] = {{QDate(2024, 4, 2), "Age:   45"},    // before the birthday of 2024
+                 {QDate(2024, 4, 30), "Age:   45"},   // no card that day: the newest card, the day's age
+                 {QDate(2024, 5, 1), "Age:   46"},
+                 {QDate(), "Age:   46"},            // no test date: today
+                 {QDate(1978, 4, 30), "Age:   0"}};  // before the birth
+    for (const auto& c : cases) {
+        const PatientVisit visit = ReportVisit(PatientId, c.day.toString(QStringLiteral("yyyy-MM-dd")));
+        EXPECT_EQ(PatientInfoLines(patient, visit, c.day).at(2), c.age) << c.day.toString().toStdString();
+    }
 }
 
 TEST(PatientLinesTest, CodesOutsideTheTablesAndAnInvalidBirthdayShowNothing)
@@ -89,7 +108,7 @@ TEST(PatientLinesTest, CodesOutsideTheTablesAndAnInvalidBirthdayShowNothing)
     patient.GENDER = 2;
     PatientVisit visit;
     visit.SMOKING = 3;
-    const QStringList lines = PatientInfoLines(patient, visit);
+    const QStringList lines = PatientInfoLines(patient, visit, QDate(2024, 5, 20));
     EXPECT_EQ(lines.at(1), "Sex:   ");
     EXPECT_EQ(lines.at(2), "Age:   ");
     EXPECT_EQ(lines.at(3), "Height:   0 cm");
@@ -98,10 +117,10 @@ TEST(PatientLinesTest, CodesOutsideTheTablesAndAnInvalidBirthdayShowNothing)
     const char* const smoking[] = {"No smoker", "Smoker", "Ex-smoker"};
     for (int code = 0; code < 3; ++code) {
         visit.SMOKING = code;
-        EXPECT_EQ(PatientInfoLines(patient, visit).at(10), QStringLiteral("Smoke state:   ") + smoking[code]);
+        EXPECT_EQ(PatientInfoLines(patient, visit, QDate()).at(10), QStringLiteral("Smoke state:   ") + smoking[code]);
     }
     patient.GENDER = 0;
-    EXPECT_EQ(PatientInfoLines(patient, visit).at(1), "Sex:   Male");
+    EXPECT_EQ(PatientInfoLines(patient, visit, QDate()).at(1), "Sex:   Male");
 }
 
 TEST_F(PageDrawingTest, VisitOfTheDateElseTheNewestElseNone)
@@ -216,7 +235,7 @@ TEST_F(PageDrawingTest, APageWithTheThreeBlocksReadsBackFromThePdf)
     const QString text = PdfText(pdf);
     ASSERT_FALSE(text.isEmpty());
     for (const char* expected : {"城东医院肺功能室", "Analysis Report", "Name: Wang Fang", "Sex:", "Female", "Age:",
-                                 "46", "Height:", "161 cm", "Department: Outpatients", "Bed No.: 12", "Smoke state:",
+                                 "45", "Height:", "161 cm", "Department: Outpatients", "Bed No.: 12", "Smoke state:",
                                  "No smoker", "Room 204 Print time 2024-05-20 10:30:05", "-3-"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     }

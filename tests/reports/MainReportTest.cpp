@@ -219,6 +219,18 @@ TEST_F(MainReportTest, TheFlowVolumeAxisGrowsToHoldASlowlyBlownCurve)
     }
 }
 
+// Printed after a birthday that followed the visit, the report gives the age
+// its predicted values were computed with: the age on the visit's day.
+TEST_F(MainReportTest, TheAgeIsThatOnTheVisitsDay)
+{
+    CurrentCase = CaseOf(EarlierVisitDate);
+    AddFvc("pre", "e1", "2023-11-02 09:00:00", 4.0, EarlierVisitDate);
+    WriteReportValues(EarlierVisitDate);
+    const QStringList pages = PdfPageTexts(Print("main-report-earlier-visit").path);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_TRUE(pages[0].contains(QRegularExpression("Age:\\s+43\\s"))) << pages[0].toStdString();
+}
+
 TEST_F(MainReportTest, ALongConclusionWordWrapsAtAnyCharacterInsideItsBox)
 {
     WriteConclusion("mainreport/conclusion", WrapAnywhereText());

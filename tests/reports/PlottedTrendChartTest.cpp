@@ -14,10 +14,13 @@
 
 #include "ReportFixture.h"
 #include "app/DialogRunner.h"
+#include "app/InterfaceLanguage.h"
+#include "app/PredictedValues.h"
 #include "curves/CurvePainters.h"
 #include "reports/ConclusionDlg.h"
 #include "reports/DrawTendencyChartWidget.h"
 #include "reports/PrintTendChartDlg.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/Screens.h"
 #include "tests/support/Widgets.h"
 
@@ -98,6 +101,7 @@ protected:
     QCheckBox* box(int index) const { return qobject_cast<QCheckBox*>(chart.Parameters()->button(index)); }
     void click(int index, int point) { chart.ClickLine(graph(index), point, nullptr); }
 
+    ScopedDefaultLocale english{InterfaceLocale(0)};  // before the chart takes it
     PATIENT_INFO patient;
     QVector<XML_INFO> tests;
     DrawTendencyChartWidget chart;
@@ -180,7 +184,7 @@ TEST_F(PlottedTrendChartTest, ClickingAPointMarksItAndLaysTheBandsOfItsYear)
     EXPECT_EQ(clicked[0][0].toInt(), 1);
 
     ASSERT_NE(chart.PointLabel(), nullptr);
-    EXPECT_EQ(chart.PointLabel()->text(), QString::fromUtf8("FVC(L)：4.1\r\n2024/01/15 09:00:00"));
+    EXPECT_EQ(chart.PointLabel()->text(), QString::fromUtf8("FVC(L)：4.1\r\n15 Jan 2024 09:00:00"));
     EXPECT_EQ(chart.PointLabel()->position->coords(), QPointF(Seconds("2024-01-15 09:00:00"), double(4.1f)));
     EXPECT_TRUE(chart.PointLabel()->visible());
     ASSERT_NE(chart.Tracer(), nullptr);
@@ -236,6 +240,53 @@ TEST_F(PlottedTrendChartTest, PredictedValuesTakeTheWeightOfTheCaseInFocus)
     click(Fvc, 2);
     EXPECT_NE(texts(), at50);
     EXPECT_EQ(box(4)->text(), QStringLiteral("FEF75[%1L/s]").arg(predicted95.fef75, 0, 'f', 2));
+}
+
+// A point is a visit: its predicted values are those of the patient's age on
+// its day (born 1980-03-15: 43 on 2023-11-02, 44 on 2024-05-06).
+TEST_F(PlottedTrendChartTest, APointsPredictedValuesTakeTheAgeOnItsDay)
+{
+    patient.BIRTHDAY = QDate(1980, 3, 15);
+    const auto predictedFvc = [](int age) {
+        CASE_INFO visit = CurrentCase;
+        visit.age = quint8(age);
+        MY_PREDIENTPARAM values;
+        GetPredictedValues(PredictionPatient(visit), values);
+        return values.fvc;
+    };
+    ASSERT_NE(QString::number(predictedFvc(43), 'f', 2), QString::number(predictedFvc(44), 'f', 2));
+    chart.SetData(tests, patient);
+    for (const auto& [point, age] : {std::pair<int, int>{0, 43}, {2, 44}, {1, 43}}) {
+        click(Fvc, point);
+        EXPECT_EQ(box(Fvc)->text(), QStringLiteral("FVC[%1L]").arg(predictedFvc(age), 0, 'f', 2)) << point;
+        ASSERT_NE(chart.Band60(), nullptr);
+        EXPECT_FLOAT_EQ(float(chart.Band60()->data()->at(0)->value), float(0.6 * double(predictedFvc(age)))) << point;
+    }
+    EXPECT_EQ(CurrentCase.age, 44) << "the case in focus stays as it is";
+}
+
+// Made in the Chinese interface, the chart writes its dates the Chinese way.
+TEST_F(PlottedTrendChartTest, DatesAreWrittenInTheInterfacesLocale)
+{
+    const auto labels = [this](DrawTendencyChartWidget& plotted) {
+        plotted.SetData(tests, patient);
+        plotted.Plot()->xAxis->setRange(Seconds("2024-01-15 08:59:00"), Seconds("2024-01-15 09:01:00"));
+        plotted.Plot()->replot();
+        plotted.ClickLine(plotted.Plot()->graph(Fvc), 1, nullptr);
+        return std::make_pair(plotted.Plot()->xAxis->tickVectorLabels(), plotted.PointLabel()->text());
+    };
+    const auto [englishTicks, englishLabel] = labels(chart);
+    ASSERT_FALSE(englishTicks.isEmpty());
+    for (const QString& tick : englishTicks)
+        EXPECT_TRUE(tick.startsWith("15 Jan 2024\r\n")) << tick.toStdString();
+
+    ScopedDefaultLocale chinese(InterfaceLocale(1));
+    DrawTendencyChartWidget chineseChart;
+    const auto [chineseTicks, chineseLabel] = labels(chineseChart);
+    ASSERT_FALSE(chineseTicks.isEmpty());
+    for (const QString& tick : chineseTicks)
+        EXPECT_TRUE(tick.startsWith("2024/1/15\r\n")) << tick.toStdString();
+    EXPECT_EQ(chineseLabel, QString::fromUtf8("FVC(L)：4.1\r\n2024/1/15 09:00:00"));
 }
 
 TEST_F(PlottedTrendChartTest, TheSamePointHidesThenShowsTheMark)

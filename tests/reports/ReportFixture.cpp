@@ -89,7 +89,7 @@ CASE_INFO ReportFixture::CaseOf(const QString& date)
     visit.name = QStringLiteral("Zhang Wei");
     visit.sex = 0;
     visit.standard = 1;
-    visit.age = 44;
+    visit.age = date == EarlierVisitDate ? 43 : 44;  // born 1980-03-15
     return visit;
 }
 

@@ -11,10 +11,12 @@
 #include <limits>
 
 #include "ReportFixture.h"
+#include "app/InterfaceLanguage.h"
 #include "reports/TrendCharts.h"
 #include "reports/TrendDraw.h"
 #include "tests/curves/PaintRecorder.h"
 #include "tests/support/Screens.h"
+#include "tests/support/ScopedLocale.h"
 
 namespace {
 
@@ -135,6 +137,7 @@ protected:
     }
 
     PaintRecorder recorder{QSize(400, 200)};
+    ScopedDefaultLocale english{InterfaceLocale(0)};
 };
 
 TEST_F(TrendDrawTest, WithoutTestsTheAxesTextsAndPredictedLinesRemain)
@@ -189,7 +192,7 @@ TEST_F(TrendDrawTest, PointsJoinedInTestOrderWithTheSelectedTestMarked)
     const QList<PaintOp> red = recorder.withPenColor(Qt::red);
     ASSERT_FALSE(red.isEmpty());
     EXPECT_EQ(red[0].pen.width(), 3);
-    EXPECT_TRUE(recorder.textStrings().contains("2024-05-06 08:01:00"));
+    EXPECT_TRUE(recorder.textStrings().contains("6 May 2024 08:01:00")) << "the English interface's date";
     // The marker through the selected point, one text unit up and down.
     bool marker = false;
     for (const PaintOp& op : red) {
@@ -273,6 +276,19 @@ TEST(TrendGeometryTest, MarksOfPointsBeyondTheTopOrBottomStandOnThatEdge)
     EXPECT_EQ(up.boundingRect(), QRectF(47, 27, 6, 6));
     const QPolygonF down = TrendEdgeArrow(QPointF(50, 161), TrendEdge::Bottom, 10);
     EXPECT_EQ(down.boundingRect(), QRectF(47, 155, 6, 6));
+}
+
+// The hovered test's time is a date the user reads: in the interface's locale.
+TEST_F(TrendDrawTest, TheSelectedTestsTimeIsShownInTheInterfacesLocale)
+{
+    ScopedDefaultLocale chinese(InterfaceLocale(1));
+    QVector<XML_INFO> tests = Tests({"3", "4"});
+    tests[1].testTime = "not a time";
+    draw(1, tests, 0);
+    EXPECT_TRUE(recorder.textStrings().contains("2024/5/6 08:00:00")) << recorder.textStrings().join("|").toStdString();
+    recorder.ops.clear();
+    draw(1, tests, 1);
+    EXPECT_TRUE(recorder.textStrings().contains("not a time")) << "a text that is no time shows as it is";
 }
 
 TEST_F(TrendDrawTest, LinesOnPaperAreAsWideAsOnTheScreen)

@@ -194,10 +194,18 @@ void SimOnDeviceSpirometer::setRecordDelay(int ms)
     recordDelayMs_ = ms;
 }
 
+void SimOnDeviceSpirometer::setCurvePace(int ms)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    curvePaceMs_ = ms;
+}
+
 void SimOnDeviceSpirometer::onRecordRequest(const Bytes& request)
 {
     const int channel = request[1];
     const int kind = request[2];
+    if (channel >= kAbortChannel)
+        sim_.stopStream();
     // An upload holds a model that keeps curves until it is ended or aborted.
     if (model_.curve != SimCurveEncoding::None && sim_.runsHoldTheDevice()) {
         if (channel == 0)
@@ -235,10 +243,12 @@ void SimOnDeviceSpirometer::onRecordRequest(const Bytes& request)
 void SimOnDeviceSpirometer::onCurveRequest()
 {
     Bytes packet;
+    int paceMs;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (cursor_ >= selection_.size())
             return;
+        paceMs = curvePaceMs_;
         SimRecord record = *selection_[cursor_];
         if (int& left = foreignCurves_[record.recordNumber]; left > 0) {
             --left;
@@ -254,7 +264,10 @@ void SimOnDeviceSpirometer::onCurveRequest()
             packet = CurvePacket(record);
         }
     }
-    sim_.sendPacket(packet);
+    if (paceMs > 0)
+        sim_.sendPaced(StreamReports({packet}, std::size_t(sim_.node().config().inputReportLength - 1)), paceMs);
+    else
+        sim_.sendPacket(packet);
 }
 
 void SimOnDeviceSpirometer::onRealGather(const Bytes& request)

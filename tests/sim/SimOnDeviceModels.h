@@ -96,6 +96,11 @@ public:
     void setRun(const std::vector<Bytes>& reports);
     // Each record answer waits this long first.
     void setRecordDelay(int ms);
+    // Curves go out one report every ms (0: all at once), while the device
+    // still takes requests; an end or abort request stops a curve under way.
+    void setCurvePace(int ms);
+    // Reports of the last paced curve sent so far.
+    int curveReportsSent() const { return sim_.streamedReports(); }
 
 private:
     void onRecordRequest(const Bytes& request);
@@ -112,6 +117,7 @@ private:
     std::map<int, int> stalls_; // by position in the store, from 1
     std::vector<Bytes> run_;
     int recordDelayMs_ = 0;
+    int curvePaceMs_ = 0;
     // Last, so its responder stops before the state above goes away.
     SimSpirometer sim_;
 };

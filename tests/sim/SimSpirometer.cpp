@@ -365,28 +365,56 @@ bool SimSpirometer::sendChunk(std::initializer_list<Bytes> packets)
     return send(Join(packets));
 }
 
+void SimSpirometer::sendPaced(std::vector<Bytes> reports, int intervalMs)
+{
+    stream(
+        [reports = std::move(reports)](int number) -> std::optional<Bytes> {
+            if (std::size_t(number) > reports.size())
+                return std::nullopt;
+            return reports[std::size_t(number) - 1];
+        },
+        intervalMs);
+}
+
 void SimSpirometer::beginRun(std::function<bool(const Bytes&)> owns, std::function<Bytes(int)> packet)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         runOwns_ = std::move(owns);
     }
+    // About as fast as the device: a report per millisecond.
     if (packet)
-        stream(std::move(packet));
+        stream([packet = std::move(packet)](int number) -> std::optional<Bytes> { return packet(number); }, 1);
 }
 
-void SimSpirometer::stream(std::function<Bytes(int)> packet)
+void SimSpirometer::stream(std::function<std::optional<Bytes>(int)> next, int intervalMs)
+{
+    stopStream();
+    std::lock_guard<std::mutex> lock(streamerMutex_);
+    streamed_ = 0;
+    streaming_ = true;
+    streamer_ = std::thread([this, next = std::move(next), intervalMs] {
+        for (int number = 1; streaming_; ++number) {
+            const std::optional<Bytes> report = next(number);
+            if (!report || !send(*report))
+                break;
+            ++streamed_;
+            std::unique_lock<std::mutex> pause(pauseMutex_);
+            streamStopped_.wait_for(pause, std::chrono::milliseconds(intervalMs), [this] { return !streaming_; });
+        }
+    });
+}
+
+void SimSpirometer::stopStream()
 {
     std::lock_guard<std::mutex> lock(streamerMutex_);
-    streaming_ = false;
+    {
+        std::lock_guard<std::mutex> pause(pauseMutex_);
+        streaming_ = false;
+    }
+    streamStopped_.notify_all();
     if (streamer_.joinable())
         streamer_.join();
-    streaming_ = true;
-    streamer_ = std::thread([this, packet = std::move(packet)] {
-        // About as fast as the device: a report per millisecond.
-        for (int number = 1; streaming_ && send(packet(number)); ++number)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
 }
 
 void SimSpirometer::endRun()
@@ -395,10 +423,7 @@ void SimSpirometer::endRun()
         std::lock_guard<std::mutex> lock(mutex_);
         runOwns_ = nullptr;
     }
-    std::lock_guard<std::mutex> lock(streamerMutex_);
-    streaming_ = false;
-    if (streamer_.joinable())
-        streamer_.join();
+    stopStream();
 }
 
 std::vector<Bytes> SimSpirometer::requests() const

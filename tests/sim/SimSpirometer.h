@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -113,6 +114,12 @@ public:
     bool sendPacket(const Bytes& packet);
     // Several packets in one report (a stream chunk), exactly as given.
     bool sendChunk(std::initializer_list<Bytes> packets);
+    // Reports one every intervalMs from a thread of the device's own, so that
+    // it takes requests meanwhile, until all are sent or stopStream().
+    void sendPaced(std::vector<Bytes> reports, int intervalMs);
+    void stopStream();
+    // Reports the last sendPaced or the run's stream sent so far.
+    int streamedReports() const { return streamed_.load(); }
 
     // ---- A run that holds the device ----
     // Until endRun(), only the requests `owns` takes (the run's own, its stop
@@ -153,7 +160,9 @@ private:
     void answerCommon(const Bytes& request);
     bool checksumMatches(const Bytes& request) const;
 
-    void stream(std::function<Bytes(int)> packet);
+    // Sends next(1), next(2), ... until one is empty: one report each,
+    // intervalMs apart, on the streamer thread.
+    void stream(std::function<std::optional<Bytes>(int number)> next, int intervalMs);
 
     FakeHidNode node_;
     mutable std::mutex mutex_;
@@ -161,6 +170,9 @@ private:
     std::mutex streamerMutex_;
     std::thread streamer_;
     std::atomic<bool> streaming_{false};
+    std::atomic<int> streamed_{0};
+    std::mutex pauseMutex_;
+    std::condition_variable streamStopped_;
     std::condition_variable requestArrived_;
     SimDeviceState state_;
     std::map<std::uint8_t, Handler> handlers_;
