@@ -47,6 +47,7 @@ TEST_F(LaptopScreenTest, TrendDialogReachesEveryChartWithItsDatesAndLegendWhole)
             const QString name = QStringLiteral("%1-%2").arg(QLatin1String(s.name), language);
             SCOPED_TRACE(name.toStdString());
             TendDlg dialog(patient);
+            Opened(dialog);
             EXPECT_TRUE(laptop::ShowMaximised(dialog, s.workArea));
             EXPECT_TRUE(laptop::ShowsWhole(dialog));
             EXPECT_GE(dialog.findChild<QGroupBox*>()->height(), 60) << "the criteria bar";

@@ -220,6 +220,8 @@ TEST_F(ReportFilesTest, TrendConclusionSizesOutsideASignedByteReadAsTwelve)
     }
 }
 
+// The date as the format parser read "yyyy-MM-dd" from the test time, except
+// that a sign is no digit.
 TEST_F(ReportFilesTest, TestDateIsTheRealDateThatBeginsTheTestTime)
 {
     const struct {
@@ -227,14 +229,24 @@ TEST_F(ReportFilesTest, TestDateIsTheRealDateThatBeginsTheTestTime)
         QDate date;
     } cases[] = {
         {"2024-05-06 09:00:10", {2024, 5, 6}}, {"2024-02-29 23:59:59", {2024, 2, 29}}, {"2024-05-06", {2024, 5, 6}},
-        {"2024-05-06T09:00:10", {2024, 5, 6}}, {"", {}}, {"2024-05-0", {}}, {"2024-02-30 10:00:00", {}},
-        {"2024-5-6 10:00:00", {}}, {" 2024-05-06 10:00:00", {}}, {"06/05/2024 10:00:00", {}},
-        {"2024-05-+6 10:00:00", {}}, {"+024-05-06 10:00:00", {}},
+        {"2024-05-06T09:00:10", {2024, 5, 6}}, {"1999-12-31 23:59:59.999", {1999, 12, 31}},
+        {"2024-05-0610:00:00", {2024, 5, 6}}, {"", {}}, {"2024-05-0", {}}, {"2024-02-30 10:00:00", {}},
+        {"2023-02-29 10:00:00", {}}, {"2024-13-06 10:00:00", {}}, {"2024-00-06 10:00:00", {}},
+        {"2024-5-6 10:00:00", {}}, {"2024-05-6 10:00:00", {}}, {" 2024-05-06 10:00:00", {}},
+        {"2024-05- 6 10:00:00", {}}, {"06/05/2024 10:00:00", {}}, {"2024/05/06 10:00:00", {}},
+        {"20240506 10:00:00", {}}, {"24-05-06 10:00:00", {}}, {"2024-0x-06 10:00:00", {}},
     };
     for (const auto& c : cases) {
         XML_INFO test;
         test.testTime = QString::fromLatin1(c.time);
         EXPECT_EQ(TestDate(test), c.date) << c.time;
+        EXPECT_EQ(TestDate(test), QDate::fromString(test.testTime.left(10), QStringLiteral("yyyy-MM-dd"))) << c.time;
+    }
+    // The format parser took a sign before a field.
+    for (const char* time : {"2024-05-+6 10:00:00", "+024-05-06 10:00:00", "2024-+5-06 10:00:00"}) {
+        XML_INFO test;
+        test.testTime = QString::fromLatin1(time);
+        EXPECT_FALSE(TestDate(test).isValid()) << time;
     }
 }
 

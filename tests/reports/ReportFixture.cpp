@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtTest/QTest>
 
 #include <cmath>
 
@@ -12,6 +13,7 @@
 #include "app/IniFile.h"
 #include "app/ResultFile.h"
 #include "reports/ConclusionFile.h"
+#include "reports/TendDlg.h"
 #include "review/ParamList.h"
 #include "tests/core/TestSupport.h"
 #include "tests/support/DatabaseRows.h"
@@ -170,4 +172,9 @@ void ReportFixture::WriteConclusion(const QString& key, const QVariant& value, c
 QVariant ReportFixture::ReadConclusion(const QString& key, const QString& date)
 {
     return IniFile(ConclusionFilePath(PatientId, date)).value(key);
+}
+
+void ReportFixture::Opened(const TendDlg& dialog)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.ReadingTests(); }, 5000));
 }

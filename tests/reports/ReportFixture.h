@@ -11,6 +11,8 @@
 #include "app/CaseInfo.h"
 #include "app/ReportInfo.h"
 
+class TendDlg;
+
 // A patient of the report tests in the data folder: the database rows, the
 // visit folders with test files as the real-time test writes them, the
 // report values the parameter table stores, and settings.ini.
@@ -51,6 +53,9 @@ public:
 
     // CurrentCase as the case page sets it for a visit of the patient.
     static CASE_INFO CaseOf(const QString& date = VisitDate);
+
+    // Waits until the trend dialog's tests have arrived.
+    static void Opened(const TendDlg& dialog);
 };
 
 // The moment every test runs at: 2024-05-20 10:30:05.

@@ -11,7 +11,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QThreadPool>
-#include <QtTest/QTest>
 
 #include <algorithm>
 
@@ -56,12 +55,6 @@ protected:
         AddVc("v1", "2024-05-06 09:30:00", 4.5);
         patient.BASE_ID = PatientId;
         patient.NAME = "Zhang Wei";
-    }
-
-    // The dialog once its tests have arrived.
-    static void Opened(const TendDlg& dialog)
-    {
-        ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.ReadingTests(); }, 5000));
     }
 
     static int ChartPoints(const TendDlg& dialog)
