@@ -26,16 +26,15 @@
 #include "app/SystemSettingDlg.h"
 #include "app/UserPrompts.h"
 #include "device/GetDataDlg.h"
-#include "device/RealTimeDlg.h"
 #include "device/SetDeviceDlg.h"
 #include "device/TestFileMove.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
 #include "patients/PatientInfoDlg.h"
-#include "patients/VisitDlg.h"
 #include "reports/MainReportConclusionDlg.h"
 #include "reports/PrintTendChartDlg.h"
 #include "reports/TendDlg.h"
+#include "review/ResultManage.h"
 
 namespace {
 
@@ -337,18 +336,8 @@ void MainWindow::RunTest(int kind)
 {
     if (!HasSelectedPatient())
         return;
-    if (!HasVisitToday(selectedPatientId)) {
-        VisitDlg visitCard(selectedPatientId, QString(), nullptr);
-        RunDialog(visitCard);
-    }
-    if (!HasVisitToday(selectedPatientId))
-        return;
-    const QString dayFolder = VisitFolderPath(selectedPatientId, Today().toString(QStringLiteral("yyyy-MM-dd")));
-    {
-        RealTimeDlg test(dayFolder, kind, this, TestMedication);
-        RunDialog(test);
-    }
-    caseManager->Update(false);
+    if (RunTodaysTest(selectedPatient, QString(), kind, TestMedication, this))
+        caseManager->Update(false);
 }
 
 void MainWindow::newEvent()

@@ -81,7 +81,7 @@ private:
     QAction* printAct = nullptr;
     CaseManagerWidget* caseManager = nullptr;
     QString selectedPatientId;  // empty: no patient chosen
-    std::unique_ptr<ManageWidget> patientList;  // built at start-up, never shown
+    std::unique_ptr<ManageWidget> patientList;  // built at start-up, never shown, so it reads nothing
     PATIENT_INFO selectedPatient;
     REPORT_INFO report;
     QString typedKeys;

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <atomic>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -24,8 +25,10 @@ namespace {
 
 const char DefaultDbCredential[] = "408297";
 
-// How long a statement waits for another program's lock before it fails.
-constexpr int BusyTimeoutMs = 500;
+// How long a statement waits for another reader's or writer's lock before it
+// fails: longer than the patient list's reader thread holds the file for a
+// million ids (under a second).
+constexpr int BusyTimeoutMs = 3000;
 
 // SQLite would make a missing database file readable by every account under
 // the usual umask; it is made first, for its user alone. The journal files
@@ -38,10 +41,10 @@ void CreatePrivateFile(const QString& path)
         ::close(descriptor);
 }
 
-QSqlDatabase RegisterConnection()
+QSqlDatabase RegisterConnection(const QString& name)
 {
     const IniFile settings(SettingsFilePath());
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(PatientDbConnectionName));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setUserName(settings.readText(QStringLiteral("database/user"), QLatin1String(DefaultDbCredential)));
     db.setPassword(settings.readText(QStringLiteral("database/password"), QLatin1String(DefaultDbCredential)));
     db.setDatabaseName(PatientDatabasePath());
@@ -138,12 +141,16 @@ QString PatientDatabasePath()
 PatientDbConnection::PatientDbConnection(Registration registration)
 {
     const QString name = QLatin1String(PatientDbConnectionName);
-    if (QSqlDatabase::contains(name)) {
+    if (registration == Registration::OwnForThread) {
+        static std::atomic<int> made{0};
+        db = RegisterConnection(QStringLiteral("%1-%2").arg(name).arg(++made));
+        ownConnection = true;
+    } else if (QSqlDatabase::contains(name)) {
         db = QSqlDatabase::database(name, false);
     } else {
         if (registration == Registration::LogMissing)
             qDebug() << "连接不存在";
-        db = RegisterConnection();
+        db = RegisterConnection(name);
     }
     if (db.isOpen()) {
         open = true;
@@ -158,6 +165,11 @@ PatientDbConnection::~PatientDbConnection()
 {
     if (ownsOpen)
         db.close();
+    if (ownConnection) {
+        const QString name = db.connectionName();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
 }
 
 bool PatientDbConnection::isOpen() const

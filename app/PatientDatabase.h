@@ -68,8 +68,12 @@ QString PatientDatabasePath();
 class PatientDbConnection {
 public:
     enum class Registration {
-        Quiet,      // register without a word
-        LogMissing  // log "连接不存在" when the connection has to be registered
+        Quiet,       // register without a word
+        LogMissing,  // log "连接不存在" when the connection has to be registered
+        // A connection of its own, set up as the shared one, for reading on
+        // another thread than the GUI thread (a connection belongs to the
+        // thread that made it); dropped when the object goes.
+        OwnForThread
     };
     explicit PatientDbConnection(Registration registration = Registration::Quiet);
     ~PatientDbConnection();
@@ -85,6 +89,7 @@ private:
     QSqlDatabase db;
     bool open = false;
     bool ownsOpen = false;
+    bool ownConnection = false;
 };
 
 // One transaction on the shared connection. It takes the write lock at once

@@ -3,6 +3,7 @@
 #include "app/ReportFont.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -315,8 +316,14 @@ private:
 
     void paintAxisTitles()
     {
+        // The y title reads upward from the area's middle, or from lower down
+        // where the upper half is too short to hold it.
+        const QString yTitle = Title(rule.yWord, rule.yUnit);
+        const int middle = area.top() + area.height() / 2;
+        const int length = int(std::ceil(QFontMetricsF(p->font(), p->device()).horizontalAdvance(yTitle)));
+        const int start = qMin(area.bottom(), qMax(middle, area.top() + length));
         p->rotate(-90);
-        p->drawText(QPoint(-(area.top() + area.height() / 2), area.left() + fp), Title(rule.yWord, rule.yUnit));
+        p->drawText(QPoint(-start, area.left() + fp), yTitle);
         p->rotate(90);
         text(L, B + fp, R, area.bottom(), Qt::AlignRight | Qt::AlignBottom, Title(rule.xWord, rule.xUnit));
     }

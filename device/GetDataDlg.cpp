@@ -28,6 +28,8 @@ namespace {
 constexpr int CheckColumn = 6;
 constexpr int WeightColumn = 5;
 const int ColumnWidths[] = {40, 50, 90, 50, 50, 60, 30};
+constexpr int DateComboWidth = 230;
+constexpr int ButtonBarMargin = 4;
 
 // The visit date of a date combo's item: its first ten characters.
 QString DateOf(const QString& item)
@@ -56,6 +58,8 @@ GetDataDlg::GetDataDlg(QWidget* parent) : QDialog(parent)
 
     auto* buttons = new QGroupBox;
     auto* buttonRow = new QHBoxLayout(buttons);
+    // A narrow bar leaves the curves the height.
+    buttonRow->setContentsMargins(ButtonBarMargin, ButtonBarMargin, ButtonBarMargin, ButtonBarMargin);
     buttonRow->addStretch();
     buttonRow->addWidget(getData);
     buttonRow->addWidget(distribute);
@@ -114,25 +118,31 @@ QWidget* GetDataDlg::CreateGroup(const QString& title, DrawWidget*& flowVolume, 
     flowVolume = new DrawWidget;
     flowVolume->SetDrawType(3, 0, 0);
     flowVolume->SetFilePath(QString());
-    flowVolume->setMinimumSize(200, 250);
     volumeTime = new DrawWidget;
     volumeTime->SetDrawType(8, 0, 0);
     volumeTime->SetFilePath(QString());
     volumeTime->setMinimumSize(200, 150);
     dates = new QComboBox;
     dates->setObjectName(before ? QStringLiteral("preDates") : QStringLiteral("afterDates"));
-    dates->setMinimumWidth(230);
+    dates->setMinimumWidth(DateComboWidth);
     dates->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     table = new ParamList(nullptr);
-    table->setMinimumSize(200, 250);
+    // The after group keeps its chart and table at least this size; both
+    // groups share the height a laptop's screen leaves them.
+    if (!before) {
+        flowVolume->setMinimumSize(200, 250);
+        table->setMinimumSize(200, 250);
+    }
     PARAM_TABLE_INFO& info = before ? preInfo : afterInfo;
     info = PARAM_TABLE_INFO{KindFvc, QString(), FlagsDownload, medication};
     table->SetTableInfo(info, false);
 
+    // "Test time" above its date: the curves' table keeps the width for three trials.
     auto* middle = new QGridLayout;
     middle->addWidget(new QLabel(tr("Test time")), 0, 0);
-    middle->addWidget(dates, 0, 1, Qt::AlignLeft);
-    middle->addWidget(volumeTime, 1, 0, 1, 2);
+    middle->addWidget(dates, 1, 0, Qt::AlignLeft);
+    middle->addWidget(volumeTime, 2, 0);
+    middle->setRowStretch(2, 1);
 
     auto* group = new QGroupBox(title);
     auto* row = new QHBoxLayout(group);
@@ -189,6 +199,9 @@ void GetDataDlg::UpdateAllDateCmb()
     const QString caseFolder = StagingRecordPath(currentRecord);
     FillTestDateCombo(MaskFvc | MaskPre, true, caseFolder, preDates);
     FillTestDateCombo(MaskFvc | MaskAfter, true, caseFolder, afterDates);
+    // At least the usual width, and as wide as the longest date with its counts.
+    for (QComboBox* dates : {preDates, afterDates})
+        dates->setMinimumWidth(qMax(DateComboWidth, dates->sizeHint().width()));
 }
 
 void GetDataDlg::UpdatePre(QString text)

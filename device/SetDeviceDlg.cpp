@@ -75,6 +75,18 @@ Widget* Named(Widget* widget, const char* name)
     return widget;
 }
 
+// A page of the groups, top down; the row of pages gives the margins.
+QWidget* NewPage(std::initializer_list<QWidget*> groups)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* group : groups)
+        layout->addWidget(group);
+    layout->addStretch();
+    return page;
+}
+
 QLineEdit* ReadOnlyEdit()
 {
     auto* edit = new QLineEdit;
@@ -188,11 +200,7 @@ QWidget* SetDeviceDlg::BuildPatientPage()
     groupLayout->addLayout(grid);
     groupLayout->addWidget(send, 0, Qt::AlignRight);
 
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(group);
-    layout->addStretch();
-    return page;
+    return NewPage({group});
 }
 
 QWidget* SetDeviceDlg::BuildCalibrationPage()
@@ -248,11 +256,7 @@ QWidget* SetDeviceDlg::BuildCalibrationPage()
     groupLayout->addWidget(factors);
     groupLayout->addWidget(barrel);
 
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(group);
-    layout->addStretch();
-    return page;
+    return NewPage({group});
 }
 
 QWidget* SetDeviceDlg::BuildAboutPage()
@@ -287,13 +291,7 @@ QWidget* SetDeviceDlg::BuildAboutPage()
 
     deviceButtons << recapture << synchro << deleteAll;
 
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(versionGroup);
-    layout->addWidget(timeGroup);
-    layout->addWidget(deleteGroup);
-    layout->addStretch();
-    return page;
+    return NewPage({versionGroup, timeGroup, deleteGroup});
 }
 
 void SetDeviceDlg::LoadDeviceLibrary()

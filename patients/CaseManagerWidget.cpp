@@ -21,6 +21,10 @@ namespace {
 
 // Every test kind before and after medication.
 constexpr int AllTestDates = MaskAll;
+// The table reads in the patient list's point size, which leaves the list and
+// the curves room on a 1366-pixel screen.
+constexpr int TablePointSize = 10;
+constexpr int PageMargin = 4;
 
 }  // namespace
 
@@ -43,6 +47,10 @@ CaseManagerWidget::CaseManagerWidget(QWidget* parent)
     visitRow->addWidget(visitLabel);
     visitRow->addWidget(visitCombo, 1);
     paramList = new ParamList(this);
+    QFont tableFont = paramList->font();
+    tableFont.setPointSize(TablePointSize);
+    paramList->setFont(tableFont);
+    paramList->SizeToContents();
     auto* middle = new QVBoxLayout;
     middle->addWidget(visitBox);
     middle->addWidget(paramList);
@@ -65,11 +73,13 @@ CaseManagerWidget::CaseManagerWidget(QWidget* parent)
     legend->setMinimumWidth(legend->WholeTextWidth());
     right->addWidget(legend);
 
-    // Half the width for the table: its eight columns show whole on a 1366-pixel screen.
+    // The table takes the width that shows it whole; the list and the curves
+    // share the rest, up to the window's edges.
     auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(PageMargin, PageMargin, PageMargin, PageMargin);
     layout->addLayout(left, 2);
-    layout->addLayout(middle, 4);
-    layout->addLayout(right, 2);
+    layout->addLayout(middle, 0);
+    layout->addLayout(right, 1);
 
     connect(this, &CaseManagerWidget::SendLanguageChanged, patientList, &ManageWidget::LanguageChanged);
     connect(this, &CaseManagerWidget::SendLanguageChanged, paramList, &ParamList::LanguageChanged);

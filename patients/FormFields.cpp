@@ -83,6 +83,11 @@ void FixSizeAtLeast(QWidget* window, const QSize& size)
     window->setFixedSize(size.expandedTo(window->minimumSizeHint()));
 }
 
+void FixWidthAtLeast(QWidget* widget, int width)
+{
+    widget->setFixedWidth(qMax(width, widget->minimumSizeHint().width()));
+}
+
 void CheckGroupButton(QButtonGroup* group, int id)
 {
     if (QAbstractButton* button = group->button(id)) {

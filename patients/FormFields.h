@@ -36,5 +36,9 @@ QWidget* NewRadioRow(QButtonGroup* group, const QStringList& texts);
 // (texts wider in the fonts at hand than the layout was drawn for).
 void FixSizeAtLeast(QWidget* window, const QSize& size);
 
+// Fixes the widget's width at width, or at the least width its contents need
+// where that is larger (a combo box's longest item, a panel's longest texts).
+void FixWidthAtLeast(QWidget* widget, int width);
+
 // Checks the group's button of that id, or none for an unknown id.
 void CheckGroupButton(QButtonGroup* group, int id);

@@ -8,6 +8,7 @@
 #include "app/IniFile.h"
 #include "app/PatientFolderCheck.h"
 #include "app/UserPrompts.h"
+#include "patients/PatientIdLoader.h"
 #include "patients/PatientInfoDlg.h"
 #include "patients/PatientListModel.h"
 #include "patients/PatientRecords.h"
@@ -21,8 +22,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTableView>
-#include <QTimerEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -99,7 +100,8 @@ ManageWidget::ManageWidget(bool full, QWidget* parent)
     connect(deleteButton, &QPushButton::clicked, this, &ManageWidget::DeleteCase);
     connect(visitButton, &QPushButton::clicked, this, &ManageWidget::onBtnClickedVisitInfo);
 
-    loadTimer = startTimer(100);
+    loader = new PatientIdLoader(this);
+    connect(loader, &PatientIdLoader::Loaded, this, &ManageWidget::ShowPatients);
 }
 
 ManageWidget::~ManageWidget() = default;
@@ -119,7 +121,11 @@ void ManageWidget::InitPatientTable()
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(20);
-    table->horizontalHeader()->setStretchLastSection(true);
+    // The nations shown fit their column, and the names take the room the
+    // other columns leave.
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(PatientListModel::ColumnName, QHeaderView::Stretch);
+    header->setSectionResizeMode(PatientListModel::ColumnNation, QHeaderView::ResizeToContents);
     SetColumnWidths();
 }
 
@@ -154,27 +160,41 @@ void ManageWidget::SetPeriodTexts()
     visitButton->setText(tr("Visit"));
 }
 
-void ManageWidget::timerEvent(QTimerEvent* event)
+void ManageWidget::showEvent(QShowEvent* event)
 {
-    if (event->timerId() != loadTimer)
-        return QWidget::timerEvent(event);
-    killTimer(loadTimer);
-    loadTimer = 0;
-    LoadPatients(PeriodQuery(periodIndex, Today()));
-    currentRow = model->rowCount() - 1;
-    FillPatientList();
+    QWidget::showEvent(event);
+    if (!loadAsked)
+        LoadPeriod(RowChoice::Last);
 }
 
-void ManageWidget::LoadPatients(const PatientQuery& query)
+void ManageWidget::LoadPatients(const PatientQuery& query, RowChoice choice, int rowToSelect)
 {
-    const bool loaded = model->Load(query);
-    if (!loaded) {
+    loadAsked = true;
+    pendingChoice = choice;
+    pendingSelection = rowToSelect;
+    loader->Load(query);
+}
+
+void ManageWidget::LoadPeriod(RowChoice choice, int rowToSelect)
+{
+    LoadPatients(PeriodQuery(periodIndex, Today()), choice, rowToSelect);
+}
+
+void ManageWidget::ShowPatients(const PatientIdLoad& load)
+{
+    model->SetIds(load.ids);
+    if (!load.ok) {
         loadError->setText(tr("The patient database %1 cannot be read:\n%2")
-                               .arg(QDir::toNativeSeparators(PatientDatabasePath()),
-                                    model->errorText()));
+                               .arg(QDir::toNativeSeparators(PatientDatabasePath()), load.error));
     }
-    table->setVisible(loaded);
-    loadError->setVisible(!loaded);
+    table->setVisible(load.ok);
+    loadError->setVisible(!load.ok);
+    if (pendingChoice == RowChoice::Last)
+        currentRow = model->rowCount() - 1;
+    FillPatientList();
+    if (pendingSelection >= 0 && pendingSelection < model->rowCount())
+        table->selectRow(pendingSelection);
+    emit ListLoaded();
 }
 
 void ManageWidget::FillPatientList()
@@ -204,8 +224,7 @@ void ManageWidget::onButtonClicked(QAbstractButton* button)
     periodButtons->setExclusive(true);
     button->setChecked(true);
     periodIndex = periodButtons->id(button);
-    LoadPatients(PeriodQuery(periodIndex, Today()));
-    FillPatientList();
+    LoadPeriod(RowChoice::Keep);
     IniFile(SettingsFilePath()).setValue(RecordIndexKey, periodIndex);
 }
 
@@ -221,17 +240,12 @@ void ManageWidget::SearchCase()
 
 void ManageWidget::SearchSql(const QString& statement, const QVariantList& values)
 {
-    LoadPatients({statement, values});
-    currentRow = model->rowCount() - 1;
-    FillPatientList();
+    LoadPatients({statement, values}, RowChoice::Last);
 }
 
 void ManageWidget::UpdatePatientList(QString id)
 {
-    LoadPatients(PeriodQuery(periodIndex, Today()));
-    if (!id.isEmpty())
-        currentRow = model->rowCount() - 1;
-    FillPatientList();
+    LoadPeriod(id.isEmpty() ? RowChoice::Keep : RowChoice::Last);
 }
 
 void ManageWidget::UpdatePatientList()
@@ -266,10 +280,7 @@ void ManageWidget::onBtnModifyPatientInfo()
         dialog.SetPatientInfo(model->Patient(row));
         RunDialog(dialog);
     }
-    LoadPatients(PeriodQuery(periodIndex, Today()));
-    FillPatientList();
-    if (row < model->rowCount())
-        table->selectRow(row);
+    LoadPeriod(RowChoice::Keep, row);
     CheckPeriodButton();
 }
 
@@ -308,8 +319,7 @@ void ManageWidget::DeleteCase()
                              QDir::toNativeSeparators(target)));
     }
     emit SendSelectCase(PATIENT_INFO());
-    LoadPatients(PeriodQuery(periodIndex, Today()));
-    FillPatientList();
+    LoadPeriod(RowChoice::Keep);
 }
 
 void ManageWidget::LanguageChanged()

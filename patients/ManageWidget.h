@@ -8,20 +8,24 @@
 #include "app/PatientDatabase.h"
 #include "patients/PatientQueries.h"
 
+class PatientIdLoader;
 class PatientListModel;
+struct PatientIdLoad;
 class QAbstractButton;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QShowEvent;
 class QTableView;
-class QTimerEvent;
 
 // The patient list: the database's patients filtered by the period of their
 // visits, or a search result. The full form (the case page) chooses a row
 // after every load and has "More", "Delete" and "Visit"; the reduced form
-// (assigning downloaded tests) chooses a patient only on a click.
+// (assigning downloaded tests) chooses a patient only on a click. The list is
+// read when it is first shown or asked to reload, on a thread of its own: a
+// load asked for while another is read supersedes it.
 class ManageWidget : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +35,8 @@ public:
 signals:
     // The chosen patient, the whole record; an empty record when none is chosen.
     void SendSelectCase(PATIENT_INFO patient);
+    // The rows of the load asked for last are shown (after SendSelectCase).
+    void ListLoaded();
 
 public slots:
     // Reloads the period; a non-empty id (a new patient) chooses the last row.
@@ -46,14 +52,21 @@ public slots:
     void SearchSql(const QString& statement, const QVariantList& values);
 
 protected:
-    void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The row a load chooses: the current one (clamped) or the last.
+    enum class RowChoice { Keep, Last };
+
     void InitPatientTable();
     // At least the drawn widths, wide enough for an id, an age and the sexes.
     void SetColumnWidths();
-    // Loads the rows of the query; a failure shows the database and the reason in the list's place.
-    void LoadPatients(const PatientQuery& query);
+    // Asks for the rows of the query; once they are read ShowPatients shows
+    // them, chooses the row and then selects rowToSelect (when not -1).
+    void LoadPatients(const PatientQuery& query, RowChoice choice, int rowToSelect = -1);
+    void LoadPeriod(RowChoice choice, int rowToSelect = -1);
+    // Shows the rows read; a failure shows the database and the reason in the list's place.
+    void ShowPatients(const PatientIdLoad& load);
     // Chooses and emits the current row (full form), or emits the empty record.
     void FillPatientList();
     void ReadRecordIndex();
@@ -65,9 +78,12 @@ private:
     bool full;
     int periodIndex = 3;
     int currentRow = 0;
-    int loadTimer = 0;
+    bool loadAsked = false;
+    RowChoice pendingChoice = RowChoice::Keep;
+    int pendingSelection = -1;
 
     PatientListModel* model = nullptr;
+    PatientIdLoader* loader = nullptr;
     QTableView* table = nullptr;
     QLabel* loadError = nullptr;
     QGroupBox* periodGroup = nullptr;

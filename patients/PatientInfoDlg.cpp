@@ -31,6 +31,8 @@ namespace {
 
 const QString NationKey = QStringLiteral("new/nation");
 const QString StandardKey = QStringLiteral("new/standard");
+// Beside the base panel, the dialog fits a 1366-pixel screen.
+constexpr int DetailPanelWidth = 750;
 
 QLabel* RightAligned(QLabel* label)
 {
@@ -177,7 +179,6 @@ void PatientInfoDlg::InitBaseInfoPanel(bool isNew)
 void PatientInfoDlg::InitDetailPanel(bool isNew)
 {
     detailPanel = new QWidget;
-    detailPanel->setMinimumWidth(750);
     detailPanel->hide();
 
     occupationEdit = NewLineEdit(50);
@@ -209,9 +210,14 @@ void PatientInfoDlg::InitDetailPanel(bool isNew)
 
     auto* layout = new QVBoxLayout(detailPanel);
     layout->addWidget(detailGroup);
-    if (!isNew)
-        return;
+    if (isNew)
+        layout->addWidget(InitNewPatientDetails(grid));
+    layout->addStretch();
+    FixWidthAtLeast(detailPanel, DetailPanelWidth);
+}
 
+QGroupBox* PatientInfoDlg::InitNewPatientDetails(QGridLayout* detailGrid)
+{
     pictureEdit = new QLineEdit;
     pictureEdit->setReadOnly(true);
     auto* pictureButton = new QPushButton;
@@ -220,9 +226,9 @@ void PatientInfoDlg::InitDetailPanel(bool isNew)
     SetButtonIcon(pictureButton, QStringLiteral(":/images/open.png"), QSize(30, 30));
     pictureEdit->setObjectName(QStringLiteral("picture"));
     pictureButton->setObjectName(QStringLiteral("pictureButton"));
-    grid->addWidget(new QLabel(tr("Picture")), 4, 0);
-    grid->addWidget(pictureEdit, 4, 1);
-    grid->addWidget(pictureButton, 4, 2, Qt::AlignLeft);
+    detailGrid->addWidget(new QLabel(tr("Picture")), 4, 0);
+    detailGrid->addWidget(pictureEdit, 4, 1);
+    detailGrid->addWidget(pictureButton, 4, 2, Qt::AlignLeft);
     connect(pictureButton, &QPushButton::clicked, this, &PatientInfoDlg::onPictureBtnClicked);
 
     visitForm.smoke = new QButtonGroup(this);
@@ -238,12 +244,14 @@ void PatientInfoDlg::InitDetailPanel(bool isNew)
     visitForm.symptoms->setObjectName(QStringLiteral("symptoms"));
     visitForm.notes->setObjectName(QStringLiteral("notes"));
 
+    // The smoke state and the visit reason each take a row of their own, so
+    // that the panel stays 750 pixels wide beside the base panel.
     auto* visitGroup = new QGroupBox(tr("Visit info"));
     auto* visitGrid = new QGridLayout(visitGroup);
     visitGrid->addWidget(new QLabel(tr("Smoke state")), 0, 0);
-    visitGrid->addWidget(smokeRow, 0, 1);
-    visitGrid->addWidget(new QLabel(tr("Visit reason")), 0, 2);
-    visitGrid->addWidget(visitForm.reason, 0, 3);
+    visitGrid->addWidget(smokeRow, 0, 1, 1, -1);
+    visitGrid->addWidget(new QLabel(tr("Visit reason")), 1, 0);
+    visitGrid->addWidget(visitForm.reason, 1, 1, Qt::AlignLeft);
     const struct {
         QString label;
         QTextEdit* edit;
@@ -251,10 +259,10 @@ void PatientInfoDlg::InitDetailPanel(bool isNew)
                  {tr("Prescriptions"), visitForm.prescriptions}, {tr("Lung diseases"), visitForm.lungDiseases},
                  {tr("Other diseases"), visitForm.otherDiseases}, {tr("Notes"), visitForm.notes}};
     for (int i = 0; i < 6; ++i) {
-        visitGrid->addWidget(new QLabel(notes[i].label), 1 + i / 2, (i % 2) * 2);
-        visitGrid->addWidget(notes[i].edit, 1 + i / 2, (i % 2) * 2 + 1);
+        visitGrid->addWidget(new QLabel(notes[i].label), 2 + i / 2, (i % 2) * 2);
+        visitGrid->addWidget(notes[i].edit, 2 + i / 2, (i % 2) * 2 + 1);
     }
-    layout->addWidget(visitGroup);
+    return visitGroup;
 }
 
 void PatientInfoDlg::SetPatientInfo(const PATIENT_INFO& patient)

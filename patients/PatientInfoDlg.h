@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,6 +46,8 @@ protected:
 private:
     void InitBaseInfoPanel(bool isNew);
     void InitDetailPanel(bool isNew);
+    // The picture row of the detail grid and the first visit's group.
+    QGroupBox* InitNewPatientDetails(QGridLayout* detailGrid);
     void ShowPatientInfo(const PATIENT_INFO& patient);
     // Check the form and fill the record; false after a message.
     bool CollectPatientInfo(PATIENT_INFO& patient);

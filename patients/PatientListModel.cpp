@@ -4,9 +4,6 @@
 #include "patients/PatientCodes.h"
 
 #include <QCoreApplication>
-#include <QDebug>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -23,31 +20,6 @@ const char* const Sexes[] = {QT_TRANSLATE_NOOP("ManageWidget", "Male"), QT_TRANS
 QString ListText(const char* text)
 {
     return QCoreApplication::translate("ManageWidget", text);
-}
-
-// The ids of the statement in result order.
-bool ReadIds(const PatientQuery& query, QStringList& ids, QString& error)
-{
-    PatientDbConnection connection(PatientDbConnection::Registration::LogMissing);
-    if (!connection.isOpen()) {
-        error = connection.errorText();
-        qDebug() << "open database is error" << error;
-        return false;
-    }
-    QSqlQuery rows(connection.database());
-    rows.setForwardOnly(true);
-    if (!ExecStatement(rows, query.statement, query.values)) {
-        error = rows.lastError().text();
-        return false;
-    }
-    while (rows.next())
-        ids.append(rows.value(0).toString());
-    if (rows.lastError().isValid()) {
-        error = rows.lastError().text();
-        qDebug() << rows.lastError();
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -75,30 +47,20 @@ PatientListModel::PatientListModel(QObject* parent)
 {
 }
 
-bool PatientListModel::Load(const PatientQuery& query)
+void PatientListModel::SetIds(const PatientIdList& loaded)
 {
-    QStringList loaded;
-    QString failure;
-    const bool ok = query.statement.isEmpty() || ReadIds(PatientIdQuery(query), loaded, failure);
     beginResetModel();
-    ids = ok ? loaded : QStringList();
-    error = failure;
+    ids = loaded;
     pages.clear();
     pageOrder.clear();
     endResetModel();
-    return ok;
-}
-
-QString PatientListModel::errorText() const
-{
-    return error;
 }
 
 PATIENT_INFO PatientListModel::Patient(int row) const
 {
     if (row < 0 || row >= ids.size())
         return PATIENT_INFO();
-    const QString& id = ids.at(row);
+    const QString id = ids.at(row);
     PATIENT_INFO patient = Page(row).value(id);
     patient.BASE_ID = id;
     return patient;
@@ -110,12 +72,11 @@ const QHash<QString, PATIENT_INFO>& PatientListModel::Page(int row) const
     auto kept = pages.find(page);
     if (kept != pages.end())
         return *kept;
-    const QStringList pageIds = ids.mid(page * PageSize, PageSize);
+    const QVariantList pageIds = ids.mid(page * PageSize, PageSize);
     const QString placeholders = QStringLiteral("?,").repeated(pageIds.size()).chopped(1);
     QHash<QString, PATIENT_INFO> records;
     const QList<PATIENT_INFO> patients = QueryPatients(
-        QStringLiteral("SELECT * FROM BASE_PATIENT_INFO WHERE BASE_ID IN (%1)").arg(placeholders),
-        QVariantList(pageIds.cbegin(), pageIds.cend()));
+        QStringLiteral("SELECT * FROM BASE_PATIENT_INFO WHERE BASE_ID IN (%1)").arg(placeholders), pageIds);
     for (const PATIENT_INFO& patient : patients)
         records.insert(patient.BASE_ID, patient);
     if (records.isEmpty()) {

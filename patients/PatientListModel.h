@@ -3,14 +3,14 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
-#include <QStringList>
 
 #include "app/PatientDatabase.h"
-#include "patients/PatientQueries.h"
+#include "patients/PatientIdList.h"
 
-// The rows of the patient list. A load fetches only the ordered ids of its
-// query; the full records come through QueryPatients a page at a time, when a
-// row of the page is shown or asked for, and the cell texts are made on demand.
+// The rows of the patient list: the ordered ids of a query (PatientIdLoader
+// reads them); the full records come through QueryPatients a page at a time,
+// when a row of the page is shown or asked for, and the cell texts are made
+// on demand.
 class PatientListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -19,10 +19,8 @@ public:
 
     explicit PatientListModel(QObject* parent = nullptr);
 
-    // Replaces the rows by the patients of the query. On failure the list is
-    // empty, errorText() holds the driver's reason and false is returned.
-    bool Load(const PatientQuery& query);
-    QString errorText() const;
+    // Replaces the rows by the patients of these ids.
+    void SetIds(const PatientIdList& ids);
 
     // The whole record of a row as QueryPatients reads it (only the id when
     // the row is no longer stored); an empty record for a row outside the list.
@@ -41,8 +39,7 @@ private:
     // The records of the page holding row, fetched when they are not kept.
     const QHash<QString, PATIENT_INFO>& Page(int row) const;
 
-    QStringList ids;
-    QString error;
+    PatientIdList ids;
     // Fetched pages by page number, and their numbers oldest first; a few are kept.
     mutable QHash<int, QHash<QString, PATIENT_INFO>> pages;
     mutable QList<int> pageOrder;

@@ -34,7 +34,7 @@ QWidget* DateRangeRow(QDateEdit* start, QDateEdit* end)
 QComboBox* ChoiceBox(const QStringList& items)
 {
     QComboBox* box = NewChoiceBox(items);
-    box->setFixedWidth(150);
+    FixWidthAtLeast(box, 150);
     box->setCurrentIndex(items.size() - 1);
     return box;
 }

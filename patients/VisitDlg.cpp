@@ -107,7 +107,7 @@ void VisitDlg::BuildForm()
     QWidget* smokeRow = NewRadioRow(visitForm.smoke, {tr("No smoker"), tr("Smoker"), tr("Ex-smoker")});
     visitForm.visitId = NewLineEdit(20);
     visitForm.reason = NewChoiceBox({QStringLiteral("--"), tr("Physical examination"), tr("Physical regular examination")});
-    visitForm.reason->setFixedWidth(230);
+    FixWidthAtLeast(visitForm.reason, 230);
     visitForm.department = NewLineEdit(15);
     visitForm.bed = NewLineEdit(15);
     GuardTextWidth(visitForm.bed, 20);
@@ -136,6 +136,9 @@ void VisitDlg::BuildForm()
         grid->addWidget(notes[i].edit, 3 + i, 1, 1, -1);
     }
     grid->setRowStretch(9, 1);
+    // The ID and department fields are as wide as the visit reason and the bed
+    // beside them, also when the history's photo column takes its share.
+    grid->setColumnMinimumWidth(1, visitForm.reason->width());
     visitForm.height->setObjectName(QStringLiteral("height"));
     visitForm.weight->setObjectName(QStringLiteral("weight"));
     bsaEdit->setObjectName(QStringLiteral("bsa"));
@@ -160,12 +163,12 @@ QWidget* VisitDlg::BuildPhotoColumn()
     photoLabel->setFixedSize(120, 154);
     photoLabel->setPixmap(LoadPhoto(PatientPhotoPath(baseId)));
     photoLabel->hide();
+    // The whole photo inside its frame is the link.
     auto* changeLink = new Mylabel(QString(), 9, nullptr);
-    changeLink->setFixedSize(120, 154);
     changeLink->setToolTip(tr("Click change photo"));
     auto* overlay = new QHBoxLayout(photoLabel);
     overlay->setContentsMargins(0, 0, 0, 0);
-    overlay->addWidget(changeLink, 1, Qt::AlignBottom);
+    overlay->addWidget(changeLink);
     connect(changeLink, &Mylabel::clicked, this, &VisitDlg::ChangePhoto);
 
     historyList = new QListWidget;

@@ -23,6 +23,8 @@ constexpr qreal MaxHeight = 128;
 // The text is laid out in the report's family at a fixed size, so that the
 // height check means the same whatever the desktop's font.
 constexpr int EditPointSize = 9;
+constexpr int DialogWidth = 400;
+constexpr int DialogHeight = 200;
 
 }  // namespace
 
@@ -31,10 +33,11 @@ MainReportConclusionDlg::MainReportConclusionDlg(QWidget* parent)
     , edit(new QTextEdit)
 {
     setWindowTitle(tr("Conclusion"));
-    setFixedSize(400, 200);
     QFont font{QLatin1String(ReportFontFamily)};
     font.setPointSize(EditPointSize);
     edit->setFont(font);
+    // Room for all the report shows.
+    edit->setMinimumHeight(int(MaxHeight) + 2 * edit->frameWidth());
 
     CASE_INFO visit;
     GetCurrentCase(visit);
@@ -52,6 +55,8 @@ MainReportConclusionDlg::MainReportConclusionDlg(QWidget* parent)
     layout->addWidget(new QLabel(tr("Conclusion")));
     layout->addWidget(edit);
     layout->addLayout(buttons);
+    // The width the text is measured at; at least the usual height.
+    setFixedSize(DialogWidth, qMax(DialogHeight, minimumSizeHint().height()));
 
     connect(autoDiagnosis, &QPushButton::clicked, this, &MainReportConclusionDlg::GetAuto);
     connect(save, &QPushButton::clicked, this, &MainReportConclusionDlg::Save);

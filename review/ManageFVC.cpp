@@ -18,6 +18,7 @@ const QString ColourBarText = QStringLiteral("|||||||||||||||||||||||||");
 constexpr int VolumeTimeChart = 8;
 // A flow-volume chart about as tall as wide shows a whole expiration.
 constexpr double FlowVolumeHeightPerWidth = 0.75;
+constexpr int GradingHeight = 200;
 
 QTextEdit* NewGradingText()
 {
@@ -37,7 +38,7 @@ ManageFVC::ManageFVC(QWidget* parent)
     DrawWidget* volumeTime = NewView(VolumeTimeChart);
 
     auto* grading = new QGroupBox(tr("Test qulity"));
-    grading->setMaximumHeight(200);
+    grading->setMinimumHeight(GradingHeight);
     repeatBox = NewGradingText();
     qualityBox = NewGradingText();
     colourBar = new QLabel(ColourBarText);
@@ -63,8 +64,8 @@ ManageFVC::ManageFVC(QWidget* parent)
     left->addStretch();
     auto* top = new QHBoxLayout;
     top->addWidget(volumeTime, 1);
-    // Aligned, the grading box's height limit does not cap the chart's.
-    top->addWidget(grading, 1, Qt::AlignTop);
+    // As tall as the chart: the grading texts show whole.
+    top->addWidget(grading, 1);
     // The volume-time chart as tall as the table's room.
     auto* right = new QVBoxLayout;
     right->addLayout(top, 1);

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -80,6 +81,18 @@ void ParamList::SetTableInfo(const PARAM_TABLE_INFO& info, const bool& save)
     tableInfo = info;
     savePrint = save;
     Refresh(quint16(info.columnFlags));
+}
+
+void ParamList::SizeToContents()
+{
+    view->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+}
+
+void ParamList::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        view->horizontalHeader()->setFont(font());
+    QWidget::changeEvent(event);
 }
 
 void ParamList::Refresh(quint16 flags)

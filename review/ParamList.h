@@ -26,6 +26,8 @@ public:
     // Rebuilds the whole table for info; with savePrint the visit's
     // "~print.ini" also receives the columns Predict to Best3*.
     void SetTableInfo(const PARAM_TABLE_INFO& info, const bool& savePrint);
+    // Asks the layout for the room that shows every row and column whole.
+    void SizeToContents();
 
 signals:
     void SendRepeat(QString text);
@@ -40,6 +42,10 @@ public slots:
     void SaveCSVMVV();
     void SaveCSVMV();
     void DeleteSelect();
+
+protected:
+    // A new font reaches the header too, which Qt does not always pass it on to.
+    void changeEvent(QEvent* event) override;
 
 private:
     void Refresh(quint16 flags);

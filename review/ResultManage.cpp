@@ -1,8 +1,13 @@
 #include "review/ResultManage.h"
 
+#include "app/AppPaths.h"
 #include "app/CaseInfo.h"
+#include "app/Clock.h"
 #include "app/DialogRunner.h"
 #include "app/PatientFolderCheck.h"
+#include "device/RealTimeDlg.h"
+#include "patients/CaseFocus.h"
+#include "patients/VisitDlg.h"
 #include "review/ManageFVC.h"
 #include "review/ManageSingleChart.h"
 
@@ -44,4 +49,25 @@ void RunResultWindow(int kind)
     ResultManage results(char(kind), nullptr);
     RunDialog(results);
     CurrentCase = focus;
+}
+
+bool RunTodaysTest(const PATIENT_INFO& patient, const QString& visitCardName, int testKind, int medication,
+                   QWidget* parent)
+{
+    if (!HasVisitToday(patient.BASE_ID)) {
+        VisitDlg visitCard(patient.BASE_ID, visitCardName, nullptr);
+        RunDialog(visitCard);
+    }
+    if (!HasVisitToday(patient.BASE_ID))
+        return false;
+    const CASE_INFO focus = CurrentCase;
+    const QString today = Today().toString(QStringLiteral("yyyy-MM-dd"));
+    SetCasePatient(CurrentCase, patient);
+    SetCaseVisit(CurrentCase, patient.BIRTHDAY, today);
+    {
+        RealTimeDlg test(VisitFolderPath(patient.BASE_ID, today), testKind, parent, medication);
+        RunDialog(test);
+    }
+    CurrentCase = focus;
+    return true;
 }

@@ -6,10 +6,9 @@
 #include "app/PatientDatabase.h"
 #include "app/PatientFolderCheck.h"
 #include "curves/DrawWidget.h"
-#include "device/RealTimeDlg.h"
 #include "patients/CaseFocus.h"
-#include "patients/VisitDlg.h"
 #include "reports/MainReportConclusionDlg.h"
+#include "review/ResultManage.h"
 #include "review/ParamList.h"
 
 #include <QComboBox>
@@ -141,17 +140,8 @@ void ResultManager::NewTest()
 {
     if (!CheckPatientId(caseInfo.baseId))
         return;
-    if (!HasVisitToday(caseInfo.baseId)) {
-        VisitDlg visitCard(caseInfo.baseId, caseInfo.name, nullptr);
-        RunDialog(visitCard);
-    }
-    if (!HasVisitToday(caseInfo.baseId))
+    if (!RunTodaysTest(PatientOfId(caseInfo.baseId), caseInfo.name, kind.testCode, medication, this))
         return;
-    {
-        RealTimeDlg test(VisitFolderPath(caseInfo.baseId, Today().toString(QStringLiteral("yyyy-MM-dd"))),
-                         kind.testCode, this, medication);
-        RunDialog(test);
-    }
     FillDates(CaseDataChanged);
     CaseDataChanged = false;
     UpdateInterface(true);

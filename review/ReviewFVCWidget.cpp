@@ -14,12 +14,18 @@ namespace {
 // "More" link mode of a medication.
 constexpr int LinkBefore = 1;
 constexpr int LinkAfter = 2;
+// A view about as tall as wide shows a whole expiration: its volume axis
+// reaches 6 to 7 litres whatever the room the pane has.
+constexpr double ViewHeightPerWidth = 0.75;
+// Narrower, the curve's time runs into the "More" link and the loop is small.
+constexpr int ViewMinimumWidth = 270;
 
 // A flow-volume view of the FVC kind.
 DrawWidget* NewView(QWidget* pane, int linkMode)
 {
     auto* view = new DrawWidget(pane);
     view->SetDrawType(FindResultKind(KindFvc)->chartType, 1, linkMode);
+    view->SetHeightForWidth(ViewHeightPerWidth);
     return view;
 }
 
@@ -42,9 +48,12 @@ ReviewFVCWidget::ReviewFVCWidget(QWidget* parent)
     , afterView(NewView(this, LinkAfter))
 {
     afterView->hide();
+    setMinimumWidth(ViewMinimumWidth);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(beforeView);
     layout->addWidget(afterView);
+    layout->addStretch();
     for (DrawWidget* view : {beforeView, afterView}) {
         for (auto changed : {&DrawWidget::Delete, &DrawWidget::Ignore, &DrawWidget::SetBest})
             connect(view, changed, this, &ReviewFVCWidget::Update);

@@ -1,225 +1,496 @@
-// The patient list on 100,000 patients (every second with details) and
-// 300,000 visit cards over three years: each step timed until the list has
-// emitted its chosen patient and painted its rows, beside the sqlite3 shell
-// running the same statement with the same values.
+// The patient list and the program's start-up at 10k, 100k and 1M patients
+// (every second with details, three visit cards each over three years, the
+// visit index as the program makes it). Each step is timed until the list has
+// chosen its patient and painted its rows. Beside each figure, measured in the
+// same iterations: SQLite's own time for the same statement through its C API
+// ("sqlite_ms") and the longest time the GUI thread spent on one event or call
+// ("stall_ms").
+//
+//   bench_patients [--patients=10000,100000,1000000] [benchmark flags]
 
 #include "app/AppPaths.h"
+#include "app/AppSettings.h"
 #include "app/Clock.h"
 #include "app/IniFile.h"
-#include "app/AppSettings.h"
+#include "app/MainWindow.h"
 #include "app/PatientDatabase.h"
 #include "bench/support/PatientDbGenerator.h"
 #include "bench/support/RunBenchmarks.h"
+#include "bench/support/StallProbe.h"
+#include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
 #include "patients/PatientListModel.h"
 #include "patients/PatientQueries.h"
 #include "patients/SearchCaseDlg.h"
 
-#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
 
-constexpr int PatientCount = 100000;
 const QDate BenchDay(2024, 5, 22);
+const char StartUpChild[] = "--start-up-child";
+
+double MsSince(const QElapsedTimer& timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// ---- the databases of each size ---------------------------------------------------
+
+// One generated database per size, kept in a folder of the run; the one in
+// use is moved to Data.db.
+class Databases {
+public:
+    void Use(int patients)
+    {
+        if (patients == current)
+            return;
+        if (current != 0)
+            QFile::rename(PatientDatabasePath(), Stored(current));
+        if (QFile::exists(Stored(patients))) {
+            QFile::rename(Stored(patients), PatientDatabasePath());
+        } else {
+            GeneratedPatients data;
+            data.patientCount = patients;
+            data.visitsPerPatient = 3;
+            data.lastVisitDay = BenchDay;
+            GeneratePatientDatabase(PatientDatabasePath(), data);
+        }
+        current = patients;
+    }
+
+private:
+    QString Stored(int patients) const { return store.filePath(QStringLiteral("%1.db").arg(patients)); }
+
+    QTemporaryDir store;
+    int current = 0;
+};
+
+Databases* databases = nullptr;
+
+// ---- SQLite's own time -------------------------------------------------------------
+
+// Opens the database, runs the statement with its values bound and reads the
+// first column of every row, through the C API; the time in milliseconds.
+double SqliteMs(const PatientQuery& query, int* rows = nullptr)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(PatientDatabasePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray sql = query.statement.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &statement, nullptr) != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(db));
+    for (int i = 0; i < query.values.size(); ++i) {
+        const QVariant& value = query.values.at(i);
+        if (value.type() == QVariant::Int) {
+            sqlite3_bind_int(statement, i + 1, value.toInt());
+        } else {
+            const QByteArray text = value.toString().toUtf8();
+            sqlite3_bind_text(statement, i + 1, text.constData(), text.size(), SQLITE_TRANSIENT);
+        }
+    }
+    int count = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_text(statement, 0));
+        ++count;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    if (rows)
+        *rows = count;
+    return MsSince(timer);
+}
+
+SearchCriteria NameSearch(const QString& name)
+{
+    SearchCriteria criteria;
+    criteria.name = name;
+    criteria.birthday = {BenchDay.addYears(-100), BenchDay};
+    criteria.visits = {BenchDay.addMonths(-3), BenchDay};
+    return criteria;
+}
+
+// ---- timing a step of the list ------------------------------------------------------
+
+struct Timing {
+    double stepMs = 0;   // the step's own call on the GUI thread
+    double shownMs = 0;  // until the list chose its patient and painted
+    double stallMs = 0;  // the longest event or call on the GUI thread meanwhile
+};
+
+// Runs lead, then last, and the event loop until the list has chosen a patient
+// after last began; then paints the list. timing.shownMs is negative when no
+// patient was chosen within a minute.
+Timing TimeUntilChosen(ManageWidget& list, const std::function<void()>& last,
+                       const std::function<void()>& lead = {})
+{
+    Timing timing;
+    int chosen = 0;
+    QEventLoop loop;
+    StallProbeApplication::Reset();
+    QElapsedTimer timer;
+    timer.start();
+    if (lead)
+        lead();
+    const QMetaObject::Connection connection =
+        QObject::connect(&list, &ManageWidget::SendSelectCase, &loop, [&chosen, &loop](const PATIENT_INFO&) {
+            ++chosen;
+            loop.quit();
+        });
+    QElapsedTimer step;
+    step.start();
+    last();
+    timing.stepMs = MsSince(step);
+    if (chosen == 0) {
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QObject::disconnect(connection);
+    QElapsedTimer paint;
+    paint.start();
+    benchmark::DoNotOptimize(list.grab());
+    timing.shownMs = chosen > 0 ? MsSince(timer) : -1;
+    timing.stallMs = std::max({timing.stepMs, MsSince(paint), StallProbeApplication::LongestMs()});
+    return timing;
+}
+
+// The figures of the iterations of one benchmark, as counters.
+class Figures {
+public:
+    explicit Figures(benchmark::State& state) : state(state) {}
+
+    // Times the iteration by timing.shownMs; false (and the benchmark in
+    // error) when the list chose no patient.
+    bool Add(const Timing& timing, double sqliteMs)
+    {
+        if (timing.shownMs < 0) {
+            state.SkipWithError("no patient chosen");
+            return false;
+        }
+        state.SetIterationTime(timing.shownMs / 1e3);
+        stepMs += timing.stepMs;
+        floorMs += sqliteMs;
+        stallMs = std::max(stallMs, timing.stallMs);
+        return true;
+    }
+    ~Figures()
+    {
+        state.counters["gui_call_ms"] = benchmark::Counter(stepMs, benchmark::Counter::kAvgIterations);
+        state.counters["sqlite_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+        state.counters["stall_ms"] = stallMs;
+    }
+
+private:
+    benchmark::State& state;
+    double stepMs = 0;
+    double floorMs = 0;
+    double stallMs = 0;
+};
 
 // The list of the case page, shown, after its first load.
 struct ShownList {
     ManageWidget widget{true, nullptr};
-    int chosen = 0;
 
     ShownList()
     {
-        QObject::connect(&widget, &ManageWidget::SendSelectCase, [this](const PATIENT_INFO&) { ++chosen; });
         widget.resize(420, 700);
-        widget.show();
-        widget.UpdatePatientList(QStringLiteral("1"));
+        TimeUntilChosen(widget, [this] { widget.show(); });
     }
     QTableView* table() const { return widget.findChild<QTableView*>(QStringLiteral("patients")); }
+    int rows() const { return table()->model()->rowCount(); }
     QRadioButton* period(const QString& text) const
     {
         for (QRadioButton* button : widget.findChildren<QRadioButton*>()) {
             if (button->text() == text)
                 return button;
         }
-        return nullptr;
-    }
-    // Runs a step and paints the list as the screen would; false when the
-    // step chose no patient.
-    template <typename Step> bool run(Step step)
-    {
-        const int before = chosen;
-        step();
-        benchmark::DoNotOptimize(widget.grab());
-        return chosen > before;
+        qFatal("no period button");
     }
 };
 
-ShownList& List()
-{
-    static ShownList list;
-    return list;
-}
-
-void BM_FirstAllLoad(benchmark::State& state)
+void UseAllPeriod()
 {
     IniFile(SettingsFilePath()).setValue(QStringLiteral("record/index"), int(PeriodAll));
+}
+
+// ---- the benchmarks -----------------------------------------------------------------
+
+// A new list asked for every patient, as at start-up, until it has chosen the last.
+void BM_FirstLoad(benchmark::State& state)
+{
+    const int patients = int(state.range(0));
+    databases->Use(patients);
+    UseAllPeriod();
+    Figures figures(state);
     for (auto _ : state) {
-        // A new list, as at start-up; its timer's load is run at once.
         ManageWidget widget(true, nullptr);
+        widget.resize(420, 700);
         PATIENT_INFO chosen;
         QObject::connect(&widget, &ManageWidget::SendSelectCase, [&chosen](const PATIENT_INFO& p) { chosen = p; });
-        widget.resize(420, 700);
-        widget.show();
-        widget.UpdatePatientList(QStringLiteral("1"));
-        benchmark::DoNotOptimize(widget.grab());
-        if (chosen.BASE_ID != PatientIdText(PatientCount))
+        const Timing timing = TimeUntilChosen(widget, [&widget] { widget.UpdatePatientList(QStringLiteral("1")); });
+        if (chosen.BASE_ID != PatientIdText(patients)) {
             state.SkipWithError("the last patient was not chosen");
+            break;
+        }
+        if (!figures.Add(timing, SqliteMs(PatientIdQuery(PeriodQuery(PeriodAll, BenchDay)))))
+            break;
     }
 }
-BENCHMARK(BM_FirstAllLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PeriodClick(benchmark::State& state)
 {
-    ShownList& list = List();
+    databases->Use(int(state.range(0)));
+    UseAllPeriod();
+    ShownList list;
     QRadioButton* month = list.period(QStringLiteral("Current month"));
+    Figures figures(state);
+    int rows = 0;
     for (auto _ : state) {
-        if (!list.run([month] { month->click(); }))
-            state.SkipWithError("no patient chosen");
+        const Timing timing = TimeUntilChosen(list.widget, [month] { month->click(); });
+        if (!figures.Add(timing, SqliteMs(PatientIdQuery(PeriodQuery(PeriodMonth, BenchDay)), &rows)))
+            break;
     }
-    state.counters["rows"] = list.table()->model()->rowCount();
+    state.counters["rows"] = list.rows();
+    state.counters["sqlite_rows"] = rows;
 }
-BENCHMARK(BM_PeriodClick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SearchKeystroke(benchmark::State& state)
-{
-    ShownList& list = List();
-    SearchCaseDlg dialog(nullptr);
-    QObject::connect(&dialog, &SearchCaseDlg::SendSearchSql, &list.widget, &ManageWidget::SearchSql);
-    QLineEdit* name = dialog.findChild<QLineEdit*>(QStringLiteral("name"));
-    int keystroke = 0;
-    for (auto _ : state) {
-        // "Patient 5", then the next letter typed, and back.
-        const QString text = ++keystroke % 2 ? QStringLiteral("Patient 5") : QStringLiteral("Patient 50");
-        if (!list.run([name, &text] { name->setText(text); }))
-            state.SkipWithError("no patient chosen");
+// The search dialog over a shown list, with "Patient 5" searched for.
+struct SearchOverList {
+    ShownList list;
+    SearchCaseDlg dialog{nullptr};
+    QLineEdit* name = nullptr;
+
+    SearchOverList()
+    {
+        QObject::connect(&dialog, &SearchCaseDlg::SendSearchSql, &list.widget, &ManageWidget::SearchSql);
+        dialog.show();
+        name = dialog.findChild<QLineEdit*>(QStringLiteral("name"));
+        name->setFocus();
+        TimeUntilChosen(list.widget, [this] { name->setText(QStringLiteral("Patient 5")); });
     }
-    state.counters["rows"] = list.table()->model()->rowCount();
+    double SqliteMs(int* rows) const { return ::SqliteMs(PatientIdQuery(SearchQuery(NameSearch(name->text()))), rows); }
+};
+
+// Keys typed into the name one after the other, each handled as it comes:
+// after "Patient 5" the digits of typed, then as many Backspaces, and so on.
+// Timed until the list shows the last key's result; the floor is that text's
+// search.
+void SearchKeys(benchmark::State& state, const QString& typed)
+{
+    databases->Use(int(state.range(0)));
+    UseAllPeriod();
+    SearchOverList search;
+    Figures figures(state);
+    int rows = 0;
+    for (auto _ : state) {
+        QList<Qt::Key> keys;
+        const bool forward = search.name->text().endsWith(QLatin1Char('5'));
+        for (const QChar digit : typed)
+            keys << (forward ? Qt::Key(Qt::Key_0 + digit.digitValue()) : Qt::Key_Backspace);
+        const Qt::Key last = keys.takeLast();
+        const Timing timing = TimeUntilChosen(
+            search.list.widget, [&search, last] { QTest::keyClick(search.name, last); },
+            [&search, &keys] {
+                for (Qt::Key key : qAsConst(keys)) {
+                    QTest::keyClick(search.name, key);
+                    QCoreApplication::processEvents();
+                }
+            });
+        if (!figures.Add(timing, search.SqliteMs(&rows)))
+            break;
+    }
+    state.counters["rows"] = search.list.rows();
+    state.counters["sqlite_rows"] = rows;
 }
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ScrollToTheMiddle(benchmark::State& state)
 {
-    ShownList& list = List();
-    list.period(QStringLiteral("All"))->click();
+    const int patients = int(state.range(0));
+    databases->Use(patients);
+    UseAllPeriod();
+    ShownList list;
     QTableView* table = list.table();
-    if (table->model()->rowCount() != PatientCount)
+    if (list.rows() != patients)
         state.SkipWithError("not every patient listed");
     int scroll = 0;
+    double floorMs = 0;
+    double stallMs = 0;
     for (auto _ : state) {
         // Far enough apart that no row shown was fetched before.
-        const int row = PatientCount / 2 + (scroll++ % 10) * 1000;
+        const int row = patients / 2 + (scroll++ % 10) * (patients / 20);
+        QElapsedTimer timer;
+        timer.start();
         table->scrollTo(table->model()->index(row, 0), QAbstractItemView::PositionAtTop);
         benchmark::DoNotOptimize(table->viewport()->grab());
+        const double ms = MsSince(timer);
+        state.SetIterationTime(ms / 1e3);
+        stallMs = std::max(stallMs, ms);
         if (table->rowAt(0) != row)
             state.SkipWithError("the row is not shown");
+        // The page of records the scroll fetched: its patients and their details.
+        QVariantList ids;
+        for (int i = 0; i < PatientListModel::PageSize; ++i)
+            ids << PatientIdText(row + 1 + i);
+        const QString in = QStringLiteral("?,").repeated(ids.size()).chopped(1);
+        floorMs += SqliteMs({QStringLiteral("SELECT * FROM BASE_PATIENT_INFO WHERE BASE_ID IN (%1)").arg(in), ids})
+            + SqliteMs({QStringLiteral("SELECT BASE_ID, OCCUPATION, STREET_ADDR, ZIP_CODE, CITY, PROVINCE, COUNTRY, "
+                                       "PHONE, EMAIL FROM DETAIL_PATIENT_INFO WHERE BASE_ID IN (%1)")
+                            .arg(in),
+                        ids});
     }
-}
-BENCHMARK(BM_ScrollToTheMiddle)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// ---- the sqlite3 shell on the same statements -----------------------------------
-
-QString ShellValue(const QVariant& value)
-{
-    if (value.type() == QVariant::Int || value.type() == QVariant::UInt)
-        return value.toString();
-    return QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    state.counters["sqlite_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+    state.counters["stall_ms"] = stallMs;
 }
 
-void RunShell(benchmark::State& state, const PatientQuery& query)
+// ---- start-up -----------------------------------------------------------------------
+
+// The program's start in a process of its own: the main window built and
+// shown, run until the case page has its patient and the events that followed
+// are handled. Prints the time from the start of main to then, the window's
+// construction, the longest event after it, the peak resident memory in kB and
+// the rows of the case page's list.
+int RunStartUp(int argc, char** argv)
 {
-    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (shell.isEmpty()) {
-        state.SkipWithError("no sqlite3 shell");
-        return;
+    QElapsedTimer total;
+    total.start();
+    StallProbeApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    SetFixedNow(QDateTime(BenchDay, QTime(10, 0)));
+    QElapsedTimer construction;
+    construction.start();
+    MainWindow window;
+    const double windowMs = MsSince(construction);
+    auto* page = qobject_cast<CaseManagerWidget*>(window.centralWidget());
+    QEventLoop loop;
+    QObject::connect(page, &CaseManagerWidget::SendSelectCase, &loop, &QEventLoop::quit);
+    StallProbeApplication::Reset();
+    window.show();
+    loop.exec();
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double idleMs = MsSince(total);
+    long peakKb = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                peakKb = line.mid(6).trimmed().split(' ').first().toLong();
+        }
     }
-    QString script = QStringLiteral(".parameter init\n");
-    for (int i = 0; i < query.values.size(); ++i)
-        script += QStringLiteral(".parameter set ?%1 \"%2\"\n").arg(i + 1).arg(ShellValue(query.values.at(i)));
-    script += query.statement + QStringLiteral(";\n");
-    const QByteArray input = script.toUtf8();
+    const auto* list = page->findChild<QTableView*>(QStringLiteral("patients"));
+    printf("%f %f %f %ld %d\n", idleMs, windowMs, StallProbeApplication::LongestMs(), peakKb,
+           list->model()->rowCount());
+    return 0;
+}
+
+void BM_StartUp(benchmark::State& state)
+{
+    databases->Use(int(state.range(0)));
+    UseAllPeriod();
+    QTemporaryDir config;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    double windowMs = 0;
+    double stallMs = 0;
+    double peakMb = 0;
+    double floorMs = 0;
+    int rows = 0;
     for (auto _ : state) {
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(shell, {QStringLiteral("-batch"), QStringLiteral("-readonly"), PatientDatabasePath()});
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(-1) || process.exitCode() != 0)
-            state.SkipWithError("sqlite3 shell failed");
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(StartUpChild)});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the start-up failed");
+            break;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 5) {
+            state.SkipWithError("no figures from the start-up");
+            break;
+        }
+        state.SetIterationTime(figures[0].toDouble() / 1e3);
+        windowMs += figures[1].toDouble();
+        stallMs = std::max({stallMs, figures[1].toDouble(), figures[2].toDouble()});
+        peakMb = std::max(peakMb, figures[3].toDouble() / 1024);
+        rows = figures[4].toInt();
+        floorMs += SqliteMs(PatientIdQuery(PeriodQuery(PeriodAll, BenchDay)));
     }
+    state.counters["window_ms"] = benchmark::Counter(windowMs, benchmark::Counter::kAvgIterations);
+    state.counters["stall_ms"] = stallMs;
+    state.counters["peak_MB"] = peakMb;
+    state.counters["sqlite_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+    state.counters["rows"] = rows;
 }
 
-void BM_FirstAllLoad_Sqlite3Shell(benchmark::State& state)
+// --patients=a,b,c taken out of the arguments.
+QList<int> TakeSizes(int& argc, char** argv)
 {
-    RunShell(state, PatientIdQuery(PeriodQuery(PeriodAll, BenchDay)));
+    QList<int> sizes{10000, 100000, 1000000};
+    const QByteArray flag("--patients=");
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (!argument.startsWith(flag))
+            continue;
+        sizes.clear();
+        for (const QByteArray& size : argument.mid(flag.size()).split(','))
+            sizes << size.toInt();
+        std::copy(argv + i + 1, argv + argc, argv + i);
+        --argc;
+        break;
+    }
+    return sizes;
 }
-BENCHMARK(BM_FirstAllLoad_Sqlite3Shell)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_PeriodClick_Sqlite3Shell(benchmark::State& state)
-{
-    RunShell(state, PatientIdQuery(PeriodQuery(PeriodMonth, BenchDay)));
-}
-BENCHMARK(BM_PeriodClick_Sqlite3Shell)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_SearchKeystroke_Sqlite3Shell(benchmark::State& state)
-{
-    SearchCriteria criteria;
-    criteria.name = QStringLiteral("Patient 5");
-    criteria.birthday = {BenchDay.addYears(-100), BenchDay};
-    criteria.visits = {BenchDay.addMonths(-3), BenchDay};
-    RunShell(state, PatientIdQuery(SearchQuery(criteria)));
-}
-BENCHMARK(BM_SearchKeystroke_Sqlite3Shell)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The page of records a scroll fetches: its 100 patients and their details.
-void BM_ScrollToTheMiddle_Sqlite3Shell(benchmark::State& state)
-{
-    QVariantList ids;
-    for (int i = 0; i < PatientListModel::PageSize; ++i)
-        ids << PatientIdText(PatientCount / 2 + i);
-    const QString placeholders = QStringLiteral("?,").repeated(ids.size()).chopped(1);
-    RunShell(state, {QStringLiteral("SELECT * FROM BASE_PATIENT_INFO WHERE BASE_ID IN (%1); "
-                                    "SELECT BASE_ID, OCCUPATION, STREET_ADDR, ZIP_CODE, CITY, PROVINCE, COUNTRY, "
-                                    "PHONE, EMAIL FROM DETAIL_PATIENT_INFO WHERE BASE_ID IN (%1)")
-                         .arg(placeholders),
-                     ids});
-}
-BENCHMARK(BM_ScrollToTheMiddle_Sqlite3Shell)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], StartUpChild) == 0)
+        return RunStartUp(argc, argv);
+
     QTemporaryDir appDir;
     qputenv("DIRUVIDARI_APP_DIR", appDir.path().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    const QList<int> sizes = TakeSizes(argc, argv);
+    StallProbeApplication app(argc, argv);
     // The offscreen platform's notes on window hints would drown the table.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     SetFixedNow(QDateTime(BenchDay, QTime(10, 0)));
-    GeneratedPatients data;
-    data.patientCount = PatientCount;
-    data.visitsPerPatient = 3;
-    data.lastVisitDay = BenchDay;
-    GeneratePatientDatabase(PatientDatabasePath(), data);
+    Databases store;
+    databases = &store;
+
+    const std::pair<const char*, std::function<void(benchmark::State&)>> benchmarks[] = {
+        {"BM_FirstLoad", BM_FirstLoad},
+        {"BM_SearchKeystroke", [](benchmark::State& state) { SearchKeys(state, QStringLiteral("0")); }},
+        {"BM_SearchThreeKeys", [](benchmark::State& state) { SearchKeys(state, QStringLiteral("123")); }},
+        {"BM_PeriodClick", BM_PeriodClick},
+        {"BM_ScrollToTheMiddle", BM_ScrollToTheMiddle},
+        {"BM_StartUp", BM_StartUp}};
+    for (const auto& [name, function] : benchmarks) {
+        benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(name, function);
+        for (int size : sizes)
+            registered->Arg(size);
+        registered->Unit(benchmark::kMillisecond)->UseManualTime();
+    }
     return RunBenchmarks(argc, argv);
 }

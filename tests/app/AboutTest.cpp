@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/About.h"
+#include "tests/support/LaptopScreen.h"
+#include "tests/support/Screens.h"
 
 namespace {
 
@@ -49,6 +51,9 @@ TEST_P(AboutModeTest, ShowsLogoNameAndVersionAtFixedSize)
 
     about.show();
     EXPECT_EQ(about.size(), QSize(450, 100));
+    EXPECT_TRUE(laptop::FitsWorkArea(about));
+    EXPECT_EQ(laptop::CutItems(about), QStringList());
+    EXPECT_FALSE(SaveScreen(&about, mode.company ? "about-company" : "about-plain").isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AboutModeTest,

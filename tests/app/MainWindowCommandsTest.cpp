@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -27,6 +28,7 @@
 #include "device/RealTimeDlg.h"
 #include "device/SetDeviceDlg.h"
 #include "patients/CaseManagerWidget.h"
+#include "patients/ManageWidget.h"
 #include "patients/PatientInfoDlg.h"
 #include "patients/VisitDlg.h"
 #include "reports/MainReportConclusionDlg.h"
@@ -184,6 +186,36 @@ TEST_F(CommandsTest, ATestStartsFromTheVisitCardOnlyWhenTodayHasNoVisit)
     EXPECT_FALSE(refreshes[0].writePrintValues);
 }
 
+// A test is of today's visit: while it runs the visit in focus is today's,
+// with the age and height of today, whatever visit the case page showed; that
+// one comes back afterwards.
+TEST_F(CommandsTest, ATestRunsWithTodaysVisitInFocus)
+{
+    AddPatient(PatientId);
+    AddVisit(PatientId, Today);  // 170 cm
+    PATIENT_INFO patient = Patient(PatientId);
+    patient.BIRTHDAY = QDate(1980, 1, 10);
+    emit page->SendSelectCase(patient);
+    CurrentCase.baseId = PatientId;
+    CurrentCase.visitDate = "2023-06-01";
+    CurrentCase.age = 43;
+    CurrentCase.height = 160;
+    const CASE_INFO shown = CurrentCase;
+    CASE_INFO during;
+    ScopedDialogResponder dialogs([&during](QDialog&) {
+        during = CurrentCase;
+        return int(QDialog::Rejected);
+    });
+    Action(*window, "&FVC")->trigger();
+    ASSERT_EQ(dialogs.ran(), QStringList({"RealTimeDlg"}));
+    EXPECT_EQ(during.visitDate, Today);
+    EXPECT_EQ(during.age, 44);
+    EXPECT_EQ(during.height, 170);
+    EXPECT_EQ(CurrentCase.visitDate, shown.visitDate);
+    EXPECT_EQ(CurrentCase.age, 43);
+    EXPECT_EQ(CurrentCase.height, 160);
+}
+
 TEST_F(CommandsTest, EachTestActionPassesItsKindBeforeMedication)
 {
     AddPatient(PatientId);
@@ -269,9 +301,11 @@ TEST_F(CommandsTest, APatientSavedInTheNewDialogBecomesTheChosenOne)
         ButtonWithText(dialog, "OK")->click();
         return 0;
     });
+    QSignalSpy listed(page->PatientList(), &ManageWidget::ListLoaded);
     Action(*window, "&New")->trigger();
     EXPECT_TRUE(prompts.asked().isEmpty()) << prompts.askedTexts().join('|').toStdString();
     EXPECT_EQ(announced, QStringList({"10"}));
+    ASSERT_TRUE(listed.wait(5000)) << "the list reloads for the new patient";
     ASSERT_FALSE(chosen.isEmpty());
     EXPECT_EQ(chosen.last().BASE_ID, "000000010");
     EXPECT_EQ(chosen.last().NAME, "Wang Fang");

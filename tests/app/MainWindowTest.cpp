@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest/QTest>
@@ -19,6 +20,8 @@
 #include "device/MoveJournal.h"
 #include "device/StagingFolder.h"
 #include "patients/CaseManagerWidget.h"
+#include "patients/ManageWidget.h"
+#include "tests/support/DatabaseRows.h"
 
 namespace {
 
@@ -77,6 +80,32 @@ TEST_F(MainWindowTest, StartsMaximisedWithTitleCasePageAndStatus)
     window.show();
     EXPECT_TRUE(window.isMaximized());
     EXPECT_EQ(window.windowTitle(), "Diruvidari(Zel)");
+}
+
+// Start-up reads the patients once, for the case page's list: the window's
+// list that is never shown reads nothing.
+TEST_F(MainWindowTest, StartUpLoadsOnlyTheListItShows)
+{
+    QFile::remove(TestAppDir() + "/Data.db");
+    ASSERT_TRUE(CreatePatientTables());
+    for (const char* id : {"000000001", "000000002"})
+        RunStatement("INSERT INTO BASE_PATIENT_INFO (BASE_ID, NAME) VALUES (?, ?)", {id, "Li Lei"});
+    MainWindow window;
+    auto* page = qobject_cast<CaseManagerWidget*>(window.centralWidget());
+    ASSERT_NE(page, nullptr);
+    QStringList chosen;
+    QObject::connect(page, &CaseManagerWidget::SendSelectCase,
+                     [&chosen](const PATIENT_INFO& patient) { chosen << patient.BASE_ID; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&chosen] { return !chosen.isEmpty(); }, 5000));
+    EXPECT_EQ(chosen, QStringList({"000000002"}));
+    EXPECT_EQ(page->PatientList()->findChild<QTableView*>("patients")->model()->rowCount(), 2);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* unseen = qobject_cast<ManageWidget*>(widget)) {
+            EXPECT_EQ(unseen->findChild<QTableView*>("patients")->model()->rowCount(), 0);
+        }
+    }
+    QFile::remove(TestAppDir() + "/Data.db");
 }
 
 // The case page announces the chosen patient to the window, and the window

@@ -30,6 +30,7 @@
 #include "reports/TendDlg.h"
 #include "review/CsvExport.h"
 #include "review/ReportValues.h"
+#include "tests/support/LaptopScreen.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/Screens.h"
 #include "tests/support/Widgets.h"
@@ -607,7 +608,8 @@ TEST_F(SystemSettingDlgTest, FilesAreWrittenAlikeInEitherLocale)
         EXPECT_EQ(chinese[i], english[i]) << "file " << i;
 }
 
-// The three pages as a user sees them, in English and in Chinese.
+// The three pages as a user sees them, in English and in Chinese: each fits a
+// laptop screen with every label, field and button whole.
 TEST_F(SystemSettingDlgTest, PicturesOfThePages)
 {
     WriteSettings("[print]\ntitle=\\x57ce\\x4e1c\\x533b\\x9662\\x80ba\\x529f\\x80fd\\x5ba4\nsubtitle=Lung function\n"
@@ -624,6 +626,8 @@ TEST_F(SystemSettingDlgTest, PicturesOfThePages)
             Child<QListWidget>(dialog, "pageList")->setCurrentRow(page);
             const QString name = QString("settings-%1-%2").arg(pageNames[page], language ? "chinese" : "english");
             EXPECT_FALSE(SaveScreen(&dialog, name).isEmpty()) << name.toStdString();
+            EXPECT_TRUE(laptop::FitsWorkArea(dialog)) << name.toStdString();
+            EXPECT_EQ(laptop::CutItems(dialog), QStringList()) << name.toStdString();
         }
     }
 }

@@ -215,6 +215,7 @@ TEST_F(CasePageTest, AnEmptyListClearsTheCase)
 
 TEST_F(CasePageTest, ThePatientListsFirstLoadFillsThePage)
 {
+    page->show();  // the list reads the patients once it is shown
     ASSERT_TRUE(QTest::qWaitFor([this] { return !sent.isEmpty(); }, 5000));
     EXPECT_EQ(sent.last().BASE_ID, Fixture::Id);
     EXPECT_EQ(CurrentCase.visitDate, Fixture::FullVisit);

@@ -1,23 +1,32 @@
 // Pictures of the case page, the result windows, the review panes and the
-// conclusion editor on the fixture patient with recorded curves.
+// conclusion editor on the fixture patient with recorded curves; the windows
+// as a laptop's 1366 x 768 screen shows them.
 #include "CaseFixture.h"
 
 #include "app/CaseInfo.h"
+#include "app/MainWindow.h"
+#include "curves/ColorWidget.h"
 #include "curves/DrawWidget.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
 #include "reports/MainReportConclusionDlg.h"
 #include "review/ManageFVC.h"
+#include "review/ParamList.h"
 #include "review/ResultManage.h"
 #include "review/ReviewChartWidget.h"
 #include "review/ReviewFVCWidget.h"
+#include "tests/support/LaptopScreen.h"
 #include "tests/support/Screens.h"
+#include "tests/support/SyntheticCurves.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTextEdit>
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,7 +56,9 @@ TEST_F(CaseViewsPictureTest, CasePageOfAPatientWithSeveralVisits)
     AddPatient("000000004", "Chen Jun", "2001-07-01", 0, 2);
     CaseManagerWidget page(nullptr);
     page.MedicationCombo()->setCurrentIndex(ShowBoth);
-    // The list's first load chooses its last row; then the user clicks the first.
+    // The list's first load, once it is shown, chooses its last row; then the
+    // user clicks the first.
+    page.show();
     ASSERT_TRUE(QTest::qWaitFor([&page] { return CurrentCase.baseId == "000000004"; }, 5000));
     auto* patients = page.PatientList()->findChild<QTableView*>("patients");
     page.PatientList()->RowClicked(patients->model()->index(0, 0));
@@ -56,6 +67,75 @@ TEST_F(CaseViewsPictureTest, CasePageOfAPatientWithSeveralVisits)
     Save(page, QSize(1366, 700), "case-page");
 }
 
+// The main window maximised on a 1366 x 768 laptop: nothing reaches beyond
+// it or is drawn smaller than its text, the patient list shows every name and
+// nation whole, the table every value, and each flow-volume view the whole
+// loop of a tall patient's 5.6-litre expiration with the curve's time clear of
+// the "More" link.
+TEST_F(CaseViewsPictureTest, MainWindowOnALaptopScreen)
+{
+    AddPatient("000000002", "Margaret Thompson", "1990-03-04", 1, 8);
+    AddPatient("000000003", "Wang Fang", "1975-11-23", 1, 2);
+    const QVector<CURVE_POINT> tallLoop = SyntheticFvc(5.6, 0.6, 8);
+    full->writeCurve("fvc/pre", "p1", tallLoop);
+    full->writeCurve("fvc/after", "a1", tallLoop);
+    const float loopEnd = std::max_element(tallLoop.cbegin(), tallLoop.cend(), [](const auto& a, const auto& b) {
+                              return a.volume < b.volume;
+                          })->volume;
+
+    MainWindow window;
+    auto* page = qobject_cast<CaseManagerWidget*>(window.centralWidget());
+    ASSERT_NE(page, nullptr);
+    QSignalSpy chosen(page, &CaseManagerWidget::SendSelectCase);
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(laptop::MaximisedInside());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&chosen] { return !chosen.isEmpty(); }, 5000));
+    auto* patients = page->PatientList()->findChild<QTableView*>("patients");
+    page->PatientList()->RowClicked(patients->model()->index(0, 0));
+    patients->selectRow(0);
+    ASSERT_EQ(page->VisitCombo()->currentText().left(10), Fixture::FullVisit);
+    laptop::Settle();  // the list's rows arrived after the first layout
+
+    const char* names[] = {"laptop-main-window-pre", "laptop-main-window-after", "laptop-main-window-both"};
+    for (const int shown : {ShowBefore, ShowAfter, ShowBoth}) {
+        page->MedicationCombo()->setCurrentIndex(shown);
+        QCoreApplication::processEvents();
+        const char* name = names[shown];
+        EXPECT_FALSE(SaveScreen(&window, name).isEmpty()) << name;
+        EXPECT_EQ(window.size(), laptop::MaximisedInside()) << name;
+        const QSize least = window.minimumSize().expandedTo(window.minimumSizeHint());
+        EXPECT_TRUE(least.width() <= laptop::MaximisedInside().width() && least.height() <= laptop::MaximisedInside().height())
+            << name << " needs " << least.width() << "x" << least.height();
+        EXPECT_EQ(laptop::CutItems(window), QStringList()) << name;
+        EXPECT_EQ(laptop::CutCells(*patients), QStringList()) << name;
+        EXPECT_EQ(laptop::CutCells(*page->Table()->findChild<QTableView*>()), QStringList()) << name;
+        auto* legend = page->findChild<ColorWidget*>();
+        EXPECT_GE(legend->width(), legend->WholeTextWidth()) << name;
+        for (DrawWidget* view : {page->FvcPane()->BeforeView(), page->FvcPane()->AfterView()}) {
+            if (!view->isVisible())
+                continue;
+            const PLOT_INFO& plot = view->PlotInfo();
+            EXPECT_LE(plot.originX + loopEnd * plot.xScale, plot.plotRect.right()) << name;
+            EXPECT_GE(plot.plotRect.height(), 100) << name;
+            // The best curve's time, in 13-point italics at the plot's top
+            // left, ends before the words of the "More" link centred in its box.
+            QFont italic = view->font();
+            italic.setItalic(true);
+            italic.setPointSize(13);
+            ASSERT_FALSE(view->CurveLabel().isEmpty()) << name;
+            const double timeEnd = plot.plotRect.left() + QFontMetricsF(italic).horizontalAdvance(view->CurveLabel());
+            const QFontMetricsF linkFont(view->font());
+            const QString link = view == page->FvcPane()->BeforeView() ? " More-pre " : " More-after ";
+            const double linkStart = view->MoreRect().center().x() - linkFont.horizontalAdvance(link) / 2
+                                     + linkFont.horizontalAdvance(' ');
+            EXPECT_LE(timeEnd, linkStart) << name;
+        }
+    }
+}
+
+// Each window maximised on a laptop's 1366 x 768 screen, in both languages:
+// nothing cut, every column of the table whole.
 TEST_F(CaseViewsPictureTest, ResultWindowOfEachKind)
 {
     const struct {
@@ -67,18 +147,27 @@ TEST_F(CaseViewsPictureTest, ResultWindowOfEachKind)
                    {2, 16, "result-window-vc"},
                    {4, 16, "result-window-mvv"},
                    {8, 16, "result-window-mv"}};
-    for (const auto& w : windows) {
-        CurrentCase.medication = w.medication;
-        const char kind = char(w.kind);
-        ResultManage window(kind, nullptr);
-        Save(window, QSize(1366, 768), w.name);
-        if (auto* fvc = qobject_cast<ManageFVC*>(window.Manager())) {
-            // A chosen curve: its column, its quality and the bar in its colour.
-            DrawWidget* view = fvc->Views().first();
-            const QString chosen = CurveNames(*view).first();
-            QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, PointOnCurve(*view, chosen));
-            EXPECT_FALSE(fvc->QualityBox()->toPlainText().isEmpty());
-            Save(window, QSize(1366, 768), QString(w.name) + "-chosen");
+    for (const QString& language : laptop::Languages()) {
+        const laptop::ScopedLanguage scoped(language);
+        for (const auto& w : windows) {
+            const QString name = QLatin1String(w.name) + (language == "English" ? QString() : "-" + language);
+            SCOPED_TRACE(name.toStdString());
+            CurrentCase.medication = w.medication;
+            ResultManage window(char(w.kind), nullptr);
+            EXPECT_TRUE(laptop::ShowMaximised(window));
+            EXPECT_TRUE(laptop::ShowsWhole(window));
+            EXPECT_TRUE(laptop::ColumnsWhole(*window.Manager()->Table()->findChild<QTableView*>()));
+            EXPECT_FALSE(SaveScreen(&window, name).isEmpty());
+            if (auto* fvc = qobject_cast<ManageFVC*>(window.Manager())) {
+                // A chosen curve: its column, its quality and the bar in its colour.
+                DrawWidget* view = fvc->Views().first();
+                const QString chosen = CurveNames(*view).first();
+                QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, PointOnCurve(*view, chosen));
+                EXPECT_FALSE(fvc->QualityBox()->toPlainText().isEmpty());
+                laptop::Settle();
+                EXPECT_TRUE(laptop::ShowsWhole(window));
+                EXPECT_FALSE(SaveScreen(&window, name + "-chosen").isEmpty());
+            }
         }
     }
 }
@@ -96,6 +185,7 @@ TEST_F(CaseViewsPictureTest, UnreadableTestFilesNamedInTheResultWindowAndOnTheCa
     CaseManagerWidget page(nullptr);
     QSignalSpy chosen(&page, &CaseManagerWidget::SendSelectCase);
     page.MedicationCombo()->setCurrentIndex(ShowBoth);
+    page.show();
     ASSERT_TRUE(QTest::qWaitFor([&chosen] { return !chosen.isEmpty(); }, 5000));
     EXPECT_EQ(page.VisitCombo()->currentText().left(10), Fixture::FullVisit);
     Save(page, QSize(1366, 700), "case-page-unreadable");
@@ -126,6 +216,17 @@ TEST_F(CaseViewsPictureTest, ConclusionEditor)
     dialog.Editor()->setPlainText("Mild obstructive ventilatory defect.\nBronchodilator response positive; repeat "
                                   "spirometry in three months.");
     Save(dialog, dialog.size(), "conclusion-editor");
+}
+
+// The longest conclusion the report holds shows whole in the editor, which
+// fits a laptop's screen.
+TEST_F(CaseViewsPictureTest, ConclusionEditorShowsTheLongestConclusionWhole)
+{
+    MainReportConclusionDlg dialog(nullptr);
+    laptop::ShowAtOwnSize(dialog);
+    EXPECT_TRUE(laptop::FitsWorkArea(dialog));
+    EXPECT_TRUE(laptop::ShowsLongestTextWhole(dialog, *dialog.Editor(), QStringLiteral("Mild obstructive defect.")));
+    EXPECT_FALSE(SaveScreen(&dialog, "conclusion-editor-longest").isEmpty());
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ TEST_F(ConclusionTest, ShowsTheStoredTextAndSavesItBesideTheTrendKeys)
 
     const auto dialog = Open();
     EXPECT_EQ(dialog->windowTitle(), "Conclusion");
-    EXPECT_EQ(dialog->size(), QSize(400, 200));
+    // 400 wide; at least 200 high, as high as the text the report holds needs.
+    EXPECT_EQ(dialog->width(), 400);
+    EXPECT_GE(dialog->height(), 200);
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
     EXPECT_EQ(dialog->Editor()->toPlainText(), "Mild obstruction");
     EXPECT_EQ(VisibleButtonTexts(*dialog), QStringList({"Auto diagnosis", "Save"}));

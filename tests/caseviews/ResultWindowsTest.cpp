@@ -285,7 +285,7 @@ TEST_P(ResultWindowTest, CloseClosesTheManagerAndTheWindow)
 }
 
 // "Test" with today's visit card: the real-time test of the kind on today's
-// folder, parented to the manager.
+// folder, parented to the manager, with today's visit in focus.
 TEST_P(ResultWindowTest, NewTestRunsTheKindsTestOnTodaysFolder)
 {
     const KindCase& c = GetParam();
@@ -298,7 +298,8 @@ TEST_P(ResultWindowTest, NewTestRunsTheKindsTestOnTodaysFolder)
         EXPECT_NE(test, nullptr);
         if (test) {
             runs.append({{"folder", test->CaseDateFolder()}, {"kind", test->TestKind()},
-                         {"medication", test->Medication()}, {"parent", dialog.parentWidget() == manager}});
+                         {"medication", test->Medication()}, {"parent", dialog.parentWidget() == manager},
+                         {"focus", CurrentCase.visitDate}, {"age", CurrentCase.age}, {"weight", CurrentCase.weight}});
             SaveTestLikeTheDialog(test->CaseDateFolder(), c.folder, c.testCode, "new");
         }
         return 0;
@@ -310,6 +311,10 @@ TEST_P(ResultWindowTest, NewTestRunsTheKindsTestOnTodaysFolder)
     EXPECT_EQ(runs[0]["kind"].toInt(), c.testCode);
     EXPECT_EQ(runs[0]["medication"].toInt(), 16);
     EXPECT_TRUE(runs[0]["parent"].toBool());
+    // The test ran with today's visit in focus, not the one shown.
+    EXPECT_EQ(runs[0]["focus"].toString(), Fixture::Today);
+    EXPECT_EQ(runs[0]["age"].toInt(), 44);
+    EXPECT_EQ(runs[0]["weight"].toInt(), 74);
     // The saved test's date is new: the refilled combo shows it, newest first.
     EXPECT_FALSE(CaseDataChanged);
     EXPECT_EQ(Dates(*manager->DateCombo()), QStringList{Fixture::Today} + c.dates);
@@ -420,7 +425,8 @@ TEST_F(CaseViewsTest, FvcGradingBoxAndColourBarKeepTheirShape)
     auto* grading = qobject_cast<QGroupBox*>(manager->RepeatBox()->parentWidget());
     ASSERT_NE(grading, nullptr);
     EXPECT_EQ(grading->title(), "Test qulity");
-    EXPECT_EQ(grading->maximumHeight(), 200);
+    // At least 200 high, as high as the chart beside it: the texts show whole.
+    EXPECT_EQ(grading->minimumHeight(), 200);
     // Bars that close up into one.
     EXPECT_EQ(manager->ColourBar()->text(), QString(25, '|'));
     EXPECT_EQ(manager->ColourBar()->font().letterSpacingType(), QFont::PercentageSpacing);

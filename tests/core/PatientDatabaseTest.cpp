@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -48,6 +51,35 @@ protected:
              QStringLiteral("resp"), QStringLiteral("12")});
     }
 };
+
+// The patient list reads its ids on a thread of its own; a read of a large
+// list (most of a second for a million patients) holds the file while a
+// patient is saved on the GUI thread, which waits for it instead of failing.
+TEST_F(PatientDatabaseTest, ASaveWaitsForALongReadOnAnotherThread)
+{
+    for (int i = 1; i <= 3; ++i)
+        AddPatient(QStringLiteral("00000000%1").arg(i), QStringLiteral("P"), QStringLiteral("1980-01-01"));
+    std::promise<void> reading;
+    std::thread reader([&reading] {
+        PatientDbConnection connection(PatientDbConnection::Registration::OwnForThread);
+        QSqlQuery query(connection.database());
+        query.exec(QStringLiteral("BEGIN"));
+        query.exec(AllPatients);
+        query.next();  // the file is held for reading from here
+        reading.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        query.finish();
+        QSqlQuery(connection.database()).exec(QStringLiteral("COMMIT"));
+    });
+    reading.get_future().wait();
+    PatientDbConnection connection;
+    QSqlQuery insert(connection.database());
+    EXPECT_TRUE(ExecStatement(insert, QStringLiteral("INSERT INTO BASE_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                              {QStringLiteral("000000004"), QStringLiteral("New"), QStringLiteral("1980-01-01"), 1, 2, 3,
+                               QString(), QString()}));
+    reader.join();
+    EXPECT_EQ(QueryPatients(AllPatients).size(), 4);
+}
 
 TEST_F(PatientDatabaseTest, FreshFolderGetsEmptyTablesAndRecreationKeepsRows)
 {

@@ -5,6 +5,7 @@
 #include "app/ReportFont.h"
 #include "curves/ChartFrame.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -223,6 +224,27 @@ TEST_F(ReviewFrame, TitlesAndFont)
             EXPECT_LE(op.textOrigin.y() + op.descent, 310);
             EXPECT_GT(op.textOrigin.y(), 290);
         }
+    }
+}
+
+// In a chart too short for the y title to read upward from the middle, the
+// title starts lower and stays whole inside the area.
+TEST(ShortFrame, YTitleStaysWholeInsideTheArea)
+{
+    for (const int type : {3, 5, 7, 8, 10}) {
+        PLOT_INFO plot = Plot(12);
+        PaintRecorder recorder{QSize(300, 170)};
+        Paint(type, QRect(0, 0, 300, 170), plot, recorder);
+        bool found = false;
+        for (const PaintOp& op : recorder.texts()) {
+            if (op.transform.isIdentity())
+                continue;  // only the y title is drawn turned
+            found = true;
+            const double advance = QFontMetricsF(op.font, &recorder).horizontalAdvance(op.text);
+            EXPECT_GE(op.textOrigin.y() - advance, 0) << type << " " << op.text.toStdString();
+            EXPECT_LE(op.textOrigin.y(), 170) << type;
+        }
+        EXPECT_TRUE(found) << type;
     }
 }
 

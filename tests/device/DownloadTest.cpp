@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "DeviceFixture.h"
+#include "tests/support/LaptopScreen.h"
 #include "app/AppPaths.h"
 #include "app/CaseInfo.h"
 #include "app/CurveFile.h"
@@ -468,7 +469,7 @@ protected:
             EXPECT_TRUE(WaitUntil([&] { return !shown.isVisible(); }));
             return 0;
         });
-        ButtonWithText(*dialog, "Get data")->click();
+        ButtonWithText(*dialog, GetDataDlg::tr("Get data"))->click();
         return dialog;
     }
 
@@ -711,6 +712,63 @@ TEST_F(DownloadDialogTest, ARecordWhoseSlowTestCannotMoveKeepsItsRows)
     EXPECT_EQ(RelativeFiles(CaseRootPath() + "/" + PatientId).size(), 10);
     EXPECT_EQ(Numbers(dialog->Patients()), QStringList({"4", "4", "4", "4", "4"}));
     EXPECT_EQ(Rows(*dialog)->rowCount(), 5);
+}
+
+// ---- On a laptop's 1366 x 768 screen ---------------------------------------------
+
+TEST_F(DownloadDialogTest, OnALaptopScreenEveryWindowOfTheDownloadShowsWhole)
+{
+    for (const QString& language : laptop::Languages()) {
+        const laptop::ScopedLanguage scoped(language);
+        SCOPED_TRACE(language.toStdString());
+        // Device patient 4: three tests before medication, one after.
+        std::vector<SimRecord> records = StoredTests();
+        records.push_back(Record(4, 1, 14));
+        auto dialog = OpenDownloaded(records);
+        auto* view = Child<QTableView>(*dialog, "devicePatients");
+        view->clicked(view->model()->index(1, 0));
+        EXPECT_TRUE(laptop::ShowMaximised(*dialog));
+        EXPECT_TRUE(laptop::ShowsWhole(*dialog));
+        for (const QTableView* table : dialog->findChildren<QTableView*>())
+            EXPECT_TRUE(laptop::ColumnsWhole(*table)) << table->objectName().toStdString();
+        EXPECT_TRUE(SavePicture(dialog.get(), "laptop-download-dialog-" + language));
+
+        SelectPatientDlg assign(QList<QString>({"4"}), nullptr);
+        laptop::ShowAtOwnSize(assign);
+        auto* patients = Child<QTableView>(assign, "patients");
+        ASSERT_TRUE(WaitUntil([&] { return patients->model() && patients->model()->rowCount() == 1; }));
+        laptop::Settle();
+        EXPECT_TRUE(laptop::FitsWorkArea(assign));
+        EXPECT_TRUE(laptop::ShowsWhole(assign));
+        EXPECT_TRUE(laptop::ColumnsWhole(*patients));
+        EXPECT_TRUE(SavePicture(&assign, "laptop-assign-dialog-" + language));
+        dialog.reset();
+        CloseLink();
+    }
+}
+
+TEST_F(DownloadTest, OnALaptopScreenTheProgressShowsItsStatusWhole)
+{
+    for (const QString& language : laptop::Languages()) {
+        const laptop::ScopedLanguage scoped(language);
+        SCOPED_TRACE(language.toStdString());
+        // A status that names the staging folder takes more than one line.
+        QDir(CaseRootPath()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(StagingRootPath()));
+        Store(StoredTests());
+        ReadOnlyFolder readOnly(StagingRootPath());
+        ASSERT_TRUE(readOnly.holds());
+        QSignalSpy* lists = nullptr;
+        auto dialog = Download(lists);
+        std::unique_ptr<QSignalSpy> owned(lists);
+        ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+        laptop::Settle();
+        EXPECT_TRUE(laptop::FitsWorkArea(*dialog));
+        EXPECT_TRUE(laptop::ShowsWhole(*dialog));
+        EXPECT_TRUE(SavePicture(dialog.get(), "laptop-download-progress-" + language));
+        dialog.reset();
+        CloseLink();
+    }
 }
 
 } // namespace

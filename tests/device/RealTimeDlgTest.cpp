@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "DeviceFixture.h"
+#include "tests/support/LaptopScreen.h"
 #include "app/AppPaths.h"
 #include "app/AppSettings.h"
 #include "app/CaseInfo.h"
@@ -502,6 +503,22 @@ TEST_F(RealTimeTest, TheBtpsCorrectionIsAppliedOnlyWhenTheSettingIsStored)
         CloseLink();
     }
     QFile::remove(SettingsFilePath());
+}
+
+TEST_F(RealTimeTest, OnALaptopScreenEachKindShowsWhole)
+{
+    for (const QString& language : laptop::Languages()) {
+        const laptop::ScopedLanguage scoped(language);
+        for (int kind = 1; kind <= 4; ++kind) {
+            SCOPED_TRACE(QStringLiteral("%1 kind %2").arg(language).arg(kind).toStdString());
+            auto dialog = Open(kind);
+            laptop::Settle();
+            EXPECT_TRUE(laptop::FitsWorkArea(*dialog));
+            EXPECT_TRUE(laptop::ShowsWhole(*dialog));
+            EXPECT_TRUE(SavePicture(dialog.get(), QString("laptop-realtime-kind%1-%2").arg(kind).arg(language)));
+            dialog->close();
+        }
+    }
 }
 
 } // namespace

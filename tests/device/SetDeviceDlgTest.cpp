@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 
 #include "DeviceFixture.h"
+#include "tests/support/LaptopScreen.h"
 #include "app/DeviceEvents.h"
 #include "app/UserPrompts.h"
 #include "device/SetDeviceDlg.h"
@@ -410,6 +411,26 @@ TEST_F(SetDeviceTest, RawStreamModelCalibrates)
     Press(*dialog, "Start");
     ASSERT_TRUE(WaitUntil([&] { return Label(*dialog, "calibrationLabel") == "Calibration success"; }));
     EXPECT_FALSE(dialog->Calibrating());
+}
+
+
+TEST_F(SetDeviceTest, OnALaptopScreenEveryPageShowsWhole)
+{
+    PlugOnDevice(kSimOnDeviceMx35r);
+    for (const QString& language : laptop::Languages()) {
+        const laptop::ScopedLanguage scoped(language);
+        SCOPED_TRACE(language.toStdString());
+        auto dialog = Open();
+        EXPECT_TRUE(laptop::FitsWorkArea(*dialog));
+        // The longest calibration message.
+        Post(*dialog, 1);
+        for (int page = 0; page < 3; ++page) {
+            Child<QListWidget>(*dialog, "pageList")->setCurrentRow(page);
+            laptop::Settle();
+            EXPECT_TRUE(laptop::ShowsWhole(*dialog)) << page;
+            EXPECT_TRUE(SavePicture(dialog.get(), QString("laptop-device-settings-%1-%2").arg(page).arg(language)));
+        }
+    }
 }
 
 } // namespace

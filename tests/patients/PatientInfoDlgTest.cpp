@@ -5,6 +5,7 @@
 #include "patients/PatientInfoDlg.h"
 #include "patients/PatientPhoto.h"
 #include "tests/patients/PatientsTestSupport.h"
+#include "tests/support/LaptopScreen.h"
 #include "tests/support/Screens.h"
 
 #include <QApplication>
@@ -343,6 +344,33 @@ TEST_F(PatientInfoDlgTest, DetailTogglesAndPictures)
     ButtonWithText(*dialog, "Detail>>")->click();
     QApplication::processEvents();
     EXPECT_FALSE(SaveScreen(dialog.get(), "patient-modify").isEmpty());
+}
+
+// Both modes, with the details shown and hidden, fit a laptop screen with
+// every label, field and button whole.
+TEST_F(PatientInfoDlgTest, FitsALaptopScreenWithAndWithoutDetails)
+{
+    AddPatient("000000005", "Li Lei", "1980-01-01", 1, 2, "AB12");
+    for (const bool isNew : {true, false}) {
+        if (isNew) {
+            OpenNew();
+            FillValidForm();
+        } else {
+            OpenModify("000000005");
+        }
+        for (const bool details : {false, true}) {
+            if (details)
+                ButtonWithText(*dialog, "Detail>>")->click();
+            QApplication::processEvents();
+            const QString name = QStringLiteral("laptop-patient-%1%2").arg(isNew ? "new" : "modify", details ? "-detail" : "");
+            EXPECT_FALSE(SaveScreen(dialog.get(), name).isEmpty());
+            EXPECT_TRUE(laptop::FitsWorkArea(*dialog)) << name.toStdString() << " " << dialog->width() << "x" << dialog->height();
+            EXPECT_EQ(laptop::CutItems(*dialog), QStringList()) << name.toStdString();
+            if (details) {
+                EXPECT_GE(Field<QWidget>("detailPanel")->width(), 750) << name.toStdString();
+            }
+        }
+    }
 }
 
 }  // namespace

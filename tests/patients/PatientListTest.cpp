@@ -5,12 +5,14 @@
 #include "app/InterfaceLanguage.h"
 #include "app/UserPrompts.h"
 #include "patients/ManageWidget.h"
+#include "patients/PatientIdLoader.h"
 #include "patients/PatientInfoDlg.h"
 #include "patients/PatientListModel.h"
 #include "patients/SearchCaseDlg.h"
 #include "patients/VisitDlg.h"
 #include "tests/patients/PatientsTestSupport.h"
 #include "tests/support/CraftedIds.h"
+#include "tests/support/LaptopScreen.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/Screens.h"
 
@@ -65,6 +67,22 @@ protected:
         list->show();
         QSignalSpy loaded(list.get(), &ManageWidget::SendSelectCase);
         ASSERT_TRUE(loaded.wait(5000));
+    }
+
+    // Runs step and waits until the list shows the rows it then asked for.
+    void AndLoad(const std::function<void()>& step)
+    {
+        QSignalSpy loaded(list.get(), &ManageWidget::ListLoaded);
+        step();
+        ASSERT_TRUE(loaded.wait(5000));
+    }
+    void ClickPeriod(const QString& text)
+    {
+        AndLoad([this, &text] { QTest::mouseClick(Period(text), Qt::LeftButton); });
+    }
+    void Click(const QString& button)
+    {
+        AndLoad([this, &button] { ButtonWithText(*list, button)->click(); });
     }
 
     QTableView* Table() const { return list->findChild<QTableView*>("patients"); }
@@ -148,8 +166,25 @@ TEST_F(PatientListTest, CellsShowIdNameAgeSexAndNation)
     }
     EXPECT_FALSE(Table()->model()->flags(Table()->model()->index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_FALSE(Table()->verticalHeader()->isVisible());
-    EXPECT_EQ(Table()->columnWidth(1), 100);
+    EXPECT_GE(Table()->columnWidth(1), 100);
     EXPECT_FALSE(SaveScreen(list.get(), "patient-list").isEmpty());
+}
+
+// A list reads the patients when it is first shown or asked to: the main
+// window's list that is never shown reads nothing.
+TEST_F(PatientListTest, AListLoadsWhenItIsFirstShownOrAskedFor)
+{
+    AddThreePatients();
+    ManageWidget hidden(true, nullptr);
+    QSignalSpy hiddenChose(&hidden, &ManageWidget::SendSelectCase);
+    Open(true);
+    EXPECT_TRUE(hiddenChose.isEmpty()) << "a list never shown chooses nobody";
+    auto* hiddenRows = hidden.findChild<QTableView*>("patients")->model();
+    EXPECT_EQ(hiddenRows->rowCount(), 0);
+
+    hidden.UpdatePatientList();
+    ASSERT_TRUE(!hiddenChose.isEmpty() || hiddenChose.wait(5000)) << "asked for, it loads";
+    EXPECT_EQ(hiddenRows->rowCount(), 3);
 }
 
 TEST_F(PatientListTest, TheReducedFormChoosesOnlyOnAClick)
@@ -170,7 +205,7 @@ TEST_F(PatientListTest, TheReducedFormChoosesOnlyOnAClick)
     ClickRow(1);
     EXPECT_EQ(emitted.last().BASE_ID, "000000002");
     EXPECT_EQ(emitted.last().CITY, "Town two");
-    QTest::mouseClick(Period("Current day"), Qt::LeftButton);
+    ClickPeriod("Current day");
     EXPECT_TRUE(emitted.last().BASE_ID.isEmpty()) << "a reload chooses nobody";
     EXPECT_EQ(ListedIds(), QStringList({"000000002"}));
 }
@@ -191,13 +226,13 @@ TEST_F(PatientListTest, APeriodClickFiltersKeepsTheRowAndIsRemembered)
     Open(true);
     EXPECT_EQ(CheckedPeriods(), QStringList({"All"}));
     ClickRow(1);
-    QTest::mouseClick(Period("Current week"), Qt::LeftButton);
+    ClickPeriod("Current week");
     EXPECT_EQ(ListedIds(), QStringList({"000000002"})) << "last week's visit is not this week's";
     EXPECT_EQ(emitted.last().BASE_ID, "000000002") << "the current row, clamped";
     EXPECT_EQ(IniFile(SettingsFilePath()).readInt("record/index", -1), 1);
     EXPECT_EQ(CheckedPeriods(), QStringList({"Current week"}));
 
-    QTest::mouseClick(Period("Current month"), Qt::LeftButton);
+    ClickPeriod("Current month");
     EXPECT_EQ(ListedIds(), QStringList({"000000002", "000000003"}));
     EXPECT_EQ(emitted.last().BASE_ID, "000000002");
 
@@ -216,7 +251,7 @@ TEST_F(PatientListTest, AStoredPeriodOutsideTheRangeListsNothing)
     EXPECT_TRUE(CheckedPeriods().isEmpty());
     EXPECT_EQ(Rows(), 0);
     EXPECT_TRUE(emitted.last().BASE_ID.isEmpty());
-    QTest::mouseClick(Period("All"), Qt::LeftButton);
+    ClickPeriod("All");
     EXPECT_EQ(Rows(), 3);
 }
 
@@ -226,7 +261,7 @@ TEST_F(PatientListTest, ASearchFollowsTheDialogAndLeavesNoPeriodChecked)
     Open(true);
     ScopedDialogResponder dialogs([this](QDialog& dialog) {
         EXPECT_NE(qobject_cast<SearchCaseDlg*>(&dialog), nullptr);
-        dialog.findChild<QLineEdit*>("name")->setText("Han");
+        AndLoad([&dialog] { dialog.findChild<QLineEdit*>("name")->setText("Han"); });
         EXPECT_EQ(ListedIds(), QStringList({"000000002"})) << "the list follows while the dialog is open";
         EXPECT_EQ(emitted.last().BASE_ID, "000000002");
         ButtonWithText(dialog, "Close")->click();
@@ -237,11 +272,43 @@ TEST_F(PatientListTest, ASearchFollowsTheDialogAndLeavesNoPeriodChecked)
     EXPECT_EQ(ListedIds(), QStringList({"000000002"})) << "the result stays";
     EXPECT_TRUE(CheckedPeriods().isEmpty());
 
-    QTest::mouseClick(Period("Current month"), Qt::LeftButton);
+    ClickPeriod("Current month");
     EXPECT_EQ(CheckedPeriods(), QStringList({"Current month"}));
     EXPECT_EQ(ListedIds(), QStringList({"000000002", "000000003"}));
-    QTest::mouseClick(Period("All"), Qt::LeftButton);
+    ClickPeriod("All");
     EXPECT_EQ(CheckedPeriods(), QStringList({"All"})) << "exclusive again";
+}
+
+// Keys typed into the search return at once: the list is read on another
+// thread, and of keys typed while a search is read only the last one's list
+// is shown, the one the query of the whole text gives.
+TEST_F(PatientListTest, TypedKeysReturnBeforeTheirSearchAndOnlyTheLastListIsShown)
+{
+    AddThreePatients();
+    AddPatient("000000004", "Hannah Zhang", "1985-02-03", 1, 2);
+    AddVisit("000000004", "2024-05-20");
+    Open(true);
+    emitted.clear();
+    ScopedDialogResponder dialogs([this](QDialog& dialog) {
+        QLineEdit* name = dialog.findChild<QLineEdit*>("name");
+        QSignalSpy chosen(list.get(), &ManageWidget::SendSelectCase);
+        for (const char* text : {"H", "Ha", "Han", "Han "})
+            name->setText(text);
+        EXPECT_EQ(ListedIds().size(), 4) << "no search was read on the GUI thread";
+        EXPECT_TRUE(chosen.isEmpty());
+        EXPECT_TRUE(chosen.wait(5000));
+        return 0;
+    });
+    ButtonWithText(*list, "Search")->click();
+    SearchCriteria criteria;
+    criteria.name = "Han ";
+    criteria.birthday = {Wednesday.addYears(-100), Wednesday};
+    criteria.visits = {Wednesday.addMonths(-3), Wednesday};
+    const PatientQuery search = SearchQuery(criteria);
+    ASSERT_EQ(IdsOf(search.statement, search.values), QStringList({"000000002"}));
+    EXPECT_EQ(ListedIds(), IdsOf(search.statement, search.values));
+    ASSERT_EQ(emitted.size(), 1) << "the lists of the earlier keys are not shown";
+    EXPECT_EQ(emitted.last().BASE_ID, "000000002");
 }
 
 TEST_F(PatientListTest, MoreAfterASearchShowsThePeriodAgain)
@@ -253,7 +320,7 @@ TEST_F(PatientListTest, MoreAfterASearchShowsThePeriodAgain)
             dialog.findChild<QLineEdit*>("name")->setText("Meimei");
             return 0;
         });
-        ButtonWithText(*list, "Search")->click();
+        Click("Search");
     }
     ASSERT_EQ(ListedIds(), QStringList({"000000002"}));
     PATIENT_INFO given;
@@ -266,7 +333,7 @@ TEST_F(PatientListTest, MoreAfterASearchShowsThePeriodAgain)
         given.CITY = dialog.findChild<QLineEdit*>("city")->text();
         return 0;
     });
-    ButtonWithText(*list, "More")->click();
+    Click("More");
     EXPECT_EQ(more.ran(), QStringList({"PatientInfoDlg"}));
     EXPECT_EQ(given.NAME, "Han Meimei");
     EXPECT_EQ(given.CITY, "Town two");
@@ -323,7 +390,7 @@ TEST_F(PatientListTest, DeleteRemovesThePatientAndSetsItsFolderAside)
     EXPECT_EQ(Rows(), 3);
     emitted.clear();
     ScopedPromptResponder prompts;
-    ButtonWithText(*list, "Delete")->click();
+    Click("Delete");
     EXPECT_EQ(prompts.askedTexts(), QStringList({"Are you sure delete the patient's info?"}));
     EXPECT_EQ(ListedIds(), QStringList({"000000001", "000000002"}));
     ASSERT_EQ(emitted.size(), 2);
@@ -334,7 +401,7 @@ TEST_F(PatientListTest, DeleteRemovesThePatientAndSetsItsFolderAside)
     EXPECT_EQ(ReadBytes(CaseRootPath() + "/000000003_delete1/2024-05-14/fvc/pre/t1.dt"), "curve");
 
     ClickRow(0);
-    ButtonWithText(*list, "Delete")->click();
+    Click("Delete");
     EXPECT_EQ(prompts.askedTexts().size(), 2) << "a patient without a folder is no error";
     EXPECT_EQ(ListedIds(), QStringList({"000000002"}));
 }
@@ -367,7 +434,7 @@ TEST_F(PatientListTest, APatientWhoseIdNamesNoFolderIsListedGetsNoVisitCardAndCa
     for (const QString& id : crafted) {
         ClickRow(ListedIds().indexOf(id));
         ScopedPromptResponder prompts;
-        ButtonWithText(*list, "Delete")->click();
+        Click("Delete");
         EXPECT_EQ(prompts.askedTexts(), QStringList({"Are you sure delete the patient's info?"})) << Printable(id);
         EXPECT_EQ(CountRows("BASE_PATIENT_INFO", id), 0) << Printable(id);
     }
@@ -405,7 +472,7 @@ TEST_F(PatientListTest, ANewPatientBecomesTheChosenOneOnlyWhenItsIdIsGiven)
         Open(true);
         ClickRow(0);
         AddPatient("000000004", "New One");
-        list->UpdatePatientList(c.id);
+        AndLoad([this, &c] { list->UpdatePatientList(c.id); });
         EXPECT_EQ(Rows(), 4);
         EXPECT_EQ(emitted.last().BASE_ID, c.chosen);
         EXPECT_EQ(SelectedRow(), c.row);
@@ -426,7 +493,7 @@ TEST_F(PatientListTest, MoreSelectsAgainTheRowItWasOpenedFor)
         name = dialog.findChild<QLineEdit*>("name")->text();
         return 0;
     });
-    ButtonWithText(*list, "More")->click();
+    Click("More");
     EXPECT_EQ(name, "Li Lei");
     EXPECT_EQ(SelectedRow(), 0);
     ASSERT_FALSE(emitted.isEmpty());
@@ -473,7 +540,7 @@ TEST_F(PatientListTest, ALockedDatabaseIsSaidAndTheListComesBackAfterwards)
         ASSERT_TRUE(locker.open());
         QSqlQuery lock(locker);
         ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE")) << lock.lastError().text().toStdString();
-        list->UpdatePatientList();
+        AndLoad([this] { list->UpdatePatientList(); });
         EXPECT_TRUE(LoadError()->isVisible());
         EXPECT_TRUE(LoadError()->text().contains("database is locked")) << LoadError()->text().toStdString();
         EXPECT_TRUE(emitted.last().BASE_ID.isEmpty());
@@ -481,19 +548,27 @@ TEST_F(PatientListTest, ALockedDatabaseIsSaidAndTheListComesBackAfterwards)
         locker.close();
     }
     QSqlDatabase::removeDatabase("locker");
-    list->UpdatePatientList();
+    AndLoad([this] { list->UpdatePatientList(); });
     EXPECT_FALSE(LoadError()->isVisible());
     EXPECT_EQ(Rows(), 3);
 }
 
-class PatientListModelTest : public PatientsTest {};
+class PatientListModelTest : public PatientsTest {
+protected:
+    static PatientIdList ReadIds(const PatientQuery& query)
+    {
+        const PatientIdLoad load = ReadPatientIds(query);
+        EXPECT_TRUE(load.ok) << load.error.toStdString();
+        return load.ids;
+    }
+};
 
 TEST_F(PatientListModelTest, RecordsAreFetchedAPageAtATimeWhenAsked)
 {
     RunStatement("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
                  "INSERT INTO BASE_PATIENT_INFO (BASE_ID, NAME) SELECT printf('%09d', i), 'stored' FROM n");
     PatientListModel model;
-    ASSERT_TRUE(model.Load(PeriodQuery(PeriodAll, Wednesday)));
+    model.SetIds(ReadIds(PeriodQuery(PeriodAll, Wednesday)));
     EXPECT_EQ(model.rowCount(), 250);
     RunStatement("UPDATE BASE_PATIENT_INFO SET NAME = 'after the load'");
     EXPECT_EQ(model.Patient(0).NAME, "after the load") << "a load fetches the ids only";
@@ -515,7 +590,7 @@ TEST_F(PatientListModelTest, OnlyTheLastEightPagesAreKept)
     RunStatement("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
                  "INSERT INTO BASE_PATIENT_INFO (BASE_ID, NAME) SELECT printf('%09d', i), 'stored' FROM n");
     PatientListModel model;
-    ASSERT_TRUE(model.Load(PeriodQuery(PeriodAll, Wednesday)));
+    model.SetIds(ReadIds(PeriodQuery(PeriodAll, Wednesday)));
     for (int page = 0; page < 8; ++page)
         model.Patient(page * PatientListModel::PageSize);
     RunStatement("UPDATE BASE_PATIENT_INFO SET NAME = 'changed'");
@@ -525,17 +600,22 @@ TEST_F(PatientListModelTest, OnlyTheLastEightPagesAreKept)
     EXPECT_EQ(model.Patient(700).NAME, "stored");
 }
 
-TEST_F(PatientListModelTest, AFailingStatementEmptiesTheListWithTheReason)
+TEST_F(PatientListModelTest, AFailingStatementGivesNoIdsButTheReason)
 {
     AddPatient("000000001", "P");
     PatientListModel model;
-    ASSERT_TRUE(model.Load(PeriodQuery(PeriodAll, Wednesday)));
-    EXPECT_FALSE(model.Load({"SELECT * FROM NO_SUCH_TABLE", {}}));
+    model.SetIds(ReadIds(PeriodQuery(PeriodAll, Wednesday)));
+    ASSERT_EQ(model.rowCount(), 1);
+    const PatientIdLoad failed = ReadPatientIds({"SELECT * FROM NO_SUCH_TABLE", {}});
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.ids.isEmpty());
+    EXPECT_TRUE(failed.error.contains("no such table")) << failed.error.toStdString();
+    model.SetIds(failed.ids);
     EXPECT_EQ(model.rowCount(), 0);
-    EXPECT_TRUE(model.errorText().contains("no such table")) << model.errorText().toStdString();
-    EXPECT_TRUE(model.Load({}));
-    EXPECT_EQ(model.rowCount(), 0);
-    EXPECT_TRUE(model.errorText().isEmpty());
+    const PatientIdLoad none = ReadPatientIds({});
+    EXPECT_TRUE(none.ok);
+    EXPECT_TRUE(none.ids.isEmpty());
+    EXPECT_TRUE(none.error.isEmpty());
 }
 
 }  // namespace
@@ -575,12 +655,16 @@ TEST_F(ChineseWindowsTest, TextsFollowTheLanguage)
     ButtonWithText(patient, QString::fromUtf8("详细>>"))->click();
     QApplication::processEvents();
     EXPECT_FALSE(SaveScreen(&patient, "patient-new-chinese").isEmpty());
+    EXPECT_TRUE(laptop::FitsWorkArea(patient)) << patient.width() << "x" << patient.height();
+    EXPECT_EQ(laptop::CutItems(patient), QStringList());
 
     AddVisit("000000001", "2024-05-01");
     VisitDlg card("000000001", "Li Lei", nullptr);
     card.show();
     QApplication::processEvents();
     EXPECT_FALSE(SaveScreen(&card, "visit-card-chinese").isEmpty());
+    EXPECT_TRUE(laptop::FitsWorkArea(card)) << card.width() << "x" << card.height();
+    EXPECT_EQ(laptop::CutItems(card), QStringList());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "app/AppPaths.h"
 #include "patients/SearchCaseDlg.h"
 #include "tests/patients/PatientsTestSupport.h"
+#include "tests/support/LaptopScreen.h"
 #include "tests/support/Screens.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -134,6 +136,14 @@ TEST_F(SearchCaseDlgTest, Picture)
 {
     dialog->show();
     EXPECT_FALSE(SaveScreen(dialog.get(), "search-dialog").isEmpty());
+}
+
+TEST_F(SearchCaseDlgTest, FitsALaptopScreenWithEveryFieldWhole)
+{
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(laptop::FitsWorkArea(*dialog)) << dialog->width() << "x" << dialog->height();
+    EXPECT_EQ(laptop::CutItems(*dialog), QStringList());
 }
 
 }  // namespace

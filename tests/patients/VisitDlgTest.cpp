@@ -4,6 +4,7 @@
 #include "patients/VisitDlg.h"
 #include "patients/VisitRecords.h"
 #include "tests/patients/PatientsTestSupport.h"
+#include "tests/support/LaptopScreen.h"
 #include "tests/support/Screens.h"
 
 #include <QAction>
@@ -283,6 +284,25 @@ TEST_F(VisitDlgTest, AFailedDeleteIsSaidAndTheCardStays)
     ButtonWithText(*dialog, "Delete")->click();
     EXPECT_EQ(prompts.askedTexts(), QStringList({"Are you sure delete the visit info?", "Failed to delete the visit info"}));
     EXPECT_EQ(HistoryDates(), QStringList({"2024-01-10"}));
+}
+
+// The new card and the history, with a photo and dates, fit a laptop screen
+// with every label, field and button whole.
+TEST_F(VisitDlgTest, FitsALaptopScreenInBothModes)
+{
+    AddVisit(Id, "2024-03-01", "V7", 172, 68);
+    AddVisit(Id, "2024-05-20", "OPD-2024-05-0117", 172, 67);
+    Open("Zhang Wei");
+    for (const bool history : {false, true}) {
+        if (history)
+            Action("History visit")->trigger();
+        QApplication::processEvents();
+        const QString name = history ? "laptop-visit-card-history" : "laptop-visit-card-new";
+        EXPECT_FALSE(SaveScreen(dialog.get(), name).isEmpty());
+        EXPECT_TRUE(laptop::FitsWorkArea(*dialog)) << name.toStdString() << " " << dialog->width() << "x" << dialog->height();
+        EXPECT_EQ(laptop::CutItems(*dialog), QStringList()) << name.toStdString();
+    }
+    EXPECT_EQ(laptop::CutCells(*Field<QListWidget>("history")), QStringList());
 }
 
 }  // namespace

@@ -1,0 +1,168 @@
+#include "patients/PatientIdList.h"
+#include "patients/PatientIdLoader.h"
+#include "tests/patients/PatientsTestSupport.h"
+
+#include <QMutex>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+PatientIdList IdList(const QStringList& ids)
+{
+    PatientIdList list;
+    for (const QString& id : ids)
+        list.append(id);
+    return list;
+}
+
+QStringList Texts(const PatientIdList& ids)
+{
+    QStringList texts;
+    for (int i = 0; i < ids.size(); ++i)
+        texts << ids.at(i);
+    return texts;
+}
+
+TEST(PatientIdListTest, KeepsEveryIdAsItWasInOrder)
+{
+    const struct {
+        const char* what;
+        QStringList ids;
+    } cases[] = {
+        {"nine digits", {"000000001", "000000012", "999999999", "000000012"}},
+        {"another text among them", {"000000001", "12", "", "000000003", QString::fromUtf8("患者 7")}},
+        {"another text first", {"00000000x", "000000002", "0000000010"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PatientIdList list = IdList(c.ids);
+        EXPECT_EQ(list.size(), c.ids.size());
+        EXPECT_EQ(Texts(list), c.ids);
+        EXPECT_EQ(list.mid(1, 2), QVariantList({c.ids.at(1), c.ids.at(2)}));
+        EXPECT_EQ(list.mid(c.ids.size() - 1, 5), QVariantList({c.ids.last()})) << "cut at the end";
+    }
+    EXPECT_TRUE(PatientIdList().isEmpty());
+    EXPECT_TRUE(PatientIdList().mid(0, 5).isEmpty());
+}
+
+// One QString an id took some 70 bytes.
+TEST(PatientIdListTest, IdsTakeFewBytes)
+{
+    constexpr int Count = 100000;
+    PatientIdList list;
+    for (int i = 1; i <= Count; ++i)
+        list.append(PatientIdText(i));
+    EXPECT_LE(list.memoryUse(), 2 * 4 * Count) << "nine digits: a number each";
+    list.append("P-1");
+    EXPECT_LE(list.memoryUse(), 2 * (9 * 2 + 4) * (Count + 1)) << "else one text";
+    EXPECT_EQ(list.at(0), "000000001");
+    EXPECT_EQ(list.at(Count - 1), PatientIdText(Count));
+    EXPECT_EQ(list.at(Count), "P-1");
+}
+
+// A read that notes each query and its thread, waiting at a gate.
+class GatedRead {
+public:
+    PatientIdLoad Read(const PatientQuery& query)
+    {
+        {
+            QMutexLocker lock(&mutex);
+            queries << query.statement;
+            threads << QThread::currentThread();
+        }
+        started.release();
+        gate.acquire();
+        PatientIdLoad load;
+        load.ids.append(query.statement);
+        return load;
+    }
+    QStringList Queries()
+    {
+        QMutexLocker lock(&mutex);
+        return queries;
+    }
+    QList<QThread*> Threads()
+    {
+        QMutexLocker lock(&mutex);
+        return threads;
+    }
+
+    QSemaphore started;
+    QSemaphore gate;
+
+private:
+    QMutex mutex;
+    QStringList queries;
+    QList<QThread*> threads;
+};
+
+QStringList LoadedIds(const QSignalSpy& loaded, int index)
+{
+    return Texts(loaded.at(index).at(0).value<PatientIdLoad>().ids);
+}
+
+// Keys typed while a search is read: the queries asked for meanwhile are
+// never read but the last, and the first one's ids are dropped.
+TEST(PatientIdLoaderTest, OnlyTheNewestQueryIsReadNextAndHandedBack)
+{
+    GatedRead read;
+    PatientIdLoader loader(nullptr, [&read](const PatientQuery& query) { return read.Read(query); });
+    // Whatever was read, the loader's thread is let go before the loader waits for it.
+    const std::unique_ptr<QSemaphore, void (*)(QSemaphore*)> openAtTheEnd(&read.gate,
+                                                                            [](QSemaphore* gate) { gate->release(100); });
+    QSignalSpy loaded(&loader, &PatientIdLoader::Loaded);
+    loader.Load({"H", {}});
+    read.started.acquire();
+    for (const char* query : {"Ha", "Han", "Hann"})
+        loader.Load({query, {}});
+    read.gate.release(2);
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(LoadedIds(loaded, 0), QStringList({"Hann"})) << "the ids of the superseded query are dropped";
+    EXPECT_EQ(read.Queries(), QStringList({"H", "Hann"}));
+    for (QThread* thread : read.Threads())
+        EXPECT_NE(thread, QThread::currentThread()) << "read off the GUI thread";
+
+    // A query asked for once the last was handed back is read in turn.
+    loader.Load({"Hannah", {}});
+    read.gate.release();
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(loaded.size(), 2);
+    EXPECT_EQ(LoadedIds(loaded, 1), QStringList({"Hannah"}));
+}
+
+class ReadPatientIdsTest : public PatientsTest {};
+
+// On the loader's thread, through a connection of its own, the ids of the
+// period and search queries are those of the queries themselves.
+TEST_F(ReadPatientIdsTest, TheIdsOfTheQueryInItsOrder)
+{
+    for (const char* id : {"000000003", "000000001", "000000002", "000000004"}) {
+        AddPatient(QString::fromLatin1(id), QStringLiteral("Name %1").arg(id));
+        AddVisit(QString::fromLatin1(id), id[8] == '4' ? "2024-01-02" : "2024-05-21");
+    }
+    AddPatient("P'7", "Crafted");
+    SearchCriteria search;
+    search.name = QStringLiteral("Name 00000000");
+    search.birthday = {Wednesday.addYears(-100), Wednesday};
+    search.visits = {Wednesday.addDays(-7), Wednesday};
+    const PatientQuery queries[] = {PeriodQuery(PeriodAll, Wednesday), PeriodQuery(PeriodWeek, Wednesday),
+                                    SearchQuery(search)};
+    PatientIdLoader loader;
+    QSignalSpy loaded(&loader, &PatientIdLoader::Loaded);
+    for (const PatientQuery& query : queries) {
+        SCOPED_TRACE(query.statement.toStdString());
+        loader.Load(query);
+        ASSERT_TRUE(loaded.wait(5000));
+        const PatientIdLoad load = loaded.takeLast().at(0).value<PatientIdLoad>();
+        EXPECT_TRUE(load.ok);
+        EXPECT_EQ(Texts(load.ids), IdsOf(query.statement, query.values));
+    }
+    EXPECT_EQ(IdsOf(queries[0].statement, queries[0].values).size(), 5);
+    EXPECT_EQ(IdsOf(queries[2].statement, queries[2].values).size(), 3);
+}
+
+}  // namespace
