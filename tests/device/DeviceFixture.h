@@ -25,6 +25,7 @@
 #include "SimOnDeviceModels.h"
 #include "ShortTimeouts.h"
 #include "Flowgate.h"
+#include "app/DeviceEvents.h"
 #include "app/FlowgateLoader.h"
 #include "tests/support/Screens.h"
 #include "tests/support/Widgets.h"
@@ -98,6 +99,13 @@ inline void GoesOnPastItsStop(spirosim::SimSpirometer& device, std::uint8_t comm
         d.answer(spirosim::MakePacket(0xD0, {0}));
         d.beginRun([](const spirosim::Bytes&) { return true; }, packet);
     });
+}
+
+// A status code posted to the target as the library's callback does, and handled.
+inline void HandleStatus(PostTarget target, int code)
+{
+    PostStatus(target, code, 0);
+    QCoreApplication::sendPostedEvents(nullptr, StatusEventType);
 }
 
 // The export of that name, for what the library says of its runs.

@@ -128,6 +128,22 @@ protected:
         return dialog;
     }
 
+    // Once the dialog has a test, the device answers no further record, and
+    // takes the end or abort of the download for the start of a stream
+    // without end. False when no test came.
+    bool GoesOnPastTheStop(const GetDataProgressDlg& dialog)
+    {
+        if (!WaitUntil([&] { return dialog.findChild<QProgressBar*>()->value() >= 1; }))
+            return false;
+        SimSpirometer& device = onDevice->device();
+        device.setHandler(0x92, [](SimSpirometer&, const Bytes&) {});
+        device.setHandler(0x91, [](SimSpirometer& d, const Bytes& request) {
+            if (request[1] >= 125)
+                d.beginRun([](const Bytes&) { return true; }, [](int) { return MakePacket(0xF7, {}); });
+        });
+        return true;
+    }
+
     static QList<MY_PATINFO> LastList(const QSignalSpy& lists)
     {
         return lists.isEmpty() ? QList<MY_PATINFO>() : lists.last().at(0).value<QList<MY_PATINFO>>();
@@ -293,15 +309,8 @@ TEST_F(DownloadTest, TheWindowNeverWaitsForTheDownloadToStop)
         QSignalSpy* lists = nullptr;
         auto dialog = Download(lists);
         std::unique_ptr<QSignalSpy> owned(lists);
-        ASSERT_TRUE(WaitUntil([&] { return dialog->findChild<QProgressBar*>()->value() >= 1; }));
-        // The device answers no further record, and takes the end or abort
-        // of the download for the start of a stream without end.
+        ASSERT_TRUE(GoesOnPastTheStop(*dialog));
         SimSpirometer& device = onDevice->device();
-        device.setHandler(0x92, [](SimSpirometer&, const Bytes&) {});
-        device.setHandler(0x91, [](SimSpirometer& d, const Bytes& request) {
-            if (request[1] >= 125)
-                d.beginRun([](const Bytes&) { return true; }, [](int) { return MakePacket(0xF7, {}); });
-        });
 
         const GuiThreadPauses pauses;
         c.stop(*dialog, foreign);
@@ -318,6 +327,23 @@ TEST_F(DownloadTest, TheWindowNeverWaitsForTheDownloadToStop)
         dialog.reset();
         CloseLink();
     }
+}
+
+// A stopping window finishes on the download's end code, not on another
+// code it still takes.
+TEST_F(DownloadTest, TheDownloadsEndCodeFinishesTheStop)
+{
+    const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
+    Store(ManyTests()).setRecordDelay(40);
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(GoesOnPastTheStop(*dialog));
+    dialog->close();
+    HandleStatus(PostTarget::UploadDialog, UPLOAD_FAILED);
+    EXPECT_TRUE(dialog->isVisible());
+    HandleStatus(PostTarget::UploadDialog, UPLOAD_STOPPED);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 // Every staged .dt has its .xml and the other way round.

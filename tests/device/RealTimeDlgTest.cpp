@@ -362,6 +362,22 @@ TEST_F(HeldRun, TheWindowNeverWaitsForARunToStop)
     }
 }
 
+// A stopping window finishes on the run's end code, not on another code it
+// still takes.
+TEST_F(HeldRun, TheRunsEndCodeFinishesTheStop)
+{
+    const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
+    GoesOnPastItsStop(PlugOnDevice(kSimOnDeviceMx35r).device(), 0xA0,
+                      [](int n) { return SamplePacket(n, SimSample{20 * n, 100, 50}); });
+    auto dialog = Open(1);
+    ASSERT_TRUE(WaitUntil([&] { return dialog->Samples().size() > 20; }));
+    dialog->close();
+    HandleStatus(PostTarget::RealTimeDialog, REALTIME_STREAMING);
+    EXPECT_TRUE(dialog->isVisible());
+    HandleStatus(PostTarget::RealTimeDialog, REALTIME_LINK_LOST);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
 TEST_F(RealTimeTest, PictureOfEachKindDuringARun)
 {
     // Streams that stop before their end, so the dialog is caught drawing.

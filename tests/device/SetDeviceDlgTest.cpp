@@ -9,6 +9,7 @@
 #include "DeviceFixture.h"
 #include "tests/support/LaptopScreen.h"
 #include "app/DeviceEvents.h"
+#include "device/DeviceStatus.h"
 #include "app/UserPrompts.h"
 #include "device/SetDeviceDlg.h"
 
@@ -387,6 +388,23 @@ TEST_F(SetDeviceTest, TheWindowNeverWaitsForACalibrationToStop)
         dialog.reset();
         CloseLink();
     }
+}
+
+// A window closing during a calibration closes on its end code, not on
+// another code it still takes.
+TEST_F(SetDeviceTest, TheCalibrationsEndCodeFinishesTheStop)
+{
+    const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
+    PlugOnDevice(kSimOnDeviceMx35r);
+    GoesOnPastItsStop(Sim(), 0x8A, [](int) { return MakePacket(0xFA, {0, 1}); });
+    auto dialog = Open();
+    Press(*dialog, "Start");
+    ASSERT_TRUE(WaitUntil([&] { return dialog->Calibrating() && Sim().requestCount(0x8A) == 1; }));
+    dialog->close();
+    Post(*dialog, 1);
+    EXPECT_TRUE(dialog->isVisible());
+    Post(*dialog, CalibrationStopped);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(SetDeviceTest, ATimeoutStopsTheCalibrationTheDeviceStillRuns)
