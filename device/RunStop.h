@@ -2,9 +2,9 @@
 
 #include <QTimer>
 
-class QWidget;
-
 #include <functional>
+
+class QWidget;
 
 // Stops a run of the device link for a window that must not wait on it: the
 // stop is asked for, and what is to follow it runs once the run's last
