@@ -339,7 +339,8 @@ TEST_F(DownloadTest, TheDownloadsEndCodeFinishesTheStop)
     auto dialog = Download(lists);
     std::unique_ptr<QSignalSpy> owned(lists);
     ASSERT_TRUE(GoesOnPastTheStop(*dialog));
-    dialog->close();
+    // Escape closes as the close button does.
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
     HandleStatus(PostTarget::UploadDialog, UPLOAD_FAILED);
     EXPECT_TRUE(dialog->isVisible());
     HandleStatus(PostTarget::UploadDialog, UPLOAD_STOPPED);

@@ -371,7 +371,8 @@ TEST_F(HeldRun, TheRunsEndCodeFinishesTheStop)
                       [](int n) { return SamplePacket(n, SimSample{20 * n, 100, 50}); });
     auto dialog = Open(1);
     ASSERT_TRUE(WaitUntil([&] { return dialog->Samples().size() > 20; }));
-    dialog->close();
+    // Escape closes as the close button does.
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
     HandleStatus(PostTarget::RealTimeDialog, REALTIME_STREAMING);
     EXPECT_TRUE(dialog->isVisible());
     HandleStatus(PostTarget::RealTimeDialog, REALTIME_LINK_LOST);

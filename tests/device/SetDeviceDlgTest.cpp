@@ -400,7 +400,8 @@ TEST_F(SetDeviceTest, TheCalibrationsEndCodeFinishesTheStop)
     auto dialog = Open();
     Press(*dialog, "Start");
     ASSERT_TRUE(WaitUntil([&] { return dialog->Calibrating() && Sim().requestCount(0x8A) == 1; }));
-    dialog->close();
+    // Escape closes as the close button does.
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
     Post(*dialog, 1);
     EXPECT_TRUE(dialog->isVisible());
     Post(*dialog, CalibrationStopped);
