@@ -35,3 +35,8 @@ void ShowConnection(QLabel& label, bool connected)
                         : QCoreApplication::translate("QObject", "Check the communication line"),
               !connected);
 }
+
+void ShowDeviceStopping(QLabel& label)
+{
+    ShowState(label, QCoreApplication::translate("QObject", "Stopping the device..."), false);
+}

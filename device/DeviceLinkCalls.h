@@ -24,3 +24,5 @@ QString DeviceText(GetDevNameFunc function);
 void ShowState(QLabel& label, const QString& text, bool alarm);
 // "Device connected" in black or "Check the communication line" in red.
 void ShowConnection(QLabel& label, bool connected);
+// A run of the device is being stopped: the window waits for its end.
+void ShowDeviceStopping(QLabel& label);

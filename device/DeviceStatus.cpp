@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "Flowgate.h"
+
 namespace {
 
 const char* const FailPicture = ":/images/fail.png";
@@ -27,6 +29,16 @@ RealTimeStatusView RealTimeStatus(int code)
     default:
         return {};
     }
+}
+
+bool EndsRealTimeRun(int code)
+{
+    return code == REALTIME_START_FAILED || code == REALTIME_LINK_LOST || code == REALTIME_ENDED;
+}
+
+bool EndsUpload(int code)
+{
+    return code == UPLOAD_ENDED || code == UPLOAD_STOPPED || code == UPLOAD_NO_RECORD;
 }
 
 CalibrationStatusView CalibrationStatus(int code)
@@ -56,7 +68,7 @@ CalibrationStatusView CalibrationStatus(int code)
         set(Run::Ended, Text::Fixed, QT_TRANSLATE_NOOP("QObject", "Calibration success"));
         view.sharedText = true;
         break;
-    case 37: set(Run::Ended, Text::CancelOrVolume, nullptr); break;
+    case CalibrationStopped: set(Run::Ended, Text::CancelOrVolume, nullptr); break;
     case 38:
         set(Run::Ended, Text::Fixed, QT_TRANSLATE_NOOP("SetDeviceDlg", "Scaler timeout"));
         view.stopFirst = true;

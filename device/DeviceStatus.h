@@ -16,6 +16,16 @@ struct RealTimeStatusView {
 // a result) show the Restart button; 10 to 14 the outcomes of the analysis.
 RealTimeStatusView RealTimeStatus(int code);
 
+// The calibration code of the device's answer to a stop.
+constexpr int CalibrationStopped = 37;
+
+// The codes of a run's last callback (after a stop asked without waiting, it
+// is the only one that comes): real time 4, 5 and 6; upload 6, 23 and 24.
+// An upload's code 0 is not among them: it may come before its 6. A
+// calibration ends on the codes whose view has Run::Ended.
+bool EndsRealTimeRun(int code);
+bool EndsUpload(int code);
+
 // A calibration code on the device settings dialog.
 struct CalibrationStatusView {
     enum class Run { Unchanged, Running, Ended };

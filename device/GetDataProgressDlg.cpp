@@ -17,6 +17,7 @@
 #include "app/FlowgateLoader.h"
 #include "app/TestFilePair.h"
 #include "device/DeviceLinkCalls.h"
+#include "device/DeviceStatus.h"
 #include "device/HidDeviceMonitor.h"
 #include "device/StagingFolder.h"
 #include "device/TestFileMove.h"
@@ -28,6 +29,7 @@ struct {
     StartUpLoadDataFunc StartUpLoadData = nullptr;
     CheckConnectFunc CheckConnect = nullptr;
     StopUpLoadDataFunc StopUpLoadData = nullptr;
+    RequestStopUpLoadDataFunc RequestStopUpLoadData = nullptr;
     GetDevNameFunc GetDevName = nullptr;
 } UploadExports;
 
@@ -108,14 +110,21 @@ void GetDataProgressDlg::LoadDeviceLibrary()
     e.StartUpLoadData = FlowgateLoader::Resolve<StartUpLoadDataFunc>("StartUpLoadData", "load UpLoadDataDll error!");
     e.CheckConnect = FlowgateLoader::Resolve<CheckConnectFunc>("CheckConnect", "load CheckConnectDll error!");
     e.StopUpLoadData = FlowgateLoader::Resolve<StopUpLoadDataFunc>("StopUpLoadData", "load StopUpLoadDataDll error!");
+    e.RequestStopUpLoadData = FlowgateLoader::Resolve<RequestStopUpLoadDataFunc>(
+        "RequestStopUpLoadData", "load RequestStopUpLoadDataDll error!");
     e.GetDevName = FlowgateLoader::Resolve<GetDevNameFunc>("GetDevName", "load GetDevNameDll error!");
 }
 
 bool GetDataProgressDlg::StartGetData()
 {
     // The finished download's tests are in the list: they stay as they are.
-    if (finished)
+    if (finished || closing)
         return false;
+    // A download under way is stopped first: the new one starts once it ended.
+    if (StopDownload(nullptr, [this] { StartGetData(); })) {
+        ShowStopping();
+        return false;
+    }
     // The staging folder is emptied below: never with half a moved test in it.
     if (!RecoverTestMove()) {
         ShowState(*statusLabel,
@@ -125,13 +134,16 @@ bool GetDataProgressDlg::StartGetData()
         FitHeight();
         return false;
     }
-    // The check ends a download under way, which has then posted all it will.
+    // Without a stop that asks, the check ends a download under way, which
+    // has then posted all it will.
     const bool connected = CallBound(UploadExports.CheckConnect) != 0;
     if (!connected) {
         qDebug() << "________打开设备ERROR!";
         // What the ended download left queued is handled: its saved tests reach the list.
         QCoreApplication::sendPostedEvents(this, RecordEventType);
         QCoreApplication::sendPostedEvents(this, StatusEventType);
+        if (running)
+            EndEarly(tr("Received %1 of %2 tests").arg(records.size()).arg(qMax(total, 0)), true);
         ShowState(*statusLabel, QCoreApplication::translate("QObject", "Check the communication line"), true);
         FitHeight();
         return false;
@@ -161,24 +173,48 @@ void GetDataProgressDlg::OnBtnStop()
         StartGetData();
         stopButton->setText(tr("Stop"));
     } else {
-        // Once the stop has returned, the download posts nothing more.
-        CallBound(UploadExports.StopUpLoadData);
+        // The dialog takes nothing more of this download.
         running = false;
         stopButton->setText(tr("Restart"));
+        if (StopDownload(UploadExports.StopUpLoadData, [this] {
+                ShowConnection(*statusLabel, true);
+                FitHeight();
+            }))
+            ShowStopping();
     }
     stopped = !stopped;
 }
 
+bool GetDataProgressDlg::StopDownload(RunStop::StopCall waitingStop, std::function<void()> then)
+{
+    if (!runStop.Request(UploadExports.RequestStopUpLoadData, waitingStop, [this, then] {
+            stopButton->setEnabled(true);
+            then();
+        }))
+        return false;
+    stopButton->setEnabled(false);
+    return true;
+}
+
+void GetDataProgressDlg::ShowStopping()
+{
+    ShowDeviceStopping(*statusLabel);
+    FitHeight();
+}
+
 bool GetDataProgressDlg::event(QEvent* event)
 {
-    if (!closing && running) {
-        if (event->type() == RecordEventType) {
-            const auto* record = static_cast<const myEventGetData*>(event);
+    const bool taken = !closing && running;
+    if (event->type() == RecordEventType) {
+        const auto* record = static_cast<const myEventGetData*>(event);
+        if (taken)
             SaveDeviceRecord(record->test, record->sequence);
-        } else if (event->type() == StatusEventType) {
-            const auto* status = static_cast<const myEventInt*>(event);
+    } else if (event->type() == StatusEventType) {
+        const auto* status = static_cast<const myEventInt*>(event);
+        if (taken)
             ShowStatus(status->code, status->value);
-        }
+        if (EndsUpload(status->code))
+            runStop.Ended();
     }
     return QDialog::event(event);
 }
@@ -234,7 +270,7 @@ void GetDataProgressDlg::SaveDeviceRecord(const TEST_INFO& test, int sequence)
         || !WriteTestFiles(place.dtPath(), place.xmlPath(), curve, 0, curve.size() - 1, std::nullopt, false, test,
                            failed)) {
         // A test that is not on disk is not received: the run ends here.
-        CallBound(UploadExports.StopUpLoadData);
+        StopDownload(UploadExports.StopUpLoadData, [] {});
         EndEarly(tr("Received %1 of %2 tests; cannot write to %3")
                      .arg(records.size())
                      .arg(qMax(total, 0))
@@ -255,6 +291,17 @@ void GetDataProgressDlg::SaveDeviceRecord(const TEST_INFO& test, int sequence)
 void GetDataProgressDlg::closeEvent(QCloseEvent* event)
 {
     closing = true;
-    CallBound(UploadExports.StopUpLoadData);
+    // The window stays until the download's last callback came, and closes then.
+    if (runStop.HoldClose(UploadExports.RequestStopUpLoadData, UploadExports.StopUpLoadData, *this)) {
+        stopButton->setEnabled(false);
+        ShowStopping();
+        event->ignore();
+        return;
+    }
     event->accept();
+}
+
+void GetDataProgressDlg::reject()
+{
+    close();
 }

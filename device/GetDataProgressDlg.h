@@ -7,6 +7,7 @@
 #include "app/DeviceEvents.h"
 #include "app/ResultFile.h"
 #include "device/DeviceSamples.h"
+#include "device/RunStop.h"
 
 class HidDeviceMonitor;
 class QLabel;
@@ -17,7 +18,8 @@ class QPushButton;
 // case/devicedata, showing the progress, and hands the headers of the saved
 // tests to the download dialog: all of them once the last has arrived, or
 // those that came when the upload ended early. A device arrival or removal
-// starts the download again.
+// starts the download again. It never waits on the device: a download under
+// way is asked to stop, and the window closes or starts again once it ended.
 class GetDataProgressDlg : public QDialog
 {
     Q_OBJECT
@@ -41,6 +43,8 @@ protected:
     bool event(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape closes as the close button does.
+    void reject() override;
 
 private:
     void LoadDeviceLibrary();
@@ -51,6 +55,11 @@ private:
     // The window's height after the status changed: as designed, or more
     // when the status takes more lines.
     void FitHeight();
+    // Asks the download to stop: true while its end is still to come, and
+    // the button waits for it; then follows once it came. waitingStop is
+    // used when the stop that asks is not bound.
+    bool StopDownload(RunStop::StopCall waitingStop, std::function<void()> then);
+    void ShowStopping();
 
     static constexpr int Width = 550;
     static constexpr int Height = 100;
@@ -71,5 +80,6 @@ private:
     QDateTime downloadTime;
     SampleForm curveForm = SampleForm::Absolute;
     HidDeviceMonitor* deviceMonitor = nullptr;
+    RunStop runStop;
     PostTargetRegistration postTarget{PostTarget::UploadDialog, this};
 };

@@ -32,6 +32,7 @@ struct {
     CheckConnectFunc CheckConnect = nullptr;
     StartRealGatherFunc StartRealGather = nullptr;
     StopRealGatherFunc StopRealGather = nullptr;
+    RequestStopRealGatherFunc RequestStopRealGather = nullptr;
     GetDevNameFunc GetDevName = nullptr;
     CloseDeviceFunc CloseDevice = nullptr;
 } RealTimeExports;
@@ -82,7 +83,7 @@ RealTimeDlg::RealTimeDlg(const QString& caseDateFolder, const int& testKind, QWi
     LoadGatherParams(gatherParam);
     gatherParam.testKind = testKind;
 
-    auto* closeButton = new QPushButton(tr("Close"));
+    closeButton = new QPushButton(tr("Close"));
     plotsLayout = new QHBoxLayout;
     switch (testKind) {
     case 1:
@@ -217,6 +218,7 @@ void RealTimeDlg::LoadDeviceLibrary()
     e.CheckConnect = FlowgateLoader::Resolve<CheckConnectFunc>("CheckConnect", missing);
     e.StartRealGather = FlowgateLoader::Resolve<StartRealGatherFunc>("StartRealGather", missing);
     e.StopRealGather = FlowgateLoader::Resolve<StopRealGatherFunc>("StopRealGather", missing);
+    e.RequestStopRealGather = FlowgateLoader::Resolve<RequestStopRealGatherFunc>("RequestStopRealGather", missing);
     e.GetDevName = FlowgateLoader::Resolve<GetDevNameFunc>("GetDevName", missing);
     e.CloseDevice = FlowgateLoader::Resolve<CloseDeviceFunc>("CloseDevice", missing);
 }
@@ -232,7 +234,16 @@ bool RealTimeDlg::CheckDevice()
 void RealTimeDlg::Start()
 {
     qDebug() << "void RealTimeDlg::Start()";
-    // The check ends a run under way; what it left queued is not this run's.
+    if (closing)
+        return;
+    // A run under way is stopped first: the check and the new run follow its end.
+    if (runStop.Request(RealTimeExports.RequestStopRealGather, nullptr, [this] { Start(); })) {
+        ShowStopping();
+        return;
+    }
+    restartButton->setEnabled(true);
+    // Without a stop that asks, the check ends a run under way; what it left
+    // queued is not this run's.
     const bool connected = CheckDevice();
     for (QEvent::Type type : {SampleEventType, StatusEventType, ResultEventType})
         QCoreApplication::removePostedEvents(this, type);
@@ -262,12 +273,17 @@ void RealTimeDlg::ReStart()
 bool RealTimeDlg::event(QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (!closing) {
+    if (type == StatusEventType) {
+        const int code = static_cast<const myEventInt*>(event)->code;
+        if (!closing)
+            ShowStatus(code);
+        if (EndsRealTimeRun(code))
+            runStop.Ended();
+    } else if (!closing && !runStop.Stopping()) {
+        // What a run being stopped still sent is not shown.
         if (type == SampleEventType) {
             const auto* sample = static_cast<const myEvent*>(event);
             AddSample(CURVE_POINT{sample->time, sample->volume, sample->flow});
-        } else if (type == StatusEventType) {
-            ShowStatus(static_cast<const myEventInt*>(event)->code);
         } else if (type == ResultEventType) {
             ShowResult(static_cast<const myEventReal*>(event)->result);
         }
@@ -363,10 +379,27 @@ bool RealTimeDlg::SaveResult(const REALTIME_TEST_RESULT& result)
     return false;
 }
 
+void RealTimeDlg::ShowStopping()
+{
+    ShowDeviceStopping(*statusLabel);
+    restartButton->setEnabled(false);
+    closeButton->setEnabled(!closing);
+}
+
 void RealTimeDlg::closeEvent(QCloseEvent* event)
 {
     closing = true;
     samples.clear();
+    // The window stays until the run's last callback came, and closes then.
+    if (runStop.HoldClose(RealTimeExports.RequestStopRealGather, RealTimeExports.StopRealGather, *this)) {
+        ShowStopping();
+        event->ignore();
+        return;
+    }
     event->accept();
-    CallBound(RealTimeExports.StopRealGather);
+}
+
+void RealTimeDlg::reject()
+{
+    close();
 }

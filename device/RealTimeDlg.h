@@ -5,6 +5,7 @@
 
 #include "app/DeviceEvents.h"
 #include "device/DeviceSamples.h"
+#include "device/RunStop.h"
 
 #include "Flowgate.h"
 
@@ -16,7 +17,9 @@ class QPushButton;
 
 // Runs one test of the kind (1 FVC, 2 VC, 3 MVV, 4 MV) against the device,
 // draws it live and saves it as .dt and .xml into the visit's test folder,
-// then closes. A device arrival or removal starts it again.
+// then closes. A device arrival or removal starts it again. It never waits on
+// the device: a run under way is asked to stop, and the window closes or
+// starts again once the run has ended.
 class RealTimeDlg : public QDialog
 {
     Q_OBJECT
@@ -44,6 +47,8 @@ public slots:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape closes as the close button does.
+    void reject() override;
 
 private:
     void LoadDeviceLibrary();
@@ -62,6 +67,8 @@ private:
     void AddSample(const CURVE_POINT& sample);
     void ShowStatus(int code);
     void ShowResult(const REALTIME_TEST_RESULT& result);
+    // The run is being stopped: Restart waits for its end, Close too when closing.
+    void ShowStopping();
 
     DrawWidget* flowVolumeView = nullptr;
     DrawWidget* volumeTimeView = nullptr;
@@ -73,6 +80,7 @@ private:
     QHBoxLayout* plotsLayout = nullptr;
     QLabel* statusLabel = nullptr;
     QPushButton* restartButton = nullptr;
+    QPushButton* closeButton = nullptr;
     GATHER_PARAM gatherParam{1, 1, 1, 170};
     QLabel* promptLabel = nullptr;
     QLabel* pictureLabel = nullptr;
@@ -82,5 +90,6 @@ private:
     QVector<CURVE_POINT> samples;
     SampleAccumulator accumulator;
     HidDeviceMonitor* deviceMonitor = nullptr;
+    RunStop runStop;
     PostTargetRegistration postTarget{PostTarget::RealTimeDialog, this};
 };

@@ -42,6 +42,7 @@ struct {
     SetPatInfoFunc SetPatInfo = nullptr;
     SetScalerFunc SetScaler = nullptr;
     StopScalerFunc StopScaler = nullptr;
+    RequestStopScalerFunc RequestStopScaler = nullptr;
     GetDevVerFunc GetDevVer = nullptr;
 } DeviceSettingExports;
 
@@ -307,6 +308,8 @@ void SetDeviceDlg::LoadDeviceLibrary()
     e.SetPatInfo = FlowgateLoader::Resolve<SetPatInfoFunc>("SetPatInfo", "load SetPatInfoDll error!");
     e.SetScaler = FlowgateLoader::Resolve<SetScalerFunc>("SetScaler", "load SetScalerDll error!");
     e.StopScaler = FlowgateLoader::Resolve<StopScalerFunc>("StopScaler", "load StopScalerDll error!");
+    e.RequestStopScaler =
+        FlowgateLoader::Resolve<RequestStopScalerFunc>("RequestStopScaler", "load RequestStopScalerDll error!");
     e.GetDevVer = FlowgateLoader::Resolve<GetDevVerFunc>("GetDevVer", "load GetDevVerDll error!");
 }
 
@@ -335,7 +338,7 @@ bool SetDeviceDlg::IsConnect()
 void SetDeviceDlg::DeviceChanged()
 {
     // Checking the connection would end the calibration: it waits for its end.
-    if (calibrating)
+    if (calibrating || runStop.Stopping())
         refreshWaiting = true;
     else
         IsConnect();
@@ -467,9 +470,22 @@ void SetDeviceDlg::BarrelScaler()
 
 void SetDeviceDlg::CancelScaler()
 {
-    // Once the stop has returned, the calibration calls back nothing more.
-    CallBound(DeviceSettingExports.StopScaler);
+    if (StopCalibration(DeviceSettingExports.StopScaler))
+        ShowDeviceStopping(*calibrationLabel);
+}
+
+bool SetDeviceDlg::StopCalibration(RunStop::StopCall waitingStop)
+{
+    const auto ended = [this] {
+        // Ended without its end code: as when the device answers the stop.
+        if (calibrating)
+            ShowCalibrationCode(CalibrationStopped, 0);
+        SetCalibrating(false);
+    };
+    if (runStop.Request(DeviceSettingExports.RequestStopScaler, waitingStop, ended))
+        return true;
     SetCalibrating(false);
+    return false;
 }
 
 bool SetDeviceDlg::event(QEvent* event)
@@ -477,6 +493,8 @@ bool SetDeviceDlg::event(QEvent* event)
     if (event->type() == StatusEventType) {
         const auto* status = static_cast<const myEventInt*>(event);
         ShowCalibrationCode(status->code, status->value);
+        if (CalibrationStatus(status->code).run == CalibrationStatusView::Run::Ended)
+            runStop.Ended();
     }
     return QDialog::event(event);
 }
@@ -499,8 +517,9 @@ void SetDeviceDlg::ShowCalibrationCode(int code, int value)
         }
         return;
     }
-    if (view.stopFirst)
-        CallBound(DeviceSettingExports.StopScaler);
+    // After a stop asked for, the code is the calibration's end.
+    const bool stopping =
+        view.stopFirst && !runStop.Stopping() && StopCalibration(DeviceSettingExports.StopScaler);
     using Text = CalibrationStatusView::Text;
     switch (view.textForm) {
     case Text::Fixed:
@@ -515,34 +534,49 @@ void SetDeviceDlg::ShowCalibrationCode(int code, int value)
     case Text::Unchanged:
         break;
     }
-    if (view.run != CalibrationStatusView::Run::Unchanged)
+    // A calibration that still runs after the stop ends with its own end code.
+    if (view.run != CalibrationStatusView::Run::Unchanged && !stopping)
         SetCalibrating(view.run == CalibrationStatusView::Run::Running);
 }
 
 void SetDeviceDlg::StopAfterVolumeWarning()
 {
-    if (!calibrating)
-        return;
-    CallBound(DeviceSettingExports.StopScaler);
-    SetCalibrating(false);
+    if (calibrating)
+        StopCalibration(DeviceSettingExports.StopScaler);
 }
 
 void SetDeviceDlg::SetCalibrating(bool on)
 {
     calibrating = on;
-    for (QPushButton* button : qAsConst(deviceButtons))
-        button->setEnabled(!on);
+    SetDeviceButtonsEnabled(!on);
     if (!on && refreshWaiting) {
         refreshWaiting = false;
         IsConnect();
     }
 }
 
+void SetDeviceDlg::SetDeviceButtonsEnabled(bool on)
+{
+    for (QPushButton* button : qAsConst(deviceButtons))
+        button->setEnabled(on);
+}
+
 void SetDeviceDlg::closeEvent(QCloseEvent* event)
 {
-    if (calibrating)
-        CallBound(DeviceSettingExports.StopScaler);
+    // The window stays until the calibration's last callback came, and closes then.
+    if (runStop.HoldClose(DeviceSettingExports.RequestStopScaler, calibrating ? DeviceSettingExports.StopScaler : nullptr,
+                          *this)) {
+        ShowDeviceStopping(*connectionLabel);
+        SetDeviceButtonsEnabled(false);
+        event->ignore();
+        return;
+    }
     if (connected && !CallBound(DeviceSettingExports.CloseDevice))
         ShowMessage(tr("Close device error"));
     event->accept();
+}
+
+void SetDeviceDlg::reject()
+{
+    close();
 }

@@ -6,6 +6,7 @@
 
 #include "app/DeviceEvents.h"
 #include "app/PatientDatabase.h"
+#include "device/RunStop.h"
 
 class HidDeviceMonitor;
 class QButtonGroup;
@@ -20,7 +21,9 @@ class QStackedWidget;
 // keeps, its expiration flow factor, the calibration with a syringe, its
 // version, clock and stored tests. Device arrivals and removals refresh the
 // connection label; during a calibration that refresh waits for its end and
-// the buttons that talk to the device are disabled.
+// the buttons that talk to the device are disabled. It never waits on the
+// device: a calibration under way is asked to stop, and the window goes on,
+// or closes, once it has ended.
 class SetDeviceDlg : public QDialog
 {
     Q_OBJECT
@@ -56,6 +59,8 @@ protected:
     bool event(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape closes as the Cancel button does.
+    void reject() override;
 
 private:
     void LoadDeviceLibrary();
@@ -66,7 +71,12 @@ private:
     void DeviceChanged();
     void ShowCalibrationCode(int code, int value);
     void StopAfterVolumeWarning();
+    // Asks the calibration to stop; once it ended, its buttons come back.
+    // True while its end is still to come. waitingStop is used when the stop
+    // that asks is not bound.
+    bool StopCalibration(RunStop::StopCall waitingStop);
     void SetCalibrating(bool on);
+    void SetDeviceButtonsEnabled(bool on);
 
     bool connected = false;
     bool volumeWarning = false;   // a volume warning came in this calibration
@@ -98,5 +108,6 @@ private:
     QList<QPushButton*> deviceButtons;
 
     HidDeviceMonitor* deviceMonitor = nullptr;
+    RunStop runStop;
     PostTargetRegistration postTarget{PostTarget::CalibrationDialog, this};
 };

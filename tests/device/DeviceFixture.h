@@ -8,19 +8,24 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPalette>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "FakeHidNode.h"
 #include "SimMxkn.h"
 #include "SimOnDeviceModels.h"
+#include "ShortTimeouts.h"
 #include "Flowgate.h"
+#include "app/DeviceEvents.h"
 #include "app/FlowgateLoader.h"
 #include "tests/support/Screens.h"
 #include "tests/support/Widgets.h"
@@ -50,6 +55,66 @@ inline bool SavePicture(QWidget* widget, const QString& name)
 inline bool IsRed(const QLabel& label)
 {
     return label.palette().color(QPalette::WindowText) == QColor(Qt::red);
+}
+
+// The longest pause of the GUI thread while it lives: a timer on the GUI
+// thread ticks every 20 ms, and the longest time between two ticks, or since
+// the last one, is kept.
+class GuiThreadPauses {
+public:
+    GuiThreadPauses()
+    {
+        clock.start();
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        timer.start(20);
+    }
+    qint64 LongestMs() const { return std::max(longest, clock.elapsed() - last); }
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+};
+
+// A stop that waits on a device going on past it waits the stop's bound, two
+// read time-outs and half a second: 2.5 s at this read time-out. A window
+// that never waits on the device pauses far less than this.
+constexpr int kStopTestReadTimeoutMs = 1000;
+constexpr qint64 kLongestGuiPauseMs = 500;
+
+// The device answers the start of a run (command, its second byte 0) and
+// sends packet(1), packet(2), ... one report each from then on, whatever it
+// is told: it takes no stop.
+inline void GoesOnPastItsStop(spirosim::SimSpirometer& device, std::uint8_t command,
+                              std::function<spirosim::Bytes(int number)> packet)
+{
+    device.setHandler(command, [packet](spirosim::SimSpirometer& d, const spirosim::Bytes& request) {
+        if (request[1] != 0)
+            return;
+        d.answer(spirosim::MakePacket(0xD0, {0}));
+        d.beginRun([](const spirosim::Bytes&) { return true; }, packet);
+    });
+}
+
+// A status code posted to the target as the library's callback does, and handled.
+inline void HandleStatus(PostTarget target, int code)
+{
+    PostStatus(target, code, 0);
+    QCoreApplication::sendPostedEvents(nullptr, StatusEventType);
+}
+
+// The export of that name, for what the library says of its runs.
+template <typename Function>
+Function Export(const char* name)
+{
+    const auto function = FlowgateLoader::Resolve<Function>(name);
+    EXPECT_NE(function, nullptr) << name;
+    return function;
 }
 
 class DeviceDialogTest : public ::testing::Test {

@@ -1,10 +1,13 @@
 // The plain pieces behind the device dialogs: sample forms, staging names,
-// the device settings checks and the moving of test files.
+// the device settings checks, the moving of test files and the stop of a run.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpressionValidator>
 #include <QTemporaryDir>
+#include <QCloseEvent>
+#include <QWidget>
+#include <QtTest/QTest>
 
 #include <functional>
 
@@ -15,6 +18,7 @@
 #include "device/DeviceSamples.h"
 #include "device/DeviceSettingsInput.h"
 #include "device/MoveJournal.h"
+#include "device/RunStop.h"
 #include "device/StagingFolder.h"
 #include "device/TestAssignment.h"
 #include "device/TestFileMove.h"
@@ -488,6 +492,92 @@ TEST_F(MoveRecovery, AJournalThroughALinkedFolderIsNotFollowed)
     EXPECT_EQ(Names(StagedFolder("2024-03-06")), QStringList({"u.dt", "u.xml"}));
     EXPECT_EQ(ReadMoveJournal().value(0).target, Target(".dt"));
     ASSERT_TRUE(RemoveMoveJournal());
+}
+
+// A library stop for RunStop: counts its calls and answers as told.
+struct StubStops {
+    static inline int requests = 0;
+    static inline int waits = 0;
+    static inline int answer = 1; // 1: the run's end is still to come
+    static int Request() { return ++requests, answer; }
+    static int Wait() { return ++waits, 1; }
+    StubStops() { requests = waits = 0, answer = 1; }
+};
+
+TEST(RunStop, WhatFollowsRunsOnceTheRunEndedOrItsLimitPassed)
+{
+    const struct {
+        const char* name;
+        RunStop::StopCall request;
+        int answer;
+        bool pending; // Request's return
+        int waits;    // the waiting stop's calls
+    } cases[] = {
+        {"a run to end", &StubStops::Request, 1, true, 0},
+        {"no run", &StubStops::Request, 0, false, 0},
+        {"no stop that asks", nullptr, 1, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StubStops stops;
+        StubStops::answer = c.answer;
+        RunStop stop(60000);
+        int followed = 0;
+        EXPECT_EQ(stop.Request(c.request, &StubStops::Wait, [&] { ++followed; }), c.pending);
+        EXPECT_EQ(stop.Stopping(), c.pending);
+        EXPECT_EQ(StubStops::waits, c.waits);
+        EXPECT_EQ(followed, 0);
+        stop.Ended();
+        stop.Ended();
+        EXPECT_EQ(followed, c.pending ? 1 : 0);
+        EXPECT_FALSE(stop.Stopping());
+    }
+
+    // A second stop while the first is under way asks nothing and replaces what follows.
+    const StubStops stops;
+    RunStop stop(20);
+    QString followed;
+    ASSERT_TRUE(stop.Request(&StubStops::Request, &StubStops::Wait, [&] { followed += "first"; }));
+    EXPECT_TRUE(stop.Request(&StubStops::Request, &StubStops::Wait, [&] { followed += "second"; }));
+    EXPECT_EQ(StubStops::requests, 1);
+    // The run's end never comes: the limit ends the stop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !stop.Stopping(); }, 5000));
+    EXPECT_EQ(followed, "second");
+}
+
+// A window that holds its close for the stop of its run.
+class StoppingWindow : public QWidget
+{
+public:
+    RunStop stop{60000};
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (stop.HoldClose(&StubStops::Request, &StubStops::Wait, *this))
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
+// Once its run ended the window closes, even when a run is going by then
+// (the library's stop that asks would stop another window's run).
+TEST(RunStop, TheCloseThatFollowsTheStopIsNotHeldAgain)
+{
+    const StubStops stops;
+    StoppingWindow window;
+    window.show();
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    window.stop.Ended();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(StubStops::requests, 1);
+    // A later close is held again.
+    window.show();
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(StubStops::requests, 2);
 }
 
 } // namespace

@@ -128,6 +128,22 @@ protected:
         return dialog;
     }
 
+    // Once the dialog has a test, the device answers no further record, and
+    // takes the end or abort of the download for the start of a stream
+    // without end. False when no test came.
+    bool GoesOnPastTheStop(const GetDataProgressDlg& dialog)
+    {
+        if (!WaitUntil([&] { return dialog.findChild<QProgressBar*>()->value() >= 1; }))
+            return false;
+        SimSpirometer& device = onDevice->device();
+        device.setHandler(0x92, [](SimSpirometer&, const Bytes&) {});
+        device.setHandler(0x91, [](SimSpirometer& d, const Bytes& request) {
+            if (request[1] >= 125)
+                d.beginRun([](const Bytes&) { return true; }, [](int) { return MakePacket(0xF7, {}); });
+        });
+        return true;
+    }
+
     static QList<MY_PATINFO> LastList(const QSignalSpy& lists)
     {
         return lists.isEmpty() ? QList<MY_PATINFO>() : lists.last().at(0).value<QList<MY_PATINFO>>();
@@ -257,6 +273,78 @@ TEST_F(DownloadTest, ClosingDuringTheDownloadStopsItAndHandsOverNothing)
     const std::vector<Bytes> requests = onDevice->device().requests(0x91);
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back()[1], 125); // the abort after the stop
+}
+
+// Stops of a download whose device goes on past its stop: the window shows
+// that it is stopping and goes on with its events until the download has
+// ended.
+TEST_F(DownloadTest, TheWindowNeverWaitsForTheDownloadToStop)
+{
+    const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
+    const struct {
+        const char* name;
+        std::function<void(GetDataProgressDlg&, std::unique_ptr<FakeHidNode>& foreign)> stop;
+        // Holds once the stop has ended and what follows it was done.
+        std::function<bool(const GetDataProgressDlg&, SimSpirometer&)> ended;
+        bool runEnds; // no new download follows
+    } cases[] = {
+        {"close", [](GetDataProgressDlg& dialog, std::unique_ptr<FakeHidNode>&) { dialog.close(); },
+         [](const GetDataProgressDlg& dialog, SimSpirometer&) { return !dialog.isVisible(); }, true},
+        {"Stop",
+         [](GetDataProgressDlg& dialog, std::unique_ptr<FakeHidNode>&) { ButtonWithText(dialog, "Stop")->click(); },
+         [](const GetDataProgressDlg& dialog, SimSpirometer&) {
+             const auto* button = dialog.findChild<QPushButton*>();
+             return button->isEnabled() && button->text() == "Restart";
+         },
+         true},
+        // The download starts again: the device is asked for its counts again.
+        {"a device removed", [](GetDataProgressDlg&, std::unique_ptr<FakeHidNode>& foreign) { foreign.reset(); },
+         [](const GetDataProgressDlg&, SimSpirometer& device) { return device.requestCount(0x90) == 2; }, false},
+    };
+    const auto requestStop = Export<RequestStopUpLoadDataFunc>("RequestStopUpLoadData");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto foreign = PlugForeignDevice();
+        Store(ManyTests()).setRecordDelay(40);
+        QSignalSpy* lists = nullptr;
+        auto dialog = Download(lists);
+        std::unique_ptr<QSignalSpy> owned(lists);
+        ASSERT_TRUE(GoesOnPastTheStop(*dialog));
+        SimSpirometer& device = onDevice->device();
+
+        const GuiThreadPauses pauses;
+        c.stop(*dialog, foreign);
+        EXPECT_TRUE(WaitUntil([&] { return Status(*dialog) == "Stopping the device..."; }));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->findChild<QPushButton*>()->isEnabled());
+        ASSERT_TRUE(WaitUntil([&] { return c.ended(*dialog, device); }));
+        EXPECT_LT(pauses.LongestMs(), kLongestGuiPauseMs);
+        if (c.runEnds) {
+            EXPECT_EQ(requestStop(), 0) << "ended before the download's last callback";
+            EXPECT_EQ(lists->count(), 0);
+        }
+        device.unplug();
+        dialog.reset();
+        CloseLink();
+    }
+}
+
+// A stopping window finishes on the download's end code, not on another
+// code it still takes.
+TEST_F(DownloadTest, TheDownloadsEndCodeFinishesTheStop)
+{
+    const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
+    Store(ManyTests()).setRecordDelay(40);
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(GoesOnPastTheStop(*dialog));
+    // Escape closes as the close button does.
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    HandleStatus(PostTarget::UploadDialog, UPLOAD_FAILED);
+    EXPECT_TRUE(dialog->isVisible());
+    HandleStatus(PostTarget::UploadDialog, UPLOAD_STOPPED);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 // Every staged .dt has its .xml and the other way round.

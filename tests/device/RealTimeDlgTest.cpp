@@ -275,7 +275,8 @@ TEST_F(HeldRun, ClosingDuringARunStopsItAndSavesNothing)
 {
     auto dialog = OpenHeldRun(1);
     dialog->close();
-    EXPECT_GE(onDevice->device().requestCount(0xA0), 2); // the start and the stop
+    EXPECT_TRUE(onDevice->device().waitForRequests(0xA0, 2, 5000)); // the start and the stop
+    EXPECT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
     EXPECT_TRUE(Files(dialog->TestFolder(), "*").isEmpty());
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialog->Samples().isEmpty());
@@ -306,6 +307,76 @@ TEST_F(HeldRun, UnplugShowsRestartAndTheLabelTurnsRedThenPluggingInStartsAgain)
     ASSERT_TRUE(WaitUntil([&] { return Text(*dialog, "statusLabel") == "Device connected"; }));
     EXPECT_TRUE(WaitUntil([&] { return !dialog->Samples().isEmpty(); }));
     EXPECT_FALSE(RestartShown(*dialog));
+}
+
+// Stops of a run whose device goes on sending past its stop: the window
+// shows that it is stopping and goes on with its events; it closes, or checks
+// the device to start again, once the run has ended.
+TEST_F(HeldRun, TheWindowNeverWaitsForARunToStop)
+{
+    const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
+    const auto sample = [](int number) { return SamplePacket(number, SimSample{20 * number, 100, 50}); };
+    const struct {
+        const char* name;
+        // What the device sends after the start; the result, when it comes, closes the window.
+        std::function<Bytes(int)> packet;
+        // What stops the run, with the dialog drawing.
+        std::function<void(RealTimeDlg&, std::unique_ptr<FakeHidNode>& foreign)> stop;
+        bool closes;
+        int saved; // tests saved
+    } cases[] = {
+        {"close at the end of a test",
+         [sample](int n) { return n == 300 ? ResultPacket(1, 0, 298, Values(28)) : sample(n); },
+         [](RealTimeDlg&, std::unique_ptr<FakeHidNode>&) {}, true, 1},
+        {"close during a run", sample, [](RealTimeDlg& dialog, std::unique_ptr<FakeHidNode>&) { dialog.close(); },
+         true, 0},
+        {"a device removed during a run", sample,
+         [](RealTimeDlg&, std::unique_ptr<FakeHidNode>& foreign) { foreign.reset(); }, false, 0},
+    };
+    const auto requestStop = Export<RequestStopRealGatherFunc>("RequestStopRealGather");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(DayFolder()).removeRecursively();
+        auto foreign = PlugForeignDevice();
+        GoesOnPastItsStop(PlugOnDevice(kSimOnDeviceMx35r).device(), 0xA0, c.packet);
+        auto dialog = Open(1);
+        ASSERT_TRUE(WaitUntil([&] { return dialog->Samples().size() > 20; }));
+
+        const GuiThreadPauses pauses;
+        c.stop(*dialog, foreign);
+        EXPECT_TRUE(WaitUntil([&] { return Text(*dialog, "statusLabel") == "Stopping the device..."; }));
+        EXPECT_TRUE(dialog->isVisible());
+        if (c.closes) {
+            ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
+            EXPECT_EQ(requestStop(), 0) << "closed before the run's last callback";
+        } else {
+            // Checked again once the run ended (the device, still sending,
+            // may fail the check).
+            EXPECT_TRUE(WaitUntil([&] { return Text(*dialog, "statusLabel") != "Stopping the device..."; }));
+        }
+        EXPECT_LT(pauses.LongestMs(), kLongestGuiPauseMs);
+        EXPECT_EQ(Files(dialog->TestFolder(), "*.xml").size(), c.saved);
+        onDevice->device().unplug();
+        dialog.reset();
+        CloseLink();
+    }
+}
+
+// A stopping window finishes on the run's end code, not on another code it
+// still takes.
+TEST_F(HeldRun, TheRunsEndCodeFinishesTheStop)
+{
+    const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
+    GoesOnPastItsStop(PlugOnDevice(kSimOnDeviceMx35r).device(), 0xA0,
+                      [](int n) { return SamplePacket(n, SimSample{20 * n, 100, 50}); });
+    auto dialog = Open(1);
+    ASSERT_TRUE(WaitUntil([&] { return dialog->Samples().size() > 20; }));
+    // Escape closes as the close button does.
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    HandleStatus(PostTarget::RealTimeDialog, REALTIME_STREAMING);
+    EXPECT_TRUE(dialog->isVisible());
+    HandleStatus(PostTarget::RealTimeDialog, REALTIME_LINK_LOST);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(RealTimeTest, PictureOfEachKindDuringARun)

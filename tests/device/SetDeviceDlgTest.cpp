@@ -9,6 +9,7 @@
 #include "DeviceFixture.h"
 #include "tests/support/LaptopScreen.h"
 #include "app/DeviceEvents.h"
+#include "device/DeviceStatus.h"
 #include "app/UserPrompts.h"
 #include "device/SetDeviceDlg.h"
 
@@ -341,10 +342,70 @@ TEST_F(SetDeviceTest, ClosingDuringACalibrationStopsItFirst)
     ASSERT_TRUE(WaitUntil([&] { return dialog->Calibrating() && Sim().requestCount(0x8A) == 1; }));
     ScopedPromptResponder prompts;
     dialog->close();
-    EXPECT_TRUE(prompts.asked().isEmpty());
     // Stopped, not cut off by closing the device: the run reports the device's answer to a stop.
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Label(*dialog, "calibrationLabel"), "Scaler cancel");
+    EXPECT_TRUE(WaitUntil([&] { return Label(*dialog, "calibrationLabel") == "Scaler cancel"; }));
+    EXPECT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
+    EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+// Stops of a calibration whose device goes on past its stop: the window
+// shows that it is stopping and goes on with its events until the
+// calibration has ended.
+TEST_F(SetDeviceTest, TheWindowNeverWaitsForACalibrationToStop)
+{
+    const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
+    const struct {
+        const char* name;
+        std::function<void(SetDeviceDlg&)> stop;
+        const char* stopping; // the label that says so
+        std::function<bool(const SetDeviceDlg&)> ended;
+    } cases[] = {
+        {"close", [](SetDeviceDlg& dialog) { dialog.close(); }, "connectionLabel",
+         [](const SetDeviceDlg& dialog) { return !dialog.isVisible(); }},
+        {"Cancel", [](SetDeviceDlg& dialog) { Click(dialog, "cancelCalibrationButton"); }, "calibrationLabel",
+         [](const SetDeviceDlg& dialog) { return !dialog.Calibrating(); }},
+    };
+    const auto requestStop = Export<RequestStopScalerFunc>("RequestStopScaler");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlugOnDevice(kSimOnDeviceMx35r);
+        GoesOnPastItsStop(Sim(), 0x8A, [](int) { return MakePacket(0xFA, {0, 1}); });
+        auto dialog = Open();
+        Press(*dialog, "Start");
+        ASSERT_TRUE(WaitUntil([&] { return dialog->Calibrating() && Sim().requestCount(0x8A) == 1; }));
+
+        ScopedPromptResponder prompts;
+        const GuiThreadPauses pauses;
+        c.stop(*dialog);
+        EXPECT_TRUE(WaitUntil([&] { return Label(*dialog, c.stopping) == "Stopping the device..."; }));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(ButtonWithText(*dialog, "Recapture")->isEnabled());
+        ASSERT_TRUE(WaitUntil([&] { return c.ended(*dialog); }));
+        EXPECT_LT(pauses.LongestMs(), kLongestGuiPauseMs);
+        EXPECT_EQ(requestStop(), 0) << "ended before the calibration's last callback";
+        EXPECT_TRUE(prompts.asked().isEmpty());
+        Sim().unplug();
+        dialog.reset();
+        CloseLink();
+    }
+}
+
+// A window closing during a calibration closes on its end code, not on
+// another code it still takes.
+TEST_F(SetDeviceTest, TheCalibrationsEndCodeFinishesTheStop)
+{
+    const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
+    PlugOnDevice(kSimOnDeviceMx35r);
+    GoesOnPastItsStop(Sim(), 0x8A, [](int) { return MakePacket(0xFA, {0, 1}); });
+    auto dialog = Open();
+    Press(*dialog, "Start");
+    ASSERT_TRUE(WaitUntil([&] { return dialog->Calibrating() && Sim().requestCount(0x8A) == 1; }));
+    // Escape closes as the close button does.
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    Post(*dialog, 1);
+    EXPECT_TRUE(dialog->isVisible());
+    Post(*dialog, CalibrationStopped);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(SetDeviceTest, ATimeoutStopsTheCalibrationTheDeviceStillRuns)
