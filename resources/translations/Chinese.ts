@@ -1280,6 +1280,10 @@ Do you want to replace it?</source>
         <source>The report could not be saved as %1.</source>
         <translation>报告无法保存为 %1。</translation>
     </message>
+    <message>
+        <source>Stopping the device...</source>
+        <translation>正在停止设备...</translation>
+    </message>
 </context>
 <context>
     <name>RealTimeDlg</name>

@@ -1280,6 +1280,10 @@ Do you want to replace it?</translation>
         <source>The report could not be saved as %1.</source>
         <translation>The report could not be saved as %1.</translation>
     </message>
+    <message>
+        <source>Stopping the device...</source>
+        <translation>Stopping the device...</translation>
+    </message>
 </context>
 <context>
     <name>RealTimeDlg</name>
