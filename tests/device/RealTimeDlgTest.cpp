@@ -379,6 +379,23 @@ TEST_F(HeldRun, TheRunsEndCodeFinishesTheStop)
     EXPECT_FALSE(dialog->isVisible());
 }
 
+// A device change while the window is closing starts no run: the window
+// still closes on the end code.
+TEST_F(HeldRun, ADeviceChangeWhileClosingStartsNothing)
+{
+    const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
+    GoesOnPastItsStop(PlugOnDevice(kSimOnDeviceMx35r).device(), 0xA0,
+                      [](int n) { return SamplePacket(n, SimSample{20 * n, 100, 50}); });
+    auto dialog = Open(1);
+    ASSERT_TRUE(WaitUntil([&] { return dialog->Samples().size() > 20; }));
+    dialog->close();
+    dialog->Start();
+    HandleStatus(PostTarget::RealTimeDialog, REALTIME_LINK_LOST);
+    EXPECT_FALSE(dialog->isVisible());
+    QTest::qWait(100);
+    EXPECT_EQ(StartRequests(onDevice->device()), 1);
+}
+
 TEST_F(RealTimeTest, PictureOfEachKindDuringARun)
 {
     // Streams that stop before their end, so the dialog is caught drawing.
