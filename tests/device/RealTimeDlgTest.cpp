@@ -375,6 +375,7 @@ TEST_F(HeldRun, TheRunsEndCodeFinishesTheStop)
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     HandleStatus(PostTarget::RealTimeDialog, REALTIME_STREAMING);
     EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(SavePicture(dialog.get(), "realtime_stopping"));
     HandleStatus(PostTarget::RealTimeDialog, REALTIME_LINK_LOST);
     EXPECT_FALSE(dialog->isVisible());
 }
