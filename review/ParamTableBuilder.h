@@ -11,6 +11,7 @@
 
 class QStandardItemModel;
 class ReportValuesFile;
+struct TestFolderTrials;
 
 // The values a parameter table computed in its last build.
 struct ParamTableValues {
@@ -58,7 +59,8 @@ private:
         int slot = -1;  // -1: a name the table does not know, the row stays empty
     };
 
-    void Load(const QString& folder, TrialList& trials, QSet<QString>& curveNames);
+    // Moves a folder's trials, curve names and unreadable files into the build.
+    void Take(TestFolderTrials& loaded, TrialList& trials, QSet<QString>& curveNames);
     void BuildFVCTable();
     void BuildVCTable();
     void BuildMVVTable();

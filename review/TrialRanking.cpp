@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 
@@ -38,28 +39,108 @@ QString TestKey(const QString& path)
     return info.path() + QLatin1Char('/') + info.baseName();
 }
 
-// The files of the tests that cannot be read: curve files the reader refuses,
-// and the missing file of a test that has only the other one.
-QStringList UnreadableCurvesAndMissingFiles(const QStringList& resultFiles, const QStringList& curveFiles)
+// One test file of a folder as read: a result file's record, or whether a
+// curve file could be read.
+struct TestFileRead {
+    XML_INFO result;
+    bool read = false;
+};
+
+TestFileRead ReadTestFile(const QString& path)
+{
+    TestFileRead file;
+    if (HasSuffix(path, QStringLiteral(".xml"))) {
+        file.read = ReadResultXmlFile(path, file.result);
+    } else {
+        CURVE_FILE curve;
+        file.read = ReadCurveFile(path, curve);
+    }
+    return file;
+}
+
+// The missing files of the tests that have only one of their two files.
+QStringList MissingFiles(const QStringList& resultFiles, const QStringList& curveFiles)
 {
     QSet<QString> results;
     for (const QString& path : resultFiles)
         results.insert(TestKey(path));
     QSet<QString> curves;
-    QStringList unreadable;
+    QStringList missing;
     for (const QString& path : curveFiles) {
         curves.insert(TestKey(path));
-        CURVE_FILE curve;
-        if (!ReadCurveFile(path, curve))
-            unreadable.append(path);
         if (!results.contains(TestKey(path)))
-            unreadable.append(TestKey(path) + QLatin1String(".xml"));
+            missing.append(TestKey(path) + QLatin1String(".xml"));
     }
     for (const QString& path : resultFiles) {
         if (!curves.contains(TestKey(path)))
-            unreadable.append(TestKey(path) + QLatin1String(".dt"));
+            missing.append(TestKey(path) + QLatin1String(".dt"));
     }
-    return unreadable;
+    return missing;
+}
+
+// The test files of one folder: its result files, then its curve files.
+struct FolderFiles {
+    QStringList resultFiles;
+    QStringList curveFiles;
+};
+
+FolderFiles ListTestFiles(const QString& folder)
+{
+    // One listing of every file serves the result files and the curve names.
+    QStringList paths;
+    ListFilesRecursive(folder, QStringList{QStringLiteral("*")}, paths);
+    FolderFiles files;
+    for (const QString& path : qAsConst(paths)) {
+        if (HasSuffix(path, QStringLiteral(".xml")))
+            files.resultFiles.append(path);
+        else if (HasSuffix(path, QStringLiteral(".dt")))
+            files.curveFiles.append(path);
+    }
+    return files;
+}
+
+// The trials of a folder from its files and what reading them gave, in the
+// files' order.
+TestFolderTrials FolderTrials(const FolderFiles& files, const TestFileRead* reads)
+{
+    TestFolderTrials loaded;
+    loaded.curveNames = CurveNames(files.curveFiles);
+    // A file that cannot be read keeps its record (the defaults), so that the
+    // trials stay those of the curves.
+    QVector<XML_INFO> results;
+    results.reserve(files.resultFiles.size());
+    QSet<QString> unread;
+    for (int i = 0; i < files.resultFiles.size(); ++i) {
+        const TestFileRead& read = reads[i];
+        if (!read.read) {
+            unread.insert(files.resultFiles.at(i));
+            loaded.unreadable.append(files.resultFiles.at(i));
+        }
+        results.append(read.result);
+    }
+    SortByTestTime(results);
+    loaded.trials.reserve(results.size());
+    for (int i = 0; i < results.size(); ++i) {
+        TRIAL_INFO trial;
+        trial.name = QFileInfo(results.at(i).filePath).baseName();
+        trial.values = results.at(i).params;
+        for (QString& text : trial.values.value) {
+            if (text.isEmpty())
+                text = QStringLiteral("--");
+        }
+        trial.column = short(ColFirstTrial + i);
+        trial.testTime = results.at(i).testTime;
+        trial.readable = !unread.contains(results.at(i).filePath);
+        loaded.trials.append(trial);
+    }
+    const TestFileRead* curveReads = reads + files.resultFiles.size();
+    for (int i = 0; i < files.curveFiles.size(); ++i) {
+        if (!curveReads[i].read)
+            loaded.unreadable.append(files.curveFiles.at(i));
+    }
+    loaded.unreadable += MissingFiles(files.resultFiles, files.curveFiles);
+    SortStringList(loaded.unreadable);
+    return loaded;
 }
 
 // True unless the ranking names exactly the curve files.
@@ -101,46 +182,24 @@ TrialList OrderedBy(const QList<DATAORDERINFO>& ranking, const TrialList& trials
 
 TestFolderTrials LoadTrials(const QString& folder)
 {
-    // One listing of every file serves the result files and the curve names.
+    return LoadTrials(QStringList{folder}).first();
+}
+
+QVector<TestFolderTrials> LoadTrials(const QStringList& folders)
+{
+    // Every file of every folder is read at once, each on its own.
+    const QVector<FolderFiles> listed = QtConcurrent::blockingMapped<QVector<FolderFiles>>(folders, ListTestFiles);
     QStringList paths;
-    ListFilesRecursive(folder, QStringList{QStringLiteral("*")}, paths);
-    QStringList resultFiles;
-    QStringList curveFiles;
-    for (const QString& path : qAsConst(paths)) {
-        if (HasSuffix(path, QStringLiteral(".xml")))
-            resultFiles.append(path);
-        else if (HasSuffix(path, QStringLiteral(".dt")))
-            curveFiles.append(path);
+    for (const FolderFiles& files : listed)
+        paths << files.resultFiles << files.curveFiles;
+    const QVector<TestFileRead> reads = QtConcurrent::blockingMapped<QVector<TestFileRead>>(paths, ReadTestFile);
+    QVector<TestFolderTrials> loaded;
+    loaded.reserve(listed.size());
+    const TestFileRead* next = reads.constData();
+    for (const FolderFiles& files : listed) {
+        loaded.append(FolderTrials(files, next));
+        next += files.resultFiles.size() + files.curveFiles.size();
     }
-    TestFolderTrials loaded;
-    loaded.curveNames = CurveNames(curveFiles);
-    // A file that cannot be read keeps its record (the defaults), so that the
-    // trials stay those of the curves.
-    QVector<XML_INFO> results(resultFiles.size());
-    QSet<QString> unread;
-    for (int i = 0; i < resultFiles.size(); ++i) {
-        if (!ReadResultXmlFile(resultFiles.at(i), results[i])) {
-            unread.insert(resultFiles.at(i));
-            loaded.unreadable.append(resultFiles.at(i));
-        }
-    }
-    SortByTestTime(results);
-    loaded.trials.reserve(results.size());
-    for (int i = 0; i < results.size(); ++i) {
-        TRIAL_INFO trial;
-        trial.name = QFileInfo(results.at(i).filePath).baseName();
-        trial.values = results.at(i).params;
-        for (QString& text : trial.values.value) {
-            if (text.isEmpty())
-                text = QStringLiteral("--");
-        }
-        trial.column = short(ColFirstTrial + i);
-        trial.testTime = results.at(i).testTime;
-        trial.readable = !unread.contains(results.at(i).filePath);
-        loaded.trials.append(trial);
-    }
-    loaded.unreadable += UnreadableCurvesAndMissingFiles(resultFiles, curveFiles);
-    SortStringList(loaded.unreadable);
     return loaded;
 }
 

@@ -27,6 +27,10 @@ struct TestFolderTrials {
 // that has only the other.
 TestFolderTrials LoadTrials(const QString& folder);
 
+// The same for several folders, in their order; their files are read
+// concurrently.
+QVector<TestFolderTrials> LoadTrials(const QStringList& folders);
+
 // The line that names the unreadable test files of a visit, relative to its
 // folder: empty when there are none.
 QString UnreadableFilesText(const QString& visitFolder, const QStringList& paths);
