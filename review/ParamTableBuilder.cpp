@@ -88,6 +88,7 @@ void ParamTableBuilder::Build()
     };
     QVector<KindFolder> kindFolders;
     QStringList folders;
+    QVector<RankingKind> rankingKinds;
     for (TableKind kind : {KindFvc, KindVc, KindMvv, KindMv}) {
         if (!(info.kinds & kind))
             continue;
@@ -96,15 +97,16 @@ void ParamTableBuilder::Build()
                 continue;
             kindFolders.append({kind, after});
             folders.append(Folder(kind, after));
+            rankingKinds.append(RankingKindOfTest(kind));
         }
     }
-    QVector<TestFolderTrials> loaded = LoadTrials(folders);
+    QVector<TestFolderTrials> loaded = LoadTrials(folders, rankingKinds);
     for (int i = 0; i < kindFolders.size(); ++i) {
         const TableKind kind = kindFolders.at(i).kind;
         if (kindFolders.at(i).after)
-            Take(loaded[i], values.afterTrials, afterCurves);
+            Take(loaded[i], values.afterTrials, afterFolder);
         else
-            Take(loaded[i], values.preTrials, preCurves);
+            Take(loaded[i], values.preTrials, preFolder);
         // FVC waits for its after-medication folder.
         if (kind == KindFvc && !kindFolders.at(i).after)
             continue;
@@ -119,10 +121,11 @@ void ParamTableBuilder::Build()
     }
 }
 
-void ParamTableBuilder::Take(TestFolderTrials& loaded, TrialList& trials, QSet<QString>& curveNames)
+void ParamTableBuilder::Take(TestFolderTrials& loaded, TrialList& trials, TestFolderTrials& folder)
 {
     trials = std::move(loaded.trials);
-    curveNames = std::move(loaded.curveNames);
+    folder.curveNames = std::move(loaded.curveNames);
+    folder.ranking = std::move(loaded.ranking);
     values.unreadableFiles += loaded.unreadable;
 }
 
@@ -210,7 +213,8 @@ void ParamTableBuilder::AddTrialColumns(const TrialList& trials)
 
 void ParamTableBuilder::RankPhase(TableKind kind, const QString& folder, TrialList& trials, bool after)
 {
-    RankTrials(folder, RankingKindOfTest(kind), after ? afterCurves : preCurves, trials);
+    const TestFolderTrials& loaded = after ? afterFolder : preFolder;
+    RankTrials(folder, RankingKindOfTest(kind), loaded.ranking, loaded.curveNames, trials);
     PARAM_VALUES& best = after ? values.bestAfter : values.bestPre;
     PARAM_VALUES& percent = after ? values.percentAfter : values.percentPre;
     if (info.columnFlags & (after ? FlagBestAfter : FlagBest)) {

@@ -11,6 +11,8 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 
 namespace {
 
@@ -78,13 +80,15 @@ QStringList MissingFiles(const QStringList& resultFiles, const QStringList& curv
     return missing;
 }
 
-// The test files of one folder: its result files, then its curve files.
+// The test files of one folder: its result files, then its curve files; and
+// its ranking.
 struct FolderFiles {
     QStringList resultFiles;
     QStringList curveFiles;
+    QList<DATAORDERINFO> ranking;
 };
 
-FolderFiles ListTestFiles(const QString& folder)
+FolderFiles ListTestFiles(const QString& folder, RankingKind rankingKind)
 {
     // One listing of every file serves the result files and the curve names.
     QStringList paths;
@@ -96,6 +100,7 @@ FolderFiles ListTestFiles(const QString& folder)
         else if (HasSuffix(path, QStringLiteral(".dt")))
             files.curveFiles.append(path);
     }
+    files.ranking = ReadRanking(rankingKind, ResultIniPath(folder));
     return files;
 }
 
@@ -104,6 +109,7 @@ FolderFiles ListTestFiles(const QString& folder)
 TestFolderTrials FolderTrials(const FolderFiles& files, const TestFileRead* reads)
 {
     TestFolderTrials loaded;
+    loaded.ranking = files.ranking;
     loaded.curveNames = CurveNames(files.curveFiles);
     // A file that cannot be read keeps its record (the defaults), so that the
     // trials stay those of the curves.
@@ -180,15 +186,20 @@ TrialList OrderedBy(const QList<DATAORDERINFO>& ranking, const TrialList& trials
 
 }  // namespace
 
-TestFolderTrials LoadTrials(const QString& folder)
+TestFolderTrials LoadTrials(const QString& folder, RankingKind rankingKind)
 {
-    return LoadTrials(QStringList{folder}).first();
+    return LoadTrials(QStringList{folder}, {rankingKind}).first();
 }
 
-QVector<TestFolderTrials> LoadTrials(const QStringList& folders)
+QVector<TestFolderTrials> LoadTrials(const QStringList& folders, const QVector<RankingKind>& rankingKinds)
 {
     // Every file of every folder is read at once, each on its own.
-    const QVector<FolderFiles> listed = QtConcurrent::blockingMapped<QVector<FolderFiles>>(folders, ListTestFiles);
+    QVector<int> indexes(folders.size());
+    std::iota(indexes.begin(), indexes.end(), 0);
+    const std::function<FolderFiles(int)> list = [&](int i) {
+        return ListTestFiles(folders.at(i), rankingKinds.value(i, RankingKind::None));
+    };
+    const QVector<FolderFiles> listed = QtConcurrent::blockingMapped<QVector<FolderFiles>>(indexes, list);
     QStringList paths;
     for (const FolderFiles& files : listed)
         paths << files.resultFiles << files.curveFiles;
@@ -231,11 +242,9 @@ bool WriteResultIni(RankingKind kind, const TrialList& trials, const QString& pa
     return WriteRanking(kind, entries, path);
 }
 
-void RankTrials(const QString& folder, RankingKind kind, const QSet<QString>& curveNames, TrialList& trials)
+void RankTrials(const QString& folder, RankingKind kind, const QList<DATAORDERINFO>& ranking,
+                const QSet<QString>& curveNames, TrialList& trials)
 {
-    // One read of the ranking serves the staleness test and the order.
-    const QString path = ResultIniPath(folder);
-    const QList<DATAORDERINFO> ranking = ReadRanking(kind, path);
     if (!IsStale(ranking, curveNames)) {
         trials = OrderedBy(ranking, trials);
         return;
@@ -249,7 +258,7 @@ void RankTrials(const QString& folder, RankingKind kind, const QSet<QString>& cu
     std::stable_sort(trials.begin(), trials.end(), [kind](const TRIAL_INFO& a, const TRIAL_INFO& b) {
         return RankKey(kind, a) > RankKey(kind, b);
     });
-    WriteResultIni(kind, trials, path);
+    WriteResultIni(kind, trials, ResultIniPath(folder));
 }
 
 QVector<int> TrialColourIndices(const TrialList& ranked)
