@@ -1,15 +1,18 @@
 #include "curves/CurveFileCache.h"
 
 #include "app/CurveFile.h"
+#include "app/IndexMap.h"
 #include "app/UserPrompts.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <sys/stat.h>
 
 namespace {
+
+// Fewer curve files are read in turn on the calling thread.
+constexpr int FewestFilesTogether = 4;
 
 void ReportOpenFailure(const DtFileRead& read)
 {
@@ -83,7 +86,8 @@ QVector<QVector<CURVE_POINT>> CurveFileCache::samples(const QStringList& paths)
         }
         entry.used = true;
     }
-    const QVector<DtFileRead> reads = QtConcurrent::blockingMapped<QVector<DtFileRead>>(toRead, ReadDtSamples);
+    const QVector<DtFileRead> reads =
+        MapIndexes<DtFileRead>(toRead.size(), [&](int i) { return ReadDtSamples(toRead.at(i)); }, FewestFilesTogether);
     QVector<QVector<CURVE_POINT>> samples(paths.size());
     for (int i = 0; i < paths.size(); ++i) {
         if (readAt[i] >= 0) {

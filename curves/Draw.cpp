@@ -3,19 +3,20 @@
 #include "app/AppPaths.h"
 #include "app/AppSettings.h"
 #include "app/CaseInfo.h"
+#include "app/IndexMap.h"
 #include "curves/ChartFrame.h"
 #include "curves/RankingEdits.h"
 
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <cmath>
-#include <functional>
-#include <numeric>
 
 namespace {
+
+// Fewer curves are worked out in turn on the calling thread.
+constexpr int FewestCurvesTogether = 4;
 
 bool InPersonRange(int value)
 {
@@ -135,7 +136,7 @@ void Draw::DrawLines(QPainter* painter, const PLOT_INFO& plot)
         QVector<CurveRun> runs;
         QPainterPath outline;
     };
-    std::function<Shape(int)> shape = [&](int i) {
+    const auto shape = [&](int i) {
         Shape result;
         QPainterPath path;
         if (painted) {
@@ -146,9 +147,7 @@ void Draw::DrawLines(QPainter* painter, const PLOT_INFO& plot)
         result.outline = StrokePath(path);
         return result;
     };
-    QVector<int> indices(shown.size());
-    std::iota(indices.begin(), indices.end(), 0);
-    const QVector<Shape> shapes = QtConcurrent::blockingMapped<QVector<Shape>>(indices, shape);
+    const QVector<Shape> shapes = MapIndexes<Shape>(shown.size(), shape, FewestCurvesTogether);
     for (int i = 0; i < shapes.size(); ++i) {
         if (painted) {
             painter->setPen(QPen(QBrush(lines.at(i).color), widths.at(i), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));

@@ -2,21 +2,22 @@
 
 #include "app/AppPaths.h"
 #include "app/CurveFile.h"
+#include "app/IndexMap.h"
 #include "app/ResultFileReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-#include <functional>
-#include <numeric>
 
 namespace {
 
 constexpr int IgnoredColour = 8;
+// Below these counts the work is done in turn on the calling thread.
+constexpr int FewestFoldersTogether = 2;
+constexpr int FewestFilesTogether = 16;
 
 // The stems of curve files among paths.
 QSet<QString> CurveNames(const QStringList& paths)
@@ -193,17 +194,17 @@ TestFolderTrials LoadTrials(const QString& folder, RankingKind rankingKind)
 
 QVector<TestFolderTrials> LoadTrials(const QStringList& folders, const QVector<RankingKind>& rankingKinds)
 {
-    // Every file of every folder is read at once, each on its own.
-    QVector<int> indexes(folders.size());
-    std::iota(indexes.begin(), indexes.end(), 0);
-    const std::function<FolderFiles(int)> list = [&](int i) {
-        return ListTestFiles(folders.at(i), rankingKinds.value(i, RankingKind::None));
-    };
-    const QVector<FolderFiles> listed = QtConcurrent::blockingMapped<QVector<FolderFiles>>(indexes, list);
+    // The folders are listed together, then every file of every folder is
+    // read at once, each on its own; a few files are read in turn.
+    const QVector<FolderFiles> listed = MapIndexes<FolderFiles>(
+        folders.size(),
+        [&](int i) { return ListTestFiles(folders.at(i), rankingKinds.value(i, RankingKind::None)); },
+        FewestFoldersTogether);
     QStringList paths;
     for (const FolderFiles& files : listed)
         paths << files.resultFiles << files.curveFiles;
-    const QVector<TestFileRead> reads = QtConcurrent::blockingMapped<QVector<TestFileRead>>(paths, ReadTestFile);
+    const QVector<TestFileRead> reads =
+        MapIndexes<TestFileRead>(paths.size(), [&](int i) { return ReadTestFile(paths.at(i)); }, FewestFilesTogether);
     QVector<TestFolderTrials> loaded;
     loaded.reserve(listed.size());
     const TestFileRead* next = reads.constData();
