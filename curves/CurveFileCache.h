@@ -28,8 +28,8 @@ void ReadDtFile(const QString& path, QVector<CURVE_POINT>& samples);
 class CurveFileCache
 {
 public:
-    // The samples of each file, in the order of paths; the files to read are
-    // read concurrently, and those that could not be opened reported in
+    // The samples of each file, in the order of paths; several files to read
+    // are read concurrently, and those that could not be opened reported in
     // that order.
     QVector<QVector<CURVE_POINT>> samples(const QStringList& paths);
 

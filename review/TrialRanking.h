@@ -30,7 +30,8 @@ struct TestFolderTrials {
 TestFolderTrials LoadTrials(const QString& folder, RankingKind rankingKind = RankingKind::None);
 
 // The same for several folders, in their order, each with the ranking of the
-// kind at its place in rankingKinds; their files are read concurrently.
+// kind at its place in rankingKinds; their files are read concurrently
+// when there are enough of them.
 QVector<TestFolderTrials> LoadTrials(const QStringList& folders, const QVector<RankingKind>& rankingKinds);
 
 // The line that names the unreadable test files of a visit, relative to its
