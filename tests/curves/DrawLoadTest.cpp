@@ -307,8 +307,9 @@ TEST(DrawLoad, ManyCurvesKeepTheRankingsOrder)
             const LOADED_CURVE& curve = draw.Curves().at(i);
             EXPECT_EQ(curve.fileName, ranking.at(i).fileName) << load << " " << i;
             EXPECT_EQ(curve.samples.size(), sizes.at(i)) << load << " " << curve.fileName.toStdString();
-            if (!curve.samples.isEmpty())
+            if (!curve.samples.isEmpty()) {
                 EXPECT_FLOAT_EQ(curve.samples.last().flow, float(sizes.at(i))) << load << " " << i;
+            }
         }
     }
 }
