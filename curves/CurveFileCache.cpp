@@ -1,6 +1,7 @@
 #include "curves/CurveFileCache.h"
 
 #include "app/CurveFile.h"
+#include "app/IndexMap.h"
 #include "app/UserPrompts.h"
 
 #include <QCoreApplication>
@@ -8,18 +9,38 @@
 
 #include <sys/stat.h>
 
-void ReadDtFile(const QString& path, QVector<CURVE_POINT>& samples)
+namespace {
+
+// Fewer curve files are read in turn on the calling thread.
+constexpr int FewestFilesTogether = 4;
+
+void ReportOpenFailure(const DtFileRead& read)
 {
-    const QString version = ReadFileHeaderString(path);
+    if (read.openFailed)
+        ShowUntitledMessage(QCoreApplication::translate("Draw", "Open dt file error"));
+}
+
+}  // namespace
+
+DtFileRead ReadDtSamples(const QString& path)
+{
+    DtFileRead read;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (version == QLatin1String(DT_VERSION))
-            ShowUntitledMessage(QCoreApplication::translate("Draw", "Open dt file error"));
-        return;
+        read.openFailed = ReadFileHeaderString(path) == QLatin1String(DT_VERSION);
+        return read;
     }
     CURVE_FILE curve;
     if (ReadCurveFile(file, curve))
-        samples += BreathSamples(curve);
+        read.samples = BreathSamples(curve);
+    return read;
+}
+
+void ReadDtFile(const QString& path, QVector<CURVE_POINT>& samples)
+{
+    const DtFileRead read = ReadDtSamples(path);
+    ReportOpenFailure(read);
+    samples += read.samples;
 }
 
 bool CurveFileCache::Identity::operator==(const Identity& other) const
@@ -40,23 +61,46 @@ bool CurveFileCache::FileIdentity(const QString& path, Identity& identity)
     return true;
 }
 
-QVector<CURVE_POINT> CurveFileCache::samples(const QString& path)
+QVector<QVector<CURVE_POINT>> CurveFileCache::samples(const QStringList& paths)
 {
-    Identity identity;
-    if (!FileIdentity(path, identity)) {
-        entries.remove(path);
-        QVector<CURVE_POINT> none;
-        ReadDtFile(path, none);
-        return none;
+    // What is not a plain file is read every time (to nothing, or to a
+    // report); a changed file once.
+    QStringList toRead;
+    QVector<int> readAt(paths.size(), -1);
+    QVector<bool> cached(paths.size(), false);
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i);
+        Identity identity;
+        if (!FileIdentity(path, identity)) {
+            entries.remove(path);
+            readAt[i] = toRead.size();
+            toRead.append(path);
+            continue;
+        }
+        Entry& entry = entries[path];
+        cached[i] = true;
+        if (!entry.used && !(entry.identity == identity)) {
+            entry.identity = identity;
+            readAt[i] = toRead.size();
+            toRead.append(path);
+        }
+        entry.used = true;
     }
-    Entry& entry = entries[path];
-    if (!entry.used && !(entry.identity == identity)) {
-        entry.samples.clear();
-        ReadDtFile(path, entry.samples);
-        entry.identity = identity;
+    const QVector<DtFileRead> reads =
+        MapIndexes<DtFileRead>(toRead.size(), [&](int i) { return ReadDtSamples(toRead.at(i)); }, FewestFilesTogether);
+    QVector<QVector<CURVE_POINT>> samples(paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        if (readAt[i] >= 0) {
+            const DtFileRead& read = reads.at(readAt[i]);
+            ReportOpenFailure(read);
+            samples[i] = read.samples;
+            if (cached[i])
+                entries[paths.at(i)].samples = read.samples;
+        } else {
+            samples[i] = entries.value(paths.at(i)).samples;
+        }
     }
-    entry.used = true;
-    return entry.samples;
+    return samples;
 }
 
 void CurveFileCache::dropUnused()

@@ -4,13 +4,22 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
-// Appends the breath samples of a curve file as the charts show them (times
-// and volumes taken from the sample before the breath when it starts later).
-// A file that is missing or that the reader refuses adds nothing; a current
-// form file whose version was read but that then cannot be opened is reported
-// with "Open dt file error".
+// What reading a curve file gave: the breath samples as the charts show them
+// (times and volumes taken from the sample before the breath when it starts
+// later), none for a file that is missing or that the reader refuses; and
+// whether it is a current form file (its version read on a second try) that
+// could not be opened. Asks nothing of the user, so any thread may read.
+struct DtFileRead {
+    QVector<CURVE_POINT> samples;
+    bool openFailed = false;
+};
+DtFileRead ReadDtSamples(const QString& path);
+
+// Appends the breath samples of a curve file; a file that could not be opened
+// is reported with "Open dt file error".
 void ReadDtFile(const QString& path, QVector<CURVE_POINT>& samples);
 
 // The breath samples of curve files, read again only when a file was replaced
@@ -19,7 +28,10 @@ void ReadDtFile(const QString& path, QVector<CURVE_POINT>& samples);
 class CurveFileCache
 {
 public:
-    QVector<CURVE_POINT> samples(const QString& path);
+    // The samples of each file, in the order of paths; several files to read
+    // are read concurrently, and those that could not be opened reported in
+    // that order.
+    QVector<QVector<CURVE_POINT>> samples(const QStringList& paths);
 
     // Forgets the files not asked for since the last call.
     void dropUnused();

@@ -3,6 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/AppSettings.h"
 #include "app/CaseInfo.h"
+#include "app/IndexMap.h"
 #include "curves/ChartFrame.h"
 #include "curves/RankingEdits.h"
 
@@ -13,6 +14,9 @@
 #include <cmath>
 
 namespace {
+
+// Fewer curves are worked out in turn on the calling thread.
+constexpr int FewestCurvesTogether = 4;
 
 bool InPersonRange(int value)
 {
@@ -39,6 +43,7 @@ void Draw::LoadTestFolder(const QString& newFolder)
     if (ranking.isEmpty())
         ListFilesBySuffix(folder, ranking, QStringLiteral("dt"));
     const bool skipIgnored = showCount == 1 || showCount == 3;
+    QStringList paths;
     for (const DATAORDERINFO& entry : ranking) {
         if (showCount > 0 && curves.size() >= showCount)
             break;
@@ -46,9 +51,12 @@ void Draw::LoadTestFolder(const QString& newFolder)
             continue;
         LOADED_CURVE curve;
         static_cast<DATAORDERINFO&>(curve) = entry;
-        curve.samples = files.samples(TestFilePath(folder, entry.fileName, QStringLiteral("dt")));
         curves.append(curve);
+        paths.append(TestFilePath(folder, entry.fileName, QStringLiteral("dt")));
     }
+    const QVector<QVector<CURVE_POINT>> samples = files.samples(paths);
+    for (int i = 0; i < curves.size(); ++i)
+        curves[i].samples = samples.at(i);
     files.dropUnused();
     emit SendFileInfo(ranking);
 }
@@ -96,12 +104,15 @@ void Draw::DrawFrame(QPainter* painter, const QRect& area, PLOT_INFO& plot)
 
 void Draw::DrawLines(QPainter* painter, const PLOT_INFO& plot)
 {
-    QList<LINE_INFO> lines;
     // Outlines only for a receiver: a printed chart has none.
     const bool outlined = isSignalConnected(QMetaMethod::fromSignal(&Draw::SendLinesInfo));
     const int fp = FontPixelSize(plot);
     CurveForm form = CurveForm::FlowVolume;
     const bool painted = CurveFormOfChart(chartType, form);
+    // The pens in ranking order; then the shapes of all curves at once.
+    QList<LINE_INFO> lines;
+    QVector<const LOADED_CURVE*> shown;
+    QVector<int> widths;
     int accepted = 0;
     for (const LOADED_CURVE& curve : curves) {
         const QColor color = CurveColors.at(curve.ignore ? 8 : accepted);
@@ -117,16 +128,33 @@ void Draw::DrawLines(QPainter* painter, const PLOT_INFO& plot)
             accepted = qMin(accepted + 1, 8);
         if (selectedOnly && curve.fileName != thickFileName)
             continue;
+        lines.append(LINE_INFO{curve.fileName, color, qint8(width), QPainterPath()});
+        shown.append(&curve);
+        widths.append(width);
+    }
+    struct Shape {
+        QVector<CurveRun> runs;
+        QPainterPath outline;
+    };
+    const auto shape = [&](int i) {
+        Shape result;
         QPainterPath path;
         if (painted) {
-            painter->setPen(QPen(QBrush(color), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-            PrepareCurvePainter(painter, plot);
-            const QVector<CurveRun> runs = VisibleCurve(CurvePixels(form, curve.samples, plot), plot.plotRect, width + 2);
-            PaintCurve(painter, runs);
+            result.runs = VisibleCurve(CurvePixels(form, shown.at(i)->samples, plot), plot.plotRect, widths.at(i) + 2);
             if (outlined)
-                path = CurvePath(runs);
+                path = CurvePath(result.runs);
         }
-        lines.append(LINE_INFO{curve.fileName, color, qint8(width), StrokePath(path)});
+        result.outline = StrokePath(path);
+        return result;
+    };
+    const QVector<Shape> shapes = MapIndexes<Shape>(shown.size(), shape, FewestCurvesTogether);
+    for (int i = 0; i < shapes.size(); ++i) {
+        if (painted) {
+            painter->setPen(QPen(QBrush(lines.at(i).color), widths.at(i), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            PrepareCurvePainter(painter, plot);
+            PaintCurve(painter, shapes.at(i).runs);
+        }
+        lines[i].outline = shapes.at(i).outline;
     }
     painter->setPen(QPen(Qt::black));
     QFont font;

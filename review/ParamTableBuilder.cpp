@@ -81,31 +81,51 @@ void ParamTableBuilder::Build()
     values.preTrials.clear();
     values.afterTrials.clear();
     values.unreadableFiles.clear();
-    if (info.kinds & KindFvc) {
-        Load(Folder(KindFvc, false), values.preTrials, preCurves);
-        Load(Folder(KindFvc, true), values.afterTrials, afterCurves);
-        if (!values.preTrials.isEmpty() || !values.afterTrials.isEmpty())
-            BuildFVCTable();
-    }
-    for (TableKind kind : {KindVc, KindMvv, KindMv}) {
+    // The folders of every kind asked for are read together, then built in turn.
+    struct KindFolder {
+        TableKind kind;
+        bool after;
+    };
+    QVector<KindFolder> kindFolders;
+    QStringList folders;
+    QVector<RankingKind> rankingKinds;
+    for (TableKind kind : {KindFvc, KindVc, KindMvv, KindMv}) {
         if (!(info.kinds & kind))
             continue;
-        Load(Folder(kind, false), values.preTrials, preCurves);
-        if (values.preTrials.isEmpty())
+        for (bool after : {false, true}) {
+            if (after && kind != KindFvc)
+                continue;
+            kindFolders.append({kind, after});
+            folders.append(Folder(kind, after));
+            rankingKinds.append(RankingKindOfTest(kind));
+        }
+    }
+    QVector<TestFolderTrials> loaded = LoadTrials(folders, rankingKinds);
+    for (int i = 0; i < kindFolders.size(); ++i) {
+        const TableKind kind = kindFolders.at(i).kind;
+        if (kindFolders.at(i).after)
+            Take(loaded[i], values.afterTrials, afterFolder);
+        else
+            Take(loaded[i], values.preTrials, preFolder);
+        // FVC waits for its after-medication folder.
+        if (kind == KindFvc && !kindFolders.at(i).after)
+            continue;
+        if (values.preTrials.isEmpty() && (kind != KindFvc || values.afterTrials.isEmpty()))
             continue;
         switch (kind) {
+        case KindFvc: BuildFVCTable(); break;
         case KindVc: BuildVCTable(); break;
         case KindMvv: BuildMVVTable(); break;
-        default: BuildMVTable(); break;
+        case KindMv: BuildMVTable(); break;
         }
     }
 }
 
-void ParamTableBuilder::Load(const QString& folder, TrialList& trials, QSet<QString>& curveNames)
+void ParamTableBuilder::Take(TestFolderTrials& loaded, TrialList& trials, TestFolderTrials& folder)
 {
-    TestFolderTrials loaded = LoadTrials(folder);
     trials = std::move(loaded.trials);
-    curveNames = std::move(loaded.curveNames);
+    folder.curveNames = std::move(loaded.curveNames);
+    folder.ranking = std::move(loaded.ranking);
     values.unreadableFiles += loaded.unreadable;
 }
 
@@ -193,7 +213,8 @@ void ParamTableBuilder::AddTrialColumns(const TrialList& trials)
 
 void ParamTableBuilder::RankPhase(TableKind kind, const QString& folder, TrialList& trials, bool after)
 {
-    RankTrials(folder, RankingKindOfTest(kind), after ? afterCurves : preCurves, trials);
+    const TestFolderTrials& loaded = after ? afterFolder : preFolder;
+    RankTrials(folder, RankingKindOfTest(kind), loaded.ranking, loaded.curveNames, trials);
     PARAM_VALUES& best = after ? values.bestAfter : values.bestPre;
     PARAM_VALUES& percent = after ? values.percentAfter : values.percentPre;
     if (info.columnFlags & (after ? FlagBestAfter : FlagBest)) {

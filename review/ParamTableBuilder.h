@@ -4,8 +4,8 @@
 #include "app/CaseInfo.h"
 #include "app/PredictedValues.h"
 #include "review/ParamTableInfo.h"
+#include "review/TrialRanking.h"
 
-#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -58,7 +58,9 @@ private:
         int slot = -1;  // -1: a name the table does not know, the row stays empty
     };
 
-    void Load(const QString& folder, TrialList& trials, QSet<QString>& curveNames);
+    // Moves a folder's trials into trials, its curve names and ranking into
+    // folder, and its unreadable files into the build.
+    void Take(TestFolderTrials& loaded, TrialList& trials, TestFolderTrials& folder);
     void BuildFVCTable();
     void BuildVCTable();
     void BuildMVVTable();
@@ -80,8 +82,8 @@ private:
     ReportValuesFile* print;
     TableKind currentKind = KindFvc;
     QVector<Row> currentRows;
-    QSet<QString> preCurves;    // curve files of the folder of preTrials
-    QSet<QString> afterCurves;  // and of afterTrials
+    TestFolderTrials preFolder;    // curve names and ranking of the folder of preTrials
+    TestFolderTrials afterFolder;  // and of afterTrials
     int rowOffset = 0;
     bool predicted = false;
     ParamTableLayout result;

@@ -2,6 +2,7 @@
 
 #include "app/AppPaths.h"
 #include "app/CurveFile.h"
+#include "app/IndexMap.h"
 #include "app/ResultFileReader.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,9 @@
 namespace {
 
 constexpr int IgnoredColour = 8;
+// Below these counts the work is done in turn on the calling thread.
+constexpr int FewestFoldersTogether = 2;
+constexpr int FewestFilesTogether = 16;
 
 // The stems of curve files among paths.
 QSet<QString> CurveNames(const QStringList& paths)
@@ -38,28 +42,112 @@ QString TestKey(const QString& path)
     return info.path() + QLatin1Char('/') + info.baseName();
 }
 
-// The files of the tests that cannot be read: curve files the reader refuses,
-// and the missing file of a test that has only the other one.
-QStringList UnreadableCurvesAndMissingFiles(const QStringList& resultFiles, const QStringList& curveFiles)
+// One test file of a folder as read: a result file's record, or whether a
+// curve file could be read.
+struct TestFileRead {
+    XML_INFO result;
+    bool read = false;
+};
+
+TestFileRead ReadTestFile(const QString& path)
+{
+    TestFileRead file;
+    if (HasSuffix(path, QStringLiteral(".xml"))) {
+        file.read = ReadResultXmlFile(path, file.result);
+    } else {
+        CURVE_FILE curve;
+        file.read = ReadCurveFile(path, curve);
+    }
+    return file;
+}
+
+// The missing files of the tests that have only one of their two files.
+QStringList MissingFiles(const QStringList& resultFiles, const QStringList& curveFiles)
 {
     QSet<QString> results;
     for (const QString& path : resultFiles)
         results.insert(TestKey(path));
     QSet<QString> curves;
-    QStringList unreadable;
+    QStringList missing;
     for (const QString& path : curveFiles) {
         curves.insert(TestKey(path));
-        CURVE_FILE curve;
-        if (!ReadCurveFile(path, curve))
-            unreadable.append(path);
         if (!results.contains(TestKey(path)))
-            unreadable.append(TestKey(path) + QLatin1String(".xml"));
+            missing.append(TestKey(path) + QLatin1String(".xml"));
     }
     for (const QString& path : resultFiles) {
         if (!curves.contains(TestKey(path)))
-            unreadable.append(TestKey(path) + QLatin1String(".dt"));
+            missing.append(TestKey(path) + QLatin1String(".dt"));
     }
-    return unreadable;
+    return missing;
+}
+
+// The test files of one folder: its result files, then its curve files; and
+// its ranking.
+struct FolderFiles {
+    QStringList resultFiles;
+    QStringList curveFiles;
+    QList<DATAORDERINFO> ranking;
+};
+
+FolderFiles ListTestFiles(const QString& folder, RankingKind rankingKind)
+{
+    // One listing of every file serves the result files and the curve names.
+    QStringList paths;
+    ListFilesRecursive(folder, QStringList{QStringLiteral("*")}, paths);
+    FolderFiles files;
+    for (const QString& path : qAsConst(paths)) {
+        if (HasSuffix(path, QStringLiteral(".xml")))
+            files.resultFiles.append(path);
+        else if (HasSuffix(path, QStringLiteral(".dt")))
+            files.curveFiles.append(path);
+    }
+    files.ranking = ReadRanking(rankingKind, ResultIniPath(folder));
+    return files;
+}
+
+// The trials of a folder from its files and what reading them gave, in the
+// files' order.
+TestFolderTrials FolderTrials(const FolderFiles& files, const TestFileRead* reads)
+{
+    TestFolderTrials loaded;
+    loaded.ranking = files.ranking;
+    loaded.curveNames = CurveNames(files.curveFiles);
+    // A file that cannot be read keeps its record (the defaults), so that the
+    // trials stay those of the curves.
+    QVector<XML_INFO> results;
+    results.reserve(files.resultFiles.size());
+    QSet<QString> unread;
+    for (int i = 0; i < files.resultFiles.size(); ++i) {
+        const TestFileRead& read = reads[i];
+        if (!read.read) {
+            unread.insert(files.resultFiles.at(i));
+            loaded.unreadable.append(files.resultFiles.at(i));
+        }
+        results.append(read.result);
+    }
+    SortByTestTime(results);
+    loaded.trials.reserve(results.size());
+    for (int i = 0; i < results.size(); ++i) {
+        TRIAL_INFO trial;
+        trial.name = QFileInfo(results.at(i).filePath).baseName();
+        trial.values = results.at(i).params;
+        for (QString& text : trial.values.value) {
+            if (text.isEmpty())
+                text = QStringLiteral("--");
+        }
+        trial.column = short(ColFirstTrial + i);
+        trial.testTime = results.at(i).testTime;
+        trial.readable = !unread.contains(results.at(i).filePath);
+        loaded.trials.append(trial);
+    }
+    const TestFileRead* curveReads = reads + files.resultFiles.size();
+    for (int i = 0; i < files.curveFiles.size(); ++i) {
+        if (!curveReads[i].read)
+            loaded.unreadable.append(files.curveFiles.at(i));
+    }
+    loaded.unreadable += MissingFiles(files.resultFiles, files.curveFiles);
+    SortStringList(loaded.unreadable);
+    return loaded;
 }
 
 // True unless the ranking names exactly the curve files.
@@ -99,48 +187,31 @@ TrialList OrderedBy(const QList<DATAORDERINFO>& ranking, const TrialList& trials
 
 }  // namespace
 
-TestFolderTrials LoadTrials(const QString& folder)
+TestFolderTrials LoadTrials(const QString& folder, RankingKind rankingKind)
 {
-    // One listing of every file serves the result files and the curve names.
+    return LoadTrials(QStringList{folder}, {rankingKind}).first();
+}
+
+QVector<TestFolderTrials> LoadTrials(const QStringList& folders, const QVector<RankingKind>& rankingKinds)
+{
+    // The folders are listed together, then every file of every folder is
+    // read at once, each on its own; a few files are read in turn.
+    const QVector<FolderFiles> listed = MapIndexes<FolderFiles>(
+        folders.size(),
+        [&](int i) { return ListTestFiles(folders.at(i), rankingKinds.value(i, RankingKind::None)); },
+        FewestFoldersTogether);
     QStringList paths;
-    ListFilesRecursive(folder, QStringList{QStringLiteral("*")}, paths);
-    QStringList resultFiles;
-    QStringList curveFiles;
-    for (const QString& path : qAsConst(paths)) {
-        if (HasSuffix(path, QStringLiteral(".xml")))
-            resultFiles.append(path);
-        else if (HasSuffix(path, QStringLiteral(".dt")))
-            curveFiles.append(path);
+    for (const FolderFiles& files : listed)
+        paths << files.resultFiles << files.curveFiles;
+    const QVector<TestFileRead> reads =
+        MapIndexes<TestFileRead>(paths.size(), [&](int i) { return ReadTestFile(paths.at(i)); }, FewestFilesTogether);
+    QVector<TestFolderTrials> loaded;
+    loaded.reserve(listed.size());
+    const TestFileRead* next = reads.constData();
+    for (const FolderFiles& files : listed) {
+        loaded.append(FolderTrials(files, next));
+        next += files.resultFiles.size() + files.curveFiles.size();
     }
-    TestFolderTrials loaded;
-    loaded.curveNames = CurveNames(curveFiles);
-    // A file that cannot be read keeps its record (the defaults), so that the
-    // trials stay those of the curves.
-    QVector<XML_INFO> results(resultFiles.size());
-    QSet<QString> unread;
-    for (int i = 0; i < resultFiles.size(); ++i) {
-        if (!ReadResultXmlFile(resultFiles.at(i), results[i])) {
-            unread.insert(resultFiles.at(i));
-            loaded.unreadable.append(resultFiles.at(i));
-        }
-    }
-    SortByTestTime(results);
-    loaded.trials.reserve(results.size());
-    for (int i = 0; i < results.size(); ++i) {
-        TRIAL_INFO trial;
-        trial.name = QFileInfo(results.at(i).filePath).baseName();
-        trial.values = results.at(i).params;
-        for (QString& text : trial.values.value) {
-            if (text.isEmpty())
-                text = QStringLiteral("--");
-        }
-        trial.column = short(ColFirstTrial + i);
-        trial.testTime = results.at(i).testTime;
-        trial.readable = !unread.contains(results.at(i).filePath);
-        loaded.trials.append(trial);
-    }
-    loaded.unreadable += UnreadableCurvesAndMissingFiles(resultFiles, curveFiles);
-    SortStringList(loaded.unreadable);
     return loaded;
 }
 
@@ -172,11 +243,9 @@ bool WriteResultIni(RankingKind kind, const TrialList& trials, const QString& pa
     return WriteRanking(kind, entries, path);
 }
 
-void RankTrials(const QString& folder, RankingKind kind, const QSet<QString>& curveNames, TrialList& trials)
+void RankTrials(const QString& folder, RankingKind kind, const QList<DATAORDERINFO>& ranking,
+                const QSet<QString>& curveNames, TrialList& trials)
 {
-    // One read of the ranking serves the staleness test and the order.
-    const QString path = ResultIniPath(folder);
-    const QList<DATAORDERINFO> ranking = ReadRanking(kind, path);
     if (!IsStale(ranking, curveNames)) {
         trials = OrderedBy(ranking, trials);
         return;
@@ -190,7 +259,7 @@ void RankTrials(const QString& folder, RankingKind kind, const QSet<QString>& cu
     std::stable_sort(trials.begin(), trials.end(), [kind](const TRIAL_INFO& a, const TRIAL_INFO& b) {
         return RankKey(kind, a) > RankKey(kind, b);
     });
-    WriteResultIni(kind, trials, path);
+    WriteResultIni(kind, trials, ResultIniPath(folder));
 }
 
 QVector<int> TrialColourIndices(const TrialList& ranked)

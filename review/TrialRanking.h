@@ -16,6 +16,7 @@ struct TestFolderTrials {
     TrialList trials;          // oldest first, none ignored yet
     QSet<QString> curveNames;  // the ".dt" files at any depth
     QStringList unreadable;    // paths of the test files that could not be read, sorted
+    QList<DATAORDERINFO> ranking;  // the ranking file's list of the kind asked for
 };
 
 // A trial per result file below folder, oldest first; columns run from
@@ -25,7 +26,13 @@ struct TestFolderTrials {
 // names such result files, the curve files that cannot be read, and the
 // missing file of a test (the ".xml" and ".dt" of one stem in one folder)
 // that has only the other.
-TestFolderTrials LoadTrials(const QString& folder);
+// The ranking is the list of rankingKind in the folder's ranking file.
+TestFolderTrials LoadTrials(const QString& folder, RankingKind rankingKind = RankingKind::None);
+
+// The same for several folders, in their order, each with the ranking of the
+// kind at its place in rankingKinds; their files are read concurrently
+// when there are enough of them.
+QVector<TestFolderTrials> LoadTrials(const QStringList& folders, const QVector<RankingKind>& rankingKinds);
 
 // The line that names the unreadable test files of a visit, relative to its
 // folder: empty when there are none.
@@ -40,13 +47,14 @@ bool IsResultIniStale(const QString& folder, RankingKind kind);
 // and ranking values. False when the file could not be written.
 bool WriteResultIni(RankingKind kind, const TrialList& trials, const QString& path);
 
-// Ranks the trials of folder with the ignore flags of its ranking file,
-// judged stale against the folder's curveNames as LoadTrials found them. A
-// stale file is replaced by the trials sorted by the kind's key, largest
-// first (equal keys keep their order), with the flags it held for them;
-// otherwise the file's order and flags win, and trials it does not list are
-// left out.
-void RankTrials(const QString& folder, RankingKind kind, const QSet<QString>& curveNames, TrialList& trials);
+// Ranks the trials of folder with the ignore flags of its ranking file's
+// list, as LoadTrials read it, judged stale against the folder's curveNames as
+// LoadTrials found them. A stale file is replaced by the trials sorted by the
+// kind's key, largest first (equal keys keep their order), with the flags it
+// held for them; otherwise the file's order and flags win, and trials it does
+// not list are left out.
+void RankTrials(const QString& folder, RankingKind kind, const QList<DATAORDERINFO>& ranking,
+                const QSet<QString>& curveNames, TrialList& trials);
 
 // The curve colour (index into CurveColors) of each ranked trial, in list
 // order: accepted trials take 0 to 7 by rank, a ninth and later accepted

@@ -276,6 +276,44 @@ TEST(DrawLoad, PartialLastRecordIsIgnoredAndRefusedFilesHaveNoSamples)
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
 
+// Enough curves to spread over every reader, ranked out of the listing's
+// order, one named twice, one refused and one missing: each curve takes the
+// samples of its own file, in the ranking's order, on a first and a cached load.
+TEST(DrawLoad, ManyCurvesKeepTheRankingsOrder)
+{
+    TestFolder folder;
+    constexpr int Count = 40;
+    QList<DATAORDERINFO> ranking;
+    QVector<int> sizes;
+    for (int i = 0; i < Count; ++i) {
+        const int n = (i * 17) % Count;  // a shuffled order
+        const QString name = QStringLiteral("c%1").arg(n);
+        if (n == 5)
+            folder.writeBytes(name + ".dt", QByteArray("2.0.0\0\0\0", 8));
+        else if (n != 9)
+            folder.addCurve(name, Records(n + 2));
+        ranking.append(Entry(name));
+        sizes.append(n == 5 || n == 9 ? 0 : n + 2);
+    }
+    ranking.append(Entry("c3"));
+    sizes.append(5);
+    folder.writeRanking(RankingKind::Fvc, ranking);
+    Draw draw;
+    draw.SetChartType(3);
+    for (const char* load : {"first load", "cached load"}) {
+        draw.LoadTestFolder(folder.path());
+        ASSERT_EQ(draw.Curves().size(), ranking.size()) << load;
+        for (int i = 0; i < ranking.size(); ++i) {
+            const LOADED_CURVE& curve = draw.Curves().at(i);
+            EXPECT_EQ(curve.fileName, ranking.at(i).fileName) << load << " " << i;
+            EXPECT_EQ(curve.samples.size(), sizes.at(i)) << load << " " << curve.fileName.toStdString();
+            if (!curve.samples.isEmpty()) {
+                EXPECT_FLOAT_EQ(curve.samples.last().flow, float(sizes.at(i))) << load << " " << i;
+            }
+        }
+    }
+}
+
 TEST(DrawLoad, ReloadPicksUpRewrittenFiles)
 {
     TestFolder folder;
@@ -346,7 +384,7 @@ TEST(CurveFileCache, FileRewrittenInPlaceWithTheSameSizeIsReadAgain)
         rewriteInPlace(path, flow);
         setModified(path, modified);
         CurveFileCache cache;
-        ASSERT_FLOAT_EQ(cache.samples(path).at(1).flow, flow) << c.what;
+        ASSERT_FLOAT_EQ(cache.samples({path}).at(0).at(1).flow, flow) << c.what;
         cache.dropUnused();
         const FileState read = stateOf(path);
 
@@ -364,7 +402,7 @@ TEST(CurveFileCache, FileRewrittenInPlaceWithTheSameSizeIsReadAgain)
         if (c.changedLater) {
             ASSERT_FALSE(sameTime(rewritten.changed, read.changed)) << c.what;
         }
-        EXPECT_FLOAT_EQ(cache.samples(path).at(1).flow, flow) << c.what;
+        EXPECT_FLOAT_EQ(cache.samples({path}).at(0).at(1).flow, flow) << c.what;
     }
 }
 

@@ -21,8 +21,8 @@ QStringList Names(const TrialList& trials)
 
 TrialList Ranked(const QString& folder, RankingKind kind)
 {
-    TestFolderTrials loaded = LoadTrials(folder);
-    RankTrials(folder, kind, loaded.curveNames, loaded.trials);
+    TestFolderTrials loaded = LoadTrials(folder, kind);
+    RankTrials(folder, kind, loaded.ranking, loaded.curveNames, loaded.trials);
     return loaded.trials;
 }
 
@@ -96,6 +96,72 @@ TEST_F(TrialRankingTest, UnreadableTestFilesKeepTheirTrialsAndAreNamed)
               "Test files that could not be read: fvc/pre/a.xml, fvc/pre/c.xml, fvc/pre/d.xml, fvc/pre/e.dt, "
               "fvc/pre/f.dt, fvc/pre/g.xml");
     EXPECT_EQ(UnreadableFilesText(visit.folder(), {}), "");
+}
+
+// Folders read together, with enough trials to spread over every reader:
+// each keeps its own trials in test time order (the reverse of the names'
+// order), each trial its own values, each folder its own ranking of the kind
+// asked for, and names its own unreadable files.
+TEST_F(TrialRankingTest, FoldersReadTogetherKeepTheirOwnTrialsAndUnreadableFiles)
+{
+    const QStringList subs = {"fvc/pre", "fvc/after", "vc/pre"};
+    constexpr int Trials = 30;
+    QStringList folders;
+    for (int f = 0; f < subs.size(); ++f) {
+        folders << visit.testFolder(subs.at(f));
+        for (int t = 0; t < Trials; ++t) {
+            visit.addFvc(subs.at(f), QStringLiteral("t%1").arg(t, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("2024-05-06 09:%1:00").arg(Trials - t, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("%1.%2").arg(f + 1).arg(t, 2, 10, QLatin1Char('0')), "2.00");
+        }
+    }
+    visit.writeFile("fvc/after", "t07.xml", QByteArray());
+    visit.writeFile("vc/pre", "t21.dt", QByteArray("2.0.0\0\0\0", 8));
+    visit.removeCurve("vc/pre", "t03");
+    visit.writeRanking("fvc/pre", 1, {{"t05", false}, {"t02", true}});
+    visit.writeRanking("fvc/after", 2, {{"t01", false}});
+    visit.writeRanking("vc/pre", 2, {{"t11", false}, {"t10", false}, {"t12", false}});
+
+    const QVector<TestFolderTrials> loaded =
+        LoadTrials(folders, {RankingKind::Fvc, RankingKind::Fvc, RankingKind::Vc});
+    ASSERT_EQ(loaded.size(), subs.size());
+    for (int f = 0; f < subs.size(); ++f) {
+        const TrialList& trials = loaded.at(f).trials;
+        ASSERT_EQ(trials.size(), Trials) << subs.at(f).toStdString();
+        // The emptied result has no test time and comes first.
+        const bool emptied = subs.at(f) == "fvc/after";
+        QVector<int> order;
+        for (int t = Trials - 1; t >= 0; --t)
+            order << t;
+        if (emptied) {
+            order.removeOne(7);
+            order.prepend(7);
+        }
+        for (int i = 0; i < Trials; ++i) {
+            const int t = order.at(i);
+            const TRIAL_INFO& trial = trials.at(i);
+            const std::string where = subs.at(f).toStdString() + " column " + std::to_string(i);
+            EXPECT_EQ(trial.name, QStringLiteral("t%1").arg(t, 2, 10, QLatin1Char('0'))) << where;
+            EXPECT_EQ(trial.column, 14 + i) << where;
+            EXPECT_EQ(trial.readable, !(emptied && t == 7)) << where;
+            if (trial.readable) {
+                EXPECT_EQ(trial.values[Slot::FVC], QStringLiteral("%1.%2").arg(f + 1).arg(t, 2, 10, QLatin1Char('0')))
+                    << where;
+            }
+        }
+    }
+    EXPECT_EQ(loaded.at(0).unreadable, QStringList());
+    EXPECT_EQ(loaded.at(1).unreadable, QStringList({folders.at(1) + "/t07.xml"}));
+    EXPECT_EQ(loaded.at(2).unreadable, QStringList({folders.at(2) + "/t03.dt", folders.at(2) + "/t21.dt"}));
+    EXPECT_EQ(loaded.at(2).curveNames.size(), Trials - 1);
+    QStringList rankings;
+    for (const TestFolderTrials& folder : loaded) {
+        QStringList names;
+        for (const DATAORDERINFO& entry : folder.ranking)
+            names << entry.fileName + (entry.ignore ? "!" : "");
+        rankings << names.join(' ');
+    }
+    EXPECT_EQ(rankings, QStringList({"t05 t02!", "", "t11 t10 t12"})) << "fvc/after holds only a VC list";
 }
 
 // The result file of a, ranked first while it was whole, is emptied: a keeps
