@@ -4,6 +4,9 @@
 #include "app/CaseInfo.h"
 #include "app/IniFile.h"
 
+#include <QFile>
+#include <QMutex>
+
 namespace {
 
 QList<ORDER_PARAM> ReadOrderParams(const IniFile& ini, const QString& array)
@@ -37,9 +40,11 @@ QString SettingsFilePath()
     return GetAppPath() + QLatin1String("/settings.ini");
 }
 
-void LoadAppSettings(SETTINGS_INFO& settings)
+namespace {
+
+void ParseAppSettings(const QString& path, SETTINGS_INFO& settings)
 {
-    const IniFile ini(SettingsFilePath(), IniFile::Codec::Gb2312);
+    const IniFile ini(path, IniFile::Codec::Gb2312);
     settings.printParams.clear();
     settings.orderParamFvc.clear();
     settings.orderParamVc.clear();
@@ -69,6 +74,33 @@ void LoadAppSettings(SETTINGS_INFO& settings)
         settings.printColumns.append(ini.arrayValue(printColumn, i, QStringLiteral("column")).toString());
     settings.orderParamFvc = ReadOrderParams(ini, QStringLiteral("orderparamfvc"));
     settings.orderParamVc = ReadOrderParams(ini, QStringLiteral("orderparamvc"));
+}
+
+}  // namespace
+
+void LoadAppSettings(SETTINGS_INFO& settings)
+{
+    // Parsed again only when the file's bytes changed.
+    static QMutex mutex;
+    static QString cachedPath;
+    static QByteArray cachedBytes;
+    static SETTINGS_INFO cached;
+    const QString path = SettingsFilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ParseAppSettings(path, settings);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QMutexLocker lock(&mutex);
+    if (path != cachedPath || bytes != cachedBytes) {
+        cached = SETTINGS_INFO();
+        ParseAppSettings(path, cached);
+        cachedPath = path;
+        cachedBytes = bytes;
+    }
+    settings = cached;
 }
 
 void SaveAppSettings(const SETTINGS_INFO& settings)

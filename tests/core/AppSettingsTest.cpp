@@ -146,6 +146,42 @@ TEST_F(AppSettingsTest, DamagedArraySizesLoadOnlyTheEntriesPresent)
     }
 }
 
+// Every load sees the file as it is now, however it was changed since the
+// last: rewritten in place at the same size, replaced, removed.
+TEST_F(AppSettingsTest, EachLoadSeesTheFileAsItIsNow)
+{
+    const struct {
+        const char* change;
+        QByteArray bytes;  // empty: the file is removed
+        int predictValue;
+    } steps[] = {
+        {"written", "[interface]\npredictvalue=1\n", 1},
+        {"loaded again unchanged", "[interface]\npredictvalue=1\n", 1},
+        {"rewritten at the same size", "[interface]\npredictvalue=0\n", 0},
+        {"replaced whole", "[interface]\npredictvalue=1\n[print]\ntitle=A\n", 1},
+        {"removed", QByteArray(), 0},
+        {"written back", "[interface]\npredictvalue=1\n", 1},
+    };
+    for (const auto& step : steps) {
+        if (step.bytes.isEmpty()) {
+            ASSERT_TRUE(QFile::remove(SettingsFilePath()));
+        } else if (qstrcmp(step.change, "replaced whole") == 0) {
+            IniFile ini(SettingsFilePath());
+            ini.setValue(QStringLiteral("interface/predictvalue"), 1);
+            ini.setValue(QStringLiteral("print/title"), QStringLiteral("A"));
+        } else {
+            QFile file(SettingsFilePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.write(step.bytes);
+            file.resize(step.bytes.size());
+        }
+        SETTINGS_INFO settings;
+        LoadAppSettings(settings);
+        EXPECT_EQ(settings.predictValue, step.predictValue) << step.change;
+        EXPECT_EQ(settings.title, step.bytes.contains("title") ? QStringLiteral("A") : QString()) << step.change;
+    }
+}
+
 TEST_F(AppSettingsTest, NegativeLanguageFallsBackToEnglish)
 {
     WriteBytes(SettingsFilePath(), "[interface]\nlanguage=-1\n");
