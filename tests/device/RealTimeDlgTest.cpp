@@ -261,6 +261,16 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return dialog->Samples().size() > 20; }));
         return dialog;
     }
+    // A forced-test run whose device goes on streaming after its stop, so
+    // that only the run's end code finishes the window's stop.
+    std::unique_ptr<RealTimeDlg> OpenRunGoingOnPastItsStop()
+    {
+        GoesOnPastItsStop(PlugOnDevice(kSimOnDeviceMx35r).device(), 0xA0,
+                          [](int n) { return SamplePacket(n, SimSample{20 * n, 100, 50}); });
+        auto dialog = Open(1);
+        EXPECT_TRUE(WaitUntil([&] { return dialog->Samples().size() > 20; }));
+        return dialog;
+    }
     int RunStarts() const { return StartRequests(onDevice->device()); }
     static int StartRequests(SimSpirometer& device)
     {
@@ -367,10 +377,7 @@ TEST_F(HeldRun, TheWindowNeverWaitsForARunToStop)
 TEST_F(HeldRun, TheRunsEndCodeFinishesTheStop)
 {
     const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
-    GoesOnPastItsStop(PlugOnDevice(kSimOnDeviceMx35r).device(), 0xA0,
-                      [](int n) { return SamplePacket(n, SimSample{20 * n, 100, 50}); });
-    auto dialog = Open(1);
-    ASSERT_TRUE(WaitUntil([&] { return dialog->Samples().size() > 20; }));
+    auto dialog = OpenRunGoingOnPastItsStop();
     // Escape closes as the close button does.
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     HandleStatus(PostTarget::RealTimeDialog, REALTIME_STREAMING);
@@ -385,10 +392,7 @@ TEST_F(HeldRun, TheRunsEndCodeFinishesTheStop)
 TEST_F(HeldRun, ADeviceChangeWhileClosingStartsNothing)
 {
     const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
-    GoesOnPastItsStop(PlugOnDevice(kSimOnDeviceMx35r).device(), 0xA0,
-                      [](int n) { return SamplePacket(n, SimSample{20 * n, 100, 50}); });
-    auto dialog = Open(1);
-    ASSERT_TRUE(WaitUntil([&] { return dialog->Samples().size() > 20; }));
+    auto dialog = OpenRunGoingOnPastItsStop();
     dialog->close();
     dialog->Start();
     HandleStatus(PostTarget::RealTimeDialog, REALTIME_LINK_LOST);
