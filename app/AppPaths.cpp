@@ -29,6 +29,8 @@
 #include <system_error>
 #include <thread>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,22 +97,49 @@ bool EndsWithIgnoringCase(const std::string& name, std::string_view lowerSuffix)
                       [](char s, char n) { return s == (n >= 'A' && n <= 'Z' ? char(n - 'A' + 'a') : n); });
 }
 
-// True when ListFilesRecursive would find a file named "*<lowerSuffix>" below
-// folder: a regular file, matched regardless of case, reached without links or
-// hidden entries. Walked directly, as it runs for every visit folder.
-bool HasFileWithSuffixBelow(const fs::path& folder, std::string_view lowerSuffix)
+// Calls found with the path of every regular file below folder (any depth),
+// reached without links or hidden entries as ListFilesRecursive finds them,
+// and the length of its name; stops at the first call that returns true and
+// returns true. The folders' entries alone tell the kinds, so no file is
+// looked at on its own. path holds folder and is restored.
+bool FindFileBelow(std::string& path, const std::function<bool(const std::string&, std::size_t)>& found)
 {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().native();
-        std::error_code ignored;
-        if (name.front() == '.' || it->is_symlink(ignored))
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return false;
+    const std::size_t folderSize = path.size();
+    bool stopped = false;
+    while (!stopped) {
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        if (entry->d_name[0] == '.')
             continue;
-        if (it->is_directory(ignored) ? HasFileWithSuffixBelow(it->path(), lowerSuffix)
-                                      : it->is_regular_file(ignored) && EndsWithIgnoringCase(name, lowerSuffix))
-            return true;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat status;
+            if (::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_LNK;
+        }
+        if (type != DT_DIR && type != DT_REG)
+            continue;
+        path.append(1, '/').append(entry->d_name);
+        stopped = type == DT_DIR ? FindFileBelow(path, found) : found(path, path.size() - folderSize - 1);
+        path.resize(folderSize);
     }
-    return false;
+    ::closedir(dir);
+    return stopped;
+}
+
+// True when ListFilesRecursive would find a file named "*<lowerSuffix>" below
+// folder, matched regardless of case. Walked directly, as it runs for every
+// visit folder.
+bool HasFileWithSuffixBelow(std::string folder, std::string_view lowerSuffix)
+{
+    return FindFileBelow(folder, [&](const std::string& path, std::size_t nameSize) {
+        return nameSize >= lowerSuffix.size() && EndsWithIgnoringCase(path, lowerSuffix);
+    });
 }
 
 int CountFilesBelow(const QString& folder, const QStringList& patterns)
@@ -269,6 +298,27 @@ void ListFilesRecursive(const QString& folder, const QStringList& patterns, QStr
     }
 }
 
+QVector<QStringList> ListFilesWithSuffixes(const QString& folder, const QStringList& suffixes)
+{
+    QVector<QStringList> files(suffixes.size());
+    if (folder.isEmpty())
+        return files;
+    std::vector<std::string> lowerSuffixes;
+    for (const QString& suffix : suffixes)
+        lowerSuffixes.push_back(suffix.toLower().toStdString());
+    std::string path = QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).toStdString();
+    FindFileBelow(path, [&](const std::string& file, std::size_t nameSize) {
+        for (std::size_t i = 0; i < lowerSuffixes.size(); ++i) {
+            if (nameSize >= lowerSuffixes[i].size() && EndsWithIgnoringCase(file, lowerSuffixes[i])) {
+                files[int(i)].append(QFile::decodeName(file.c_str()));
+                break;
+            }
+        }
+        return false;
+    });
+    return files;
+}
+
 void ListFilesBySuffix(const QString& folder, QStringList& files, const QString& suffix)
 {
     if (folder.isEmpty())
@@ -301,7 +351,7 @@ void ListTestDates(const QString& caseFolder, QStringList& dates, const QString&
         if (!it->is_directory(ignored) || access(it->path().c_str(), R_OK | W_OK) != 0)
             continue;
         const QString name = QFile::decodeName(it->path().filename().c_str());
-        if (!known.contains(name) && HasFileWithSuffixBelow(it->path() / kind, ".dt")) {
+        if (!known.contains(name) && HasFileWithSuffixBelow((it->path() / kind).native(), ".dt")) {
             dates.append(name);
             known.insert(name);
         }

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <optional>
 
@@ -89,6 +90,12 @@ bool CopyFileTo(const QString& source, QString& target, bool overwrite);
 // links skipped) whose name matches one of the patterns, e.g. "*.dt". The
 // listing functions find nothing in an empty folder path.
 void ListFilesRecursive(const QString& folder, const QStringList& patterns, QStringList& files);
+
+// The files ListFilesRecursive finds below folder for the patterns
+// "*<suffix>", one list per suffix in the order of suffixes (a file goes to
+// the first suffix its name ends with, ignoring case); the suffixes are ASCII.
+// Read from the folders' entries alone, without a look at each file.
+QVector<QStringList> ListFilesWithSuffixes(const QString& folder, const QStringList& suffixes);
 
 // Appends the files directly in folder whose suffix equals suffix, ignoring case.
 void ListFilesBySuffix(const QString& folder, QStringList& files, const QString& suffix);

@@ -5,7 +5,11 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "AppPaths.h"
 
@@ -57,6 +61,34 @@ void ReadFields(QXmlStreamReader& xml, XML_INFO& record, QString& name)
     }
 }
 
+// The whole file at path, read with one open and close and no look at its
+// size, as result files are small; false with the reason when it cannot be
+// opened or read.
+bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
+{
+    constexpr int FirstSize = 8192;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    bytes.resize(FirstSize);
+    int size = 0;
+    ssize_t read = 0;
+    do {
+        if (size == bytes.size())
+            bytes.resize(size * 2);
+        read = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
+        if (read > 0)
+            size += int(read);
+    } while (read > 0 || (read < 0 && errno == EINTR));
+    if (read < 0)
+        error = qt_error_string(errno);
+    ::close(fd);
+    bytes.resize(size);
+    return read == 0;
+}
+
 bool ParseDocument(QXmlStreamReader& xml, XML_INFO& record, QString* error)
 {
     // The document must name its test type itself.
@@ -84,7 +116,7 @@ bool ParseDocument(QXmlStreamReader& xml, XML_INFO& record, QString* error)
             *error = QStringLiteral("%1 (line %2)").arg(xml.errorString()).arg(xml.lineNumber());
         return false;
     }
-    record = read;
+    record = std::move(read);
     return true;
 }
 
@@ -103,15 +135,15 @@ public:
     {
         out = XML_INFO();
         out.filePath = path;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            qDebug().noquote() << QStringLiteral("\"%1\"打开xml文件失败").arg(path) << file.errorString();
+        QByteArray bytes;
+        QString reason;
+        if (!ReadWholeFile(path, bytes, reason)) {
+            qDebug().noquote() << QStringLiteral("\"%1\"打开xml文件失败").arg(path) << reason;
             if (error)
-                *error = file.errorString();
+                *error = reason;
             return false;
         }
-        QString reason;
-        if (!Parse(file.readAll(), out, &reason)) {
+        if (!Parse(bytes, out, &reason)) {
             qDebug().noquote() << QStringLiteral("\"%1\"").arg(path) << "result file not read:" << reason;
             if (error)
                 *error = reason;
@@ -133,7 +165,9 @@ bool ParseResultXml(const QByteArray& bytes, XML_INFO& record, QString* error)
 
 bool ReadResultXmlFile(const QString& path, XML_INFO& out, QString* error)
 {
-    return ResultXmlReader().ReadFile(path, out, error);
+    // Each thread keeps its reader, as files are read on the pool.
+    thread_local ResultXmlReader reader;
+    return reader.ReadFile(path, out, error);
 }
 
 void ReadResultXmlFolder(const QString& folder, QVector<XML_INFO>& out, const QString& testType,

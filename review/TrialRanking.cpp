@@ -7,10 +7,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -19,27 +21,33 @@ constexpr int IgnoredColour = 8;
 constexpr int FewestFoldersTogether = 2;
 constexpr int FewestFilesTogether = 16;
 
+// The folder and stem of a test file: its path up to the first dot of its
+// name (QFileInfo's path and base name).
+QString TestKey(const QString& path)
+{
+    const int dot = path.indexOf(QLatin1Char('.'), path.lastIndexOf(QLatin1Char('/')) + 1);
+    return dot < 0 ? path : path.left(dot);
+}
+
+// The stem of a test file (QFileInfo::baseName).
+QString Stem(const QString& path)
+{
+    const QString key = TestKey(path);
+    return key.mid(key.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 // The stems of curve files among paths.
 QSet<QString> CurveNames(const QStringList& paths)
 {
     QSet<QString> names;
-    for (const QString& path : paths) {
-        if (path.endsWith(QLatin1String(".dt"), Qt::CaseInsensitive))
-            names.insert(QFileInfo(path).baseName());
-    }
+    for (const QString& path : paths)
+        names.insert(Stem(path));
     return names;
 }
 
 bool HasSuffix(const QString& path, const QString& suffix)
 {
     return path.endsWith(suffix, Qt::CaseInsensitive);
-}
-
-// The folder and stem of a test file.
-QString TestKey(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.path() + QLatin1Char('/') + info.baseName();
 }
 
 // One test file of a folder as read: a result file's record, or whether a
@@ -70,13 +78,15 @@ QStringList MissingFiles(const QStringList& resultFiles, const QStringList& curv
     QSet<QString> curves;
     QStringList missing;
     for (const QString& path : curveFiles) {
-        curves.insert(TestKey(path));
-        if (!results.contains(TestKey(path)))
-            missing.append(TestKey(path) + QLatin1String(".xml"));
+        const QString key = TestKey(path);
+        curves.insert(key);
+        if (!results.contains(key))
+            missing.append(key + QLatin1String(".xml"));
     }
     for (const QString& path : resultFiles) {
-        if (!curves.contains(TestKey(path)))
-            missing.append(TestKey(path) + QLatin1String(".dt"));
+        const QString key = TestKey(path);
+        if (!curves.contains(key))
+            missing.append(key + QLatin1String(".dt"));
     }
     return missing;
 }
@@ -91,54 +101,45 @@ struct FolderFiles {
 
 FolderFiles ListTestFiles(const QString& folder, RankingKind rankingKind)
 {
-    // One listing of every file serves the result files and the curve names.
-    QStringList paths;
-    ListFilesRecursive(folder, QStringList{QStringLiteral("*")}, paths);
+    QVector<QStringList> paths = ListFilesWithSuffixes(folder, {QStringLiteral(".xml"), QStringLiteral(".dt")});
     FolderFiles files;
-    for (const QString& path : qAsConst(paths)) {
-        if (HasSuffix(path, QStringLiteral(".xml")))
-            files.resultFiles.append(path);
-        else if (HasSuffix(path, QStringLiteral(".dt")))
-            files.curveFiles.append(path);
-    }
+    files.resultFiles = std::move(paths[0]);
+    files.curveFiles = std::move(paths[1]);
     files.ranking = ReadRanking(rankingKind, ResultIniPath(folder));
     return files;
 }
 
-// The trials of a folder from its files and what reading them gave, in the
-// files' order.
-TestFolderTrials FolderTrials(const FolderFiles& files, const TestFileRead* reads)
+// The trials of a folder from its files and what reading them gave (taken
+// from reads), in the files' order.
+TestFolderTrials FolderTrials(const FolderFiles& files, TestFileRead* reads)
 {
     TestFolderTrials loaded;
     loaded.ranking = files.ranking;
     loaded.curveNames = CurveNames(files.curveFiles);
     // A file that cannot be read keeps its record (the defaults), so that the
     // trials stay those of the curves.
-    QVector<XML_INFO> results;
-    results.reserve(files.resultFiles.size());
-    QSet<QString> unread;
-    for (int i = 0; i < files.resultFiles.size(); ++i) {
-        const TestFileRead& read = reads[i];
-        if (!read.read) {
-            unread.insert(files.resultFiles.at(i));
-            loaded.unreadable.append(files.resultFiles.at(i));
-        }
-        results.append(read.result);
-    }
-    SortByTestTime(results);
-    loaded.trials.reserve(results.size());
-    for (int i = 0; i < results.size(); ++i) {
+    QVector<int> order(files.resultFiles.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [reads](int a, int b) { return LessByTestTime(reads[a].result, reads[b].result); });
+    loaded.trials.reserve(order.size());
+    for (int i = 0; i < order.size(); ++i) {
+        TestFileRead& read = reads[order.at(i)];
         TRIAL_INFO trial;
-        trial.name = QFileInfo(results.at(i).filePath).baseName();
-        trial.values = results.at(i).params;
+        trial.name = Stem(read.result.filePath);
+        trial.values = std::move(read.result.params);
         for (QString& text : trial.values.value) {
             if (text.isEmpty())
                 text = QStringLiteral("--");
         }
         trial.column = short(ColFirstTrial + i);
-        trial.testTime = results.at(i).testTime;
-        trial.readable = !unread.contains(results.at(i).filePath);
-        loaded.trials.append(trial);
+        trial.testTime = std::move(read.result.testTime);
+        trial.readable = read.read;
+        loaded.trials.append(std::move(trial));
+    }
+    for (int i = 0; i < files.resultFiles.size(); ++i) {
+        if (!reads[i].read)
+            loaded.unreadable.append(files.resultFiles.at(i));
     }
     const TestFileRead* curveReads = reads + files.resultFiles.size();
     for (int i = 0; i < files.curveFiles.size(); ++i) {
@@ -195,22 +196,41 @@ TestFolderTrials LoadTrials(const QString& folder, RankingKind rankingKind)
 QVector<TestFolderTrials> LoadTrials(const QStringList& folders, const QVector<RankingKind>& rankingKinds)
 {
     // The folders are listed together, then every file of every folder is
-    // read at once, each on its own; a few files are read in turn.
+    // read at once, each on its own (a few files in turn); the last file read
+    // of a folder puts the folder's trials together on its thread.
     const QVector<FolderFiles> listed = MapIndexes<FolderFiles>(
         folders.size(),
         [&](int i) { return ListTestFiles(folders.at(i), rankingKinds.value(i, RankingKind::None)); },
         FewestFoldersTogether);
     QStringList paths;
-    for (const FolderFiles& files : listed)
-        paths << files.resultFiles << files.curveFiles;
-    const QVector<TestFileRead> reads =
-        MapIndexes<TestFileRead>(paths.size(), [&](int i) { return ReadTestFile(paths.at(i)); }, FewestFilesTogether);
-    QVector<TestFolderTrials> loaded;
-    loaded.reserve(listed.size());
-    const TestFileRead* next = reads.constData();
-    for (const FolderFiles& files : listed) {
-        loaded.append(FolderTrials(files, next));
-        next += files.resultFiles.size() + files.curveFiles.size();
+    QVector<int> folderOfPath;
+    QVector<int> firstPath;
+    std::vector<std::atomic<int>> unreadPaths(std::size_t(listed.size()));
+    for (int f = 0; f < listed.size(); ++f) {
+        const int count = listed.at(f).resultFiles.size() + listed.at(f).curveFiles.size();
+        firstPath.append(paths.size());
+        paths << listed.at(f).resultFiles << listed.at(f).curveFiles;
+        folderOfPath.insert(folderOfPath.size(), count, f);
+        unreadPaths[std::size_t(f)] = count;
+    }
+    QVector<TestFileRead> reads(paths.size());
+    TestFileRead* read = reads.data();
+    QVector<TestFolderTrials> loaded(listed.size());
+    TestFolderTrials* trials = loaded.data();
+    const auto assemble = [&](int f) { trials[f] = FolderTrials(listed.at(f), read + firstPath.at(f)); };
+    ForEachIndex(
+        paths.size(),
+        [&](int i) {
+            read[i] = ReadTestFile(paths.at(i));
+            const int f = folderOfPath.at(i);
+            if (unreadPaths[std::size_t(f)].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                assemble(f);
+        },
+        FewestFilesTogether);
+    // A folder without test files has no last file.
+    for (int f = 0; f < listed.size(); ++f) {
+        if (listed.at(f).resultFiles.isEmpty() && listed.at(f).curveFiles.isEmpty())
+            assemble(f);
     }
     return loaded;
 }
@@ -229,8 +249,7 @@ QString UnreadableFilesText(const QString& visitFolder, const QStringList& paths
 
 bool IsResultIniStale(const QString& folder, RankingKind kind)
 {
-    QStringList curves;
-    ListFilesRecursive(folder, QStringList{QStringLiteral("*.dt")}, curves);
+    const QStringList curves = ListFilesWithSuffixes(folder, {QStringLiteral(".dt")}).first();
     return IsStale(ReadRanking(kind, ResultIniPath(folder)), CurveNames(curves));
 }
 

@@ -23,6 +23,7 @@
 #include "curves/CurveFileCache.h"
 #include "patients/CaseManagerWidget.h"
 #include "review/ReviewFVCWidget.h"
+#include "review/TrialRanking.h"
 #include "tests/review/VisitFixture.h"
 #include "tests/support/SyntheticCurves.h"
 
@@ -129,6 +130,25 @@ void BM_ChoosePatient(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * turns.Trials());
 }
 BENCHMARK(BM_ChoosePatient)->Apply(Sizes);
+
+// The parameter table's part of a choice: the trials and rankings of the
+// visit's five test folders.
+void BM_LoadTrials(benchmark::State& state)
+{
+    Turns turns(state);
+    const QVector<RankingKind> kinds = {RankingKind::Fvc, RankingKind::Fvc, RankingKind::Vc, RankingKind::Mvv,
+                                        RankingKind::Mv};
+    for (auto _ : state) {
+        const QVector<TestFolderTrials> loaded = LoadTrials(turns.Take().testFolders, kinds);
+        int trials = 0;
+        for (const TestFolderTrials& folder : loaded)
+            trials += folder.trials.size();
+        if (trials != turns.Trials())
+            state.SkipWithError("trials missing");
+    }
+    state.SetItemsProcessed(state.iterations() * turns.Trials());
+}
+BENCHMARK(BM_LoadTrials)->Apply(Sizes);
 
 // The same files with the program's readers: the result files of every
 // folder and the forced tests' curve files.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class AppPathsTest : public ::testing::Test {
@@ -172,6 +174,41 @@ TEST_F(AppPathsTest, FileListingsSkipLinksAndAppend)
     QStringList none;
     ListFilesRecursive(root + QStringLiteral("/missing"), {QStringLiteral("*")}, none);
     EXPECT_TRUE(none.isEmpty());
+}
+
+// The suffix listing finds what the recursive listing finds for "*<suffix>",
+// however the folder is spelled: these are the entries where a walk of its
+// own could differ.
+TEST_F(AppPathsTest, SuffixListingFindsWhatTheRecursiveListingFinds)
+{
+    const QString t = root + QStringLiteral("/t");
+    for (const char* file : {"a.xml", "a.dt", "B.XML", "B.Dt", "deep/deeper/c.xml", "deep/c.DT", "e.tar.xml",
+                             "x.xmlx", "xml", "dt.txt", "result.ini", ".hidden.xml", ".hidden/d.dt"})
+        WriteBytes(t + QLatin1Char('/') + QLatin1String(file), "x");
+    ASSERT_TRUE(QDir().mkpath(t + QStringLiteral("/folder.xml")));
+    ASSERT_TRUE(QFile::link(t + QStringLiteral("/a.xml"), t + QStringLiteral("/link.xml")));
+    ASSERT_TRUE(QFile::link(t + QStringLiteral("/deep"), t + QStringLiteral("/linked")));
+    ASSERT_EQ(mkfifo(QFile::encodeName(t + QStringLiteral("/pipe.dt")).constData(), 0600), 0);
+    const QStringList suffixes = {QStringLiteral(".xml"), QStringLiteral(".dt")};
+    const QVector<QStringList> expected = {
+        {t + QStringLiteral("/B.XML"), t + QStringLiteral("/a.xml"), t + QStringLiteral("/deep/deeper/c.xml"),
+         t + QStringLiteral("/e.tar.xml")},
+        {t + QStringLiteral("/B.Dt"), t + QStringLiteral("/a.dt"), t + QStringLiteral("/deep/c.DT")}};
+    for (const QString& folder : {t, t + QLatin1Char('/'), root + QStringLiteral("//t"), t + QStringLiteral("/deep/..")}) {
+        QVector<QStringList> found = ListFilesWithSuffixes(folder, suffixes);
+        ASSERT_EQ(found.size(), suffixes.size());
+        for (int i = 0; i < suffixes.size(); ++i) {
+            QStringList recursive;
+            ListFilesRecursive(folder, {QLatin1Char('*') + suffixes.at(i)}, recursive);
+            recursive.sort();
+            found[i].sort();
+            EXPECT_EQ(found.at(i), recursive) << folder.toStdString() << " " << suffixes.at(i).toStdString();
+            EXPECT_EQ(found.at(i), expected.at(i)) << folder.toStdString() << " " << suffixes.at(i).toStdString();
+        }
+    }
+    EXPECT_EQ(ListFilesWithSuffixes(root + QStringLiteral("/missing"), suffixes), QVector<QStringList>(2));
+    EXPECT_EQ(ListFilesWithSuffixes(t + QStringLiteral("/a.xml"), suffixes), QVector<QStringList>(2));
+    EXPECT_EQ(ListFilesWithSuffixes(QString(), suffixes), QVector<QStringList>(2));
 }
 
 TEST_F(AppPathsTest, SortStringListComparesCodeUnits)

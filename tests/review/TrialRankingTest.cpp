@@ -4,6 +4,7 @@
 
 #include "review/TrialRanking.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 
@@ -98,6 +99,28 @@ TEST_F(TrialRankingTest, UnreadableTestFilesKeepTheirTrialsAndAreNamed)
     EXPECT_EQ(UnreadableFilesText(visit.folder(), {}), "");
 }
 
+// Test files at any depth and with their suffixes in any case belong to the
+// folder; hidden files and links do not.
+TEST_F(TrialRankingTest, TestFilesCountAtAnyDepthAndInAnyCase)
+{
+    addThree();
+    visit.addFvc("fvc/pre/deep", "d", "2024-05-06 09:03:00", "3.20", "2.60");
+    visit.addFvc("fvc/pre/deep", "e", "2024-05-06 09:04:00", "3.30", "2.70");
+    visit.removeResult("fvc/pre/deep", "e");
+    ASSERT_TRUE(QFile::rename(pre + "/a.xml", pre + "/a.XML"));
+    ASSERT_TRUE(QFile::rename(pre + "/b.dt", pre + "/b.Dt"));
+    ASSERT_TRUE(QFile::copy(pre + "/c.xml", pre + "/.h.xml"));
+    ASSERT_TRUE(QFile::copy(pre + "/c.dt", pre + "/.h.dt"));
+    ASSERT_TRUE(QFile::link(pre + "/c.xml", pre + "/l.xml"));
+    ASSERT_TRUE(QFile::link(pre + "/c.dt", pre + "/l.dt"));
+
+    const TestFolderTrials loaded = LoadTrials(pre);
+    EXPECT_EQ(Names(loaded.trials), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(loaded.trials.at(3).values[Slot::FVC], "3.20");
+    EXPECT_EQ(loaded.curveNames, QSet<QString>({"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(loaded.unreadable, QStringList({pre + "/deep/e.xml"}));
+}
+
 // Folders read together, with enough trials to spread over every reader:
 // each keeps its own trials in test time order (the reverse of the names'
 // order), each trial its own values, each folder its own ranking of the kind
@@ -162,6 +185,23 @@ TEST_F(TrialRankingTest, FoldersReadTogetherKeepTheirOwnTrialsAndUnreadableFiles
         rankings << names.join(' ');
     }
     EXPECT_EQ(rankings, QStringList({"t05 t02!", "", "t11 t10 t12"})) << "fvc/after holds only a VC list";
+}
+
+// A folder read beside others that holds a ranking file and no test files
+// keeps its ranking.
+TEST_F(TrialRankingTest, FolderWithoutTestFilesKeepsItsRanking)
+{
+    addThree();
+    ASSERT_TRUE(QDir().mkpath(visit.testFolder("mv/pre")));
+    visit.writeRanking("mv/pre", 8, {{"m1", true}});
+    const QVector<TestFolderTrials> loaded =
+        LoadTrials({pre, visit.testFolder("mv/pre")}, {RankingKind::Fvc, RankingKind::Mv});
+    ASSERT_EQ(loaded.size(), 2);
+    EXPECT_EQ(Names(loaded.at(0).trials), QStringList({"a", "b", "c"}));
+    EXPECT_TRUE(loaded.at(1).trials.isEmpty());
+    ASSERT_EQ(loaded.at(1).ranking.size(), 1);
+    EXPECT_EQ(loaded.at(1).ranking.at(0).fileName, "m1");
+    EXPECT_TRUE(loaded.at(1).ranking.at(0).ignore);
 }
 
 // The result file of a, ranked first while it was whole, is emptied: a keeps

@@ -285,13 +285,28 @@ TEST_F(ResultFolder, NothingCarriesOverFromOneFileToTheNext)
 
 TEST_F(ResultFolder, UnreadableFileGivesFailureAndDefaultRecord)
 {
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("folder.xml"))));
+    for (const QString& name : {QStringLiteral("none.xml"), QStringLiteral("folder.xml")}) {
+        XML_INFO record;
+        record.testType = QStringLiteral("fvc");
+        QString error;
+        EXPECT_FALSE(ReadResultXmlFile(Path(name), record, &error)) << name.toStdString();
+        EXPECT_FALSE(error.isEmpty()) << name.toStdString();
+        EXPECT_EQ(record.filePath, Path(name));
+        EXPECT_TRUE(record.testType.isEmpty()) << name.toStdString();
+    }
+}
+
+// A file larger than one read is read to its end, where its test type stands.
+TEST_F(ResultFolder, LargeFileIsReadWhole)
+{
+    WriteBytes(Path(QStringLiteral("large.xml")),
+               "<diagnosis><notes>" + QByteArray(40000, 'n') + "</notes><baseinfo><testtype>VC</testtype>"
+               "</baseinfo></diagnosis>");
     XML_INFO record;
-    record.testType = QStringLiteral("fvc");
     QString error;
-    EXPECT_FALSE(ReadResultXmlFile(Path(QStringLiteral("none.xml")), record, &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(record.filePath, Path(QStringLiteral("none.xml")));
-    EXPECT_TRUE(record.testType.isEmpty());
+    ASSERT_TRUE(ReadResultXmlFile(Path(QStringLiteral("large.xml")), record, &error)) << error.toStdString();
+    EXPECT_EQ(record.testType, QStringLiteral("VC"));
 }
 
 TEST(ResultSort, ByTestTimeThenPath)
