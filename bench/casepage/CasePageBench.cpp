@@ -2,8 +2,9 @@
 // dates, the visit card, the parameter table of all four kinds (result files,
 // ranking, predicted values) and the FVC pane's curves before and after
 // medication, for a visit with 1, 8 or 40 trials in each of its five test
-// folders. Beside it, reading the files that the choice reads, with the
-// program's readers and as raw bytes (the floor). Each choice is one stall of
+// folders. Beside it, the table's loading of the trials alone, and reading the
+// files that the choice reads, with the program's readers and as raw bytes
+// (the floor). Each choice is one stall of
 // the GUI thread: the "stall_ms" counter is the longest.
 #include <benchmark/benchmark.h>
 
