@@ -99,7 +99,7 @@ public:
         return ParseDocument(xml_, record, error);
     }
 
-    bool ReadFile(const QString& path, XML_INFO& out, QString* error)
+    bool ReadFile(const QString& path, XML_INFO& out, QString* error, FileVersion* version = nullptr)
     {
         out = XML_INFO();
         out.filePath = path;
@@ -110,6 +110,8 @@ public:
                 *error = file.errorString();
             return false;
         }
+        if (version)
+            FileVersion::OfFile(file, *version);
         QString reason;
         if (!Parse(file.readAll(), out, &reason)) {
             qDebug().noquote() << QStringLiteral("\"%1\"").arg(path) << "result file not read:" << reason;
@@ -131,9 +133,15 @@ bool ParseResultXml(const QByteArray& bytes, XML_INFO& record, QString* error)
     return ResultXmlReader().Parse(bytes, record, error);
 }
 
-bool ReadResultXmlFile(const QString& path, XML_INFO& out, QString* error)
+bool ReadResultXmlFile(const QString& path, XML_INFO& out, QString* error, FileVersion* version)
 {
-    return ResultXmlReader().ReadFile(path, out, error);
+    return ResultXmlReader().ReadFile(path, out, error, version);
+}
+
+HandedReads<XML_INFO>& HandedResults()
+{
+    static HandedReads<XML_INFO> handed;
+    return handed;
 }
 
 void ReadResultXmlFolder(const QString& folder, QVector<XML_INFO>& out, const QString& testType,

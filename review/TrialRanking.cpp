@@ -1,13 +1,14 @@
 #include "review/TrialRanking.h"
 
 #include "app/AppPaths.h"
-#include "app/CurveFile.h"
 #include "app/IndexMap.h"
 #include "app/ResultFileReader.h"
+#include "curves/CurveFileCache.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -42,10 +43,12 @@ QString TestKey(const QString& path)
     return info.path() + QLatin1Char('/') + info.baseName();
 }
 
-// One test file of a folder as read: a result file's record, or whether a
-// curve file could be read.
+// One test file of a folder as read: a result file's record or a curve
+// file's breath, whether it could be read, and the version of the file opened.
 struct TestFileRead {
     XML_INFO result;
+    QVector<CURVE_POINT> samples;
+    FileVersion version;
     bool read = false;
 };
 
@@ -53,10 +56,12 @@ TestFileRead ReadTestFile(const QString& path)
 {
     TestFileRead file;
     if (HasSuffix(path, QStringLiteral(".xml"))) {
-        file.read = ReadResultXmlFile(path, file.result);
+        file.read = ReadResultXmlFile(path, file.result, nullptr, &file.version);
     } else {
-        CURVE_FILE curve;
-        file.read = ReadCurveFile(path, curve);
+        DtFileRead curve = ReadDtSamples(path);
+        file.read = curve.read;
+        file.samples = std::move(curve.samples);
+        file.version = curve.version;
     }
     return file;
 }
@@ -87,6 +92,7 @@ struct FolderFiles {
     QStringList resultFiles;
     QStringList curveFiles;
     QList<DATAORDERINFO> ranking;
+    FileVersion rankingVersion;
 };
 
 FolderFiles ListTestFiles(const QString& folder, RankingKind rankingKind)
@@ -101,7 +107,7 @@ FolderFiles ListTestFiles(const QString& folder, RankingKind rankingKind)
         else if (HasSuffix(path, QStringLiteral(".dt")))
             files.curveFiles.append(path);
     }
-    files.ranking = ReadRanking(rankingKind, ResultIniPath(folder));
+    files.ranking = ReadRanking(rankingKind, ResultIniPath(folder), &files.rankingVersion);
     return files;
 }
 
@@ -185,6 +191,34 @@ TrialList OrderedBy(const QList<DATAORDERINFO>& ranking, const TrialList& trials
     return ordered;
 }
 
+// Hands what the files opened gave to the curve views of the folders, in
+// place of what was handed before.
+void HandToViews(const QStringList& folders, const QVector<RankingKind>& rankingKinds,
+                 const QVector<FolderFiles>& listed, const QStringList& paths, QVector<TestFileRead>& reads)
+{
+    QHash<QString, HandedReads<RankingRead>::Entry> rankings;
+    for (int i = 0; i < listed.size(); ++i) {
+        if (listed.at(i).rankingVersion.size >= 0) {
+            rankings.insert(ResultIniPath(folders.at(i)),
+                            {listed.at(i).rankingVersion, {rankingKinds.value(i), listed.at(i).ranking}});
+        }
+    }
+    QHash<QString, HandedReads<XML_INFO>::Entry> results;
+    QHash<QString, HandedReads<QVector<CURVE_POINT>>::Entry> curves;
+    for (int i = 0; i < paths.size(); ++i) {
+        TestFileRead& read = reads[i];
+        if (read.version.size < 0)
+            continue;
+        if (HasSuffix(paths.at(i), QStringLiteral(".xml")))
+            results.insert(paths.at(i), {read.version, read.result});
+        else
+            curves.insert(paths.at(i), {read.version, std::move(read.samples)});
+    }
+    HandedRankings().Hand(std::move(rankings));
+    HandedResults().Hand(std::move(results));
+    HandedCurveSamples().Hand(std::move(curves));
+}
+
 }  // namespace
 
 TestFolderTrials LoadTrials(const QString& folder, RankingKind rankingKind)
@@ -203,8 +237,9 @@ QVector<TestFolderTrials> LoadTrials(const QStringList& folders, const QVector<R
     QStringList paths;
     for (const FolderFiles& files : listed)
         paths << files.resultFiles << files.curveFiles;
-    const QVector<TestFileRead> reads =
+    QVector<TestFileRead> reads =
         MapIndexes<TestFileRead>(paths.size(), [&](int i) { return ReadTestFile(paths.at(i)); }, FewestFilesTogether);
+    HandToViews(folders, rankingKinds, listed, paths, reads);
     QVector<TestFolderTrials> loaded;
     loaded.reserve(listed.size());
     const TestFileRead* next = reads.constData();
