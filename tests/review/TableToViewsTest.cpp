@@ -236,6 +236,19 @@ TEST_F(TableToViewsTest, HandedCurveIsTakenOnlyInTheVersionOnDisk)
     }
 }
 
+// The FVC list the table read does not stand in for the VC list a VC chart
+// of the same folder reads.
+TEST_F(TableToViewsTest, HandedRankingServesOnlyItsOwnKind)
+{
+    visit.writeRanking("fvc/pre", 2, {{"t1", false}});
+    ReadByTable(pre);
+    Draw vcChart;
+    vcChart.SetChartType(5);
+    vcChart.LoadTestFolder(pre);
+    ASSERT_EQ(vcChart.Curves().size(), 1);
+    EXPECT_EQ(vcChart.Curves().at(0).fileName, "t1");
+}
+
 // A damaged curve file is named by the table, listed by the view without a
 // curve, and its neighbour drawn.
 TEST_F(TableToViewsTest, DamagedCurveIsNamedAndNotDrawn)
