@@ -434,6 +434,7 @@ struct IniFile::Data {
     QTextCodec* codec = nullptr;
     bool byteOrderMark = false;  // the file starts with the UTF-8 mark
     bool exists = false;         // the file was there when last read
+    FileVersion version;         // of the file when last read
     bool writeOnly = false;      // nothing read before the first sync
     QVector<Entry> entries;
     QHash<QString, int> index;  // lower-case key -> entry
@@ -468,6 +469,7 @@ void IniFile::Data::load()
     exists = file.open(QIODevice::ReadOnly);
     if (!exists)
         return;
+    FileVersion::OfFile(file, version);
     const QByteArray data = file.readAll();
     QTextCodec* readCodec = codec;
     int pos = 0;
@@ -613,6 +615,11 @@ IniFile::~IniFile()
 QString IniFile::path() const
 {
     return d->path;
+}
+
+FileVersion IniFile::version() const
+{
+    return d->version;
 }
 
 bool IniFile::contains(const QString& key) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/FileVersion.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -33,6 +35,8 @@ public:
     IniFile& operator=(const IniFile&) = delete;
 
     QString path() const;
+    // The version of the file the constructor read; size -1 when there was none.
+    FileVersion version() const;
 
     bool contains(const QString& key) const;
     QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;

@@ -70,13 +70,15 @@ QString ResultIniPath(const QString& folder)
     return PathBelow(folder, QStringLiteral("result.ini"));
 }
 
-QList<DATAORDERINFO> ReadRanking(RankingKind kind, const QString& path)
+QList<DATAORDERINFO> ReadRanking(RankingKind kind, const QString& path, FileVersion* version)
 {
     QList<DATAORDERINFO> entries;
     const QString array = ArrayName(kind);
     if (array.isEmpty() || path.isEmpty())
         return entries;
     const IniFile ini(path);
+    if (version)
+        *version = ini.version();
     const auto fields = ValueFields(kind);
     for (int i : ini.arrayIndexes(array)) {
         DATAORDERINFO entry;
@@ -149,7 +151,18 @@ DATAORDERINFO RankingEntry(const QString& fileName, bool ignore, const PARAM_VAL
     return entry;
 }
 
+HandedReads<RankingRead>& HandedRankings()
+{
+    static HandedReads<RankingRead> handed;
+    return handed;
+}
+
 void ReadResultIni(int chartType, const QString& path, QList<DATAORDERINFO>& entries)
 {
-    entries = ReadRanking(RankingKindOfChart(chartType), path);
+    const RankingKind kind = RankingKindOfChart(chartType);
+    RankingRead handed;
+    if (HandedRankings().Take(path, handed) && handed.kind == kind)
+        entries = handed.entries;
+    else
+        entries = ReadRanking(kind, path);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/FileVersion.h"
+
 #include <QList>
 #include <QString>
 
@@ -35,8 +37,9 @@ struct DATAORDERINFO {
 QString ResultIniPath(const QString& folder);
 
 // The kind's entries in file order; empty for a missing file, a kind without
-// a list or an empty path.
-QList<DATAORDERINFO> ReadRanking(RankingKind kind, const QString& path);
+// a list or an empty path. version, when given, receives the version of the
+// file read (size -1 when none was).
+QList<DATAORDERINFO> ReadRanking(RankingKind kind, const QString& path, FileVersion* version = nullptr);
 
 // Replaces the kind's array with entries; other arrays stay. Writes nothing
 // for a kind without a list or an empty path. False when the file could not
@@ -55,5 +58,15 @@ void SortRanking(RankingKind kind, QList<DATAORDERINFO>& entries);
 // An entry of a test with the ranking values taken from its parameter slots.
 DATAORDERINFO RankingEntry(const QString& fileName, bool ignore, const PARAM_VALUES& values);
 
-// The curve views' form: empties entries, then reads the chart type's list.
+// A kind's list as read from a ranking file.
+struct RankingRead {
+    RankingKind kind = RankingKind::None;
+    QList<DATAORDERINFO> entries;
+};
+// The ranking files a visit's parameter table read, by path, for its views.
+HandedReads<RankingRead>& HandedRankings();
+
+// The curve views' form: empties entries, then reads the chart type's list,
+// or takes it from HandedRankings when it was handed over in the version on
+// disk.
 void ReadResultIni(int chartType, const QString& path, QList<DATAORDERINFO>& entries);

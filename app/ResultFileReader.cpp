@@ -64,7 +64,7 @@ void ReadFields(QXmlStreamReader& xml, XML_INFO& record, QString& name)
 // The whole file at path, read with one open and close and no look at its
 // size, as result files are small; false with the reason when it cannot be
 // opened or read.
-bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
+bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error, FileVersion* version)
 {
     constexpr int FirstSize = 8192;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -72,6 +72,8 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
         error = qt_error_string(errno);
         return false;
     }
+    if (version)
+        FileVersion::OfDescriptor(fd, *version);
     bytes.resize(FirstSize);
     int size = 0;
     ssize_t read = 0;
@@ -131,13 +133,13 @@ public:
         return ParseDocument(xml_, record, error);
     }
 
-    bool ReadFile(const QString& path, XML_INFO& out, QString* error)
+    bool ReadFile(const QString& path, XML_INFO& out, QString* error, FileVersion* version = nullptr)
     {
         out = XML_INFO();
         out.filePath = path;
         QByteArray bytes;
         QString reason;
-        if (!ReadWholeFile(path, bytes, reason)) {
+        if (!ReadWholeFile(path, bytes, reason, version)) {
             qDebug().noquote() << QStringLiteral("\"%1\"打开xml文件失败").arg(path) << reason;
             if (error)
                 *error = reason;
@@ -163,11 +165,17 @@ bool ParseResultXml(const QByteArray& bytes, XML_INFO& record, QString* error)
     return ResultXmlReader().Parse(bytes, record, error);
 }
 
-bool ReadResultXmlFile(const QString& path, XML_INFO& out, QString* error)
+bool ReadResultXmlFile(const QString& path, XML_INFO& out, QString* error, FileVersion* version)
 {
     // Each thread keeps its reader, as files are read on the pool.
     thread_local ResultXmlReader reader;
-    return reader.ReadFile(path, out, error);
+    return reader.ReadFile(path, out, error, version);
+}
+
+HandedReads<XML_INFO>& HandedResults()
+{
+    static HandedReads<XML_INFO> handed;
+    return handed;
 }
 
 void ReadResultXmlFolder(const QString& folder, QVector<XML_INFO>& out, const QString& testType,

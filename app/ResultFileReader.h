@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "FileVersion.h"
 #include "ParamValues.h"
 
 // One test as read back from its result file.
@@ -33,8 +34,14 @@ bool ParseResultXml(const QByteArray& bytes, XML_INFO& record, QString* error = 
 
 // Reads one result file into a fresh record with filePath set. Returns false
 // (and logs) for a file that cannot be opened or read; out then holds the
-// defaults with filePath.
-bool ReadResultXmlFile(const QString& path, XML_INFO& out, QString* error = nullptr);
+// defaults with filePath. version, when given, receives the version of the
+// file opened (size -1 when it could not be).
+bool ReadResultXmlFile(const QString& path, XML_INFO& out, QString* error = nullptr,
+                       FileVersion* version = nullptr);
+
+// The result files a visit's parameter table read, by path, for its curve
+// views' labels.
+HandedReads<XML_INFO>& HandedResults();
 
 // Replaces out with every result file found below folder (at any depth)
 // whose test type equals testType exactly (empty: all), sorted by test time.

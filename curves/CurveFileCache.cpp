@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <sys/stat.h>
-
 namespace {
 
 // Fewer curve files are read in turn on the calling thread.
@@ -30,8 +28,10 @@ DtFileRead ReadDtSamples(const QString& path)
         read.openFailed = ReadFileHeaderString(path) == QLatin1String(DT_VERSION);
         return read;
     }
+    FileVersion::OfFile(file, read.version);
     CURVE_FILE curve;
-    if (ReadCurveFile(file, curve))
+    read.read = ReadCurveFile(file, curve);
+    if (read.read)
         read.samples = BreathSamples(curve);
     return read;
 }
@@ -43,35 +43,23 @@ void ReadDtFile(const QString& path, QVector<CURVE_POINT>& samples)
     samples += read.samples;
 }
 
-bool CurveFileCache::Identity::operator==(const Identity& other) const
+HandedReads<QVector<CURVE_POINT>>& HandedCurveSamples()
 {
-    return inode == other.inode && size == other.size && modifiedNs == other.modifiedNs
-           && changedNs == other.changedNs;
-}
-
-bool CurveFileCache::FileIdentity(const QString& path, Identity& identity)
-{
-    struct stat info;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    identity.inode = info.st_ino;
-    identity.size = info.st_size;
-    identity.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    identity.changedNs = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
-    return true;
+    static HandedReads<QVector<CURVE_POINT>> handed;
+    return handed;
 }
 
 QVector<QVector<CURVE_POINT>> CurveFileCache::samples(const QStringList& paths)
 {
     // What is not a plain file is read every time (to nothing, or to a
-    // report); a changed file once.
+    // report); a changed file once, unless it was handed over as it is.
     QStringList toRead;
     QVector<int> readAt(paths.size(), -1);
     QVector<bool> cached(paths.size(), false);
     for (int i = 0; i < paths.size(); ++i) {
         const QString& path = paths.at(i);
-        Identity identity;
-        if (!FileIdentity(path, identity)) {
+        FileVersion version;
+        if (!FileVersion::OfPath(path, version)) {
             entries.remove(path);
             readAt[i] = toRead.size();
             toRead.append(path);
@@ -79,10 +67,12 @@ QVector<QVector<CURVE_POINT>> CurveFileCache::samples(const QStringList& paths)
         }
         Entry& entry = entries[path];
         cached[i] = true;
-        if (!entry.used && !(entry.identity == identity)) {
-            entry.identity = identity;
-            readAt[i] = toRead.size();
-            toRead.append(path);
+        if (!entry.used && entry.version != version) {
+            entry.version = version;
+            if (!HandedCurveSamples().Take(path, version, entry.samples)) {
+                readAt[i] = toRead.size();
+                toRead.append(path);
+            }
         }
         entry.used = true;
     }

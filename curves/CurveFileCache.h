@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/FileVersion.h"
+
 #include "Flowgate.h"
 
 #include <QHash>
@@ -9,11 +11,14 @@
 
 // What reading a curve file gave: the breath samples as the charts show them
 // (times and volumes taken from the sample before the breath when it starts
-// later), none for a file that is missing or that the reader refuses; and
-// whether it is a current form file (its version read on a second try) that
-// could not be opened. Asks nothing of the user, so any thread may read.
+// later), none for a file that is missing or that the reader refuses; whether
+// the reader took it; the version of the file opened; and whether it is a
+// current form file (its version read on a second try) that could not be
+// opened. Asks nothing of the user, so any thread may read.
 struct DtFileRead {
     QVector<CURVE_POINT> samples;
+    bool read = false;
+    FileVersion version;  // size -1: not opened
     bool openFailed = false;
 };
 DtFileRead ReadDtSamples(const QString& path);
@@ -22,9 +27,14 @@ DtFileRead ReadDtSamples(const QString& path);
 // is reported with "Open dt file error".
 void ReadDtFile(const QString& path, QVector<CURVE_POINT>& samples);
 
+// The breath samples of the curve files a visit's parameter table read, by
+// path, which its curve views take instead of reading the files again.
+HandedReads<QVector<CURVE_POINT>>& HandedCurveSamples();
+
 // The breath samples of curve files, read again only when a file was replaced
 // or changed (its inode, size or nanosecond times differ), so a folder can be
-// loaded again on every mouse move.
+// loaded again on every mouse move. A file handed over in HandedCurveSamples
+// in the version now on disk is not read.
 class CurveFileCache
 {
 public:
@@ -37,19 +47,10 @@ public:
     void dropUnused();
 
 private:
-    // What tells one version of a file from another.
-    struct Identity {
-        quint64 inode = 0;
-        qint64 size = -1;
-        qint64 modifiedNs = 0;
-        qint64 changedNs = 0;
-        bool operator==(const Identity& other) const;
-    };
     struct Entry {
-        Identity identity;  // size -1: not read yet
+        FileVersion version;  // size -1: not read yet
         QVector<CURVE_POINT> samples;
         bool used = false;
     };
-    static bool FileIdentity(const QString& path, Identity& identity);
     QHash<QString, Entry> entries;
 };

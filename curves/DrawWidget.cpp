@@ -52,7 +52,8 @@ QPen LivePen()
 QString MakeCurveLabel(const QString& xmlPath)
 {
     XML_INFO test;
-    ReadResultXmlFile(xmlPath, test);
+    if (!HandedResults().Take(xmlPath, test))
+        ReadResultXmlFile(xmlPath, test);
     const QString time = test.testTime.right(8);
     QString temperature;
     if (test.temperature >= 10 && test.temperature <= 60)

@@ -1,12 +1,13 @@
 #include "review/TrialRanking.h"
 
 #include "app/AppPaths.h"
-#include "app/CurveFile.h"
 #include "app/IndexMap.h"
 #include "app/ResultFileReader.h"
+#include "curves/CurveFileCache.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -50,10 +51,12 @@ bool HasSuffix(const QString& path, const QString& suffix)
     return path.endsWith(suffix, Qt::CaseInsensitive);
 }
 
-// One test file of a folder as read: a result file's record, or whether a
-// curve file could be read.
+// One test file of a folder as read: a result file's record or a curve
+// file's breath, whether it could be read, and the version of the file opened.
 struct TestFileRead {
     XML_INFO result;
+    QVector<CURVE_POINT> samples;
+    FileVersion version;
     bool read = false;
 };
 
@@ -61,10 +64,12 @@ TestFileRead ReadTestFile(const QString& path)
 {
     TestFileRead file;
     if (HasSuffix(path, QStringLiteral(".xml"))) {
-        file.read = ReadResultXmlFile(path, file.result);
+        file.read = ReadResultXmlFile(path, file.result, nullptr, &file.version);
     } else {
-        CURVE_FILE curve;
-        file.read = ReadCurveFile(path, curve);
+        DtFileRead curve = ReadDtSamples(path);
+        file.read = curve.read;
+        file.samples = std::move(curve.samples);
+        file.version = curve.version;
     }
     return file;
 }
@@ -97,6 +102,7 @@ struct FolderFiles {
     QStringList resultFiles;
     QStringList curveFiles;
     QList<DATAORDERINFO> ranking;
+    FileVersion rankingVersion;
 };
 
 FolderFiles ListTestFiles(const QString& folder, RankingKind rankingKind)
@@ -105,13 +111,13 @@ FolderFiles ListTestFiles(const QString& folder, RankingKind rankingKind)
     FolderFiles files;
     files.resultFiles = std::move(paths[0]);
     files.curveFiles = std::move(paths[1]);
-    files.ranking = ReadRanking(rankingKind, ResultIniPath(folder));
+    files.ranking = ReadRanking(rankingKind, ResultIniPath(folder), &files.rankingVersion);
     return files;
 }
 
-// The trials of a folder from its files and what reading them gave (taken
-// from reads), in the files' order.
-TestFolderTrials FolderTrials(const FolderFiles& files, TestFileRead* reads)
+// The trials of a folder from its files and what reading them gave, in the
+// files' order.
+TestFolderTrials FolderTrials(const FolderFiles& files, const TestFileRead* reads)
 {
     TestFolderTrials loaded;
     loaded.ranking = files.ranking;
@@ -124,16 +130,16 @@ TestFolderTrials FolderTrials(const FolderFiles& files, TestFileRead* reads)
               [reads](int a, int b) { return LessByTestTime(reads[a].result, reads[b].result); });
     loaded.trials.reserve(order.size());
     for (int i = 0; i < order.size(); ++i) {
-        TestFileRead& read = reads[order.at(i)];
+        const TestFileRead& read = reads[order.at(i)];
         TRIAL_INFO trial;
         trial.name = Stem(read.result.filePath);
-        trial.values = std::move(read.result.params);
+        trial.values = read.result.params;
         for (QString& text : trial.values.value) {
             if (text.isEmpty())
                 text = QStringLiteral("--");
         }
         trial.column = short(ColFirstTrial + i);
-        trial.testTime = std::move(read.result.testTime);
+        trial.testTime = read.result.testTime;
         trial.readable = read.read;
         loaded.trials.append(std::move(trial));
     }
@@ -186,6 +192,34 @@ TrialList OrderedBy(const QList<DATAORDERINFO>& ranking, const TrialList& trials
     return ordered;
 }
 
+// Hands what the files opened gave to the curve views of the folders, in
+// place of what was handed before.
+void HandToViews(const QStringList& folders, const QVector<RankingKind>& rankingKinds,
+                 const QVector<FolderFiles>& listed, const QStringList& paths, QVector<TestFileRead>& reads)
+{
+    QHash<QString, HandedReads<RankingRead>::Entry> rankings;
+    for (int i = 0; i < listed.size(); ++i) {
+        if (listed.at(i).rankingVersion.size >= 0) {
+            rankings.insert(ResultIniPath(folders.at(i)),
+                            {listed.at(i).rankingVersion, {rankingKinds.value(i), listed.at(i).ranking}});
+        }
+    }
+    QHash<QString, HandedReads<XML_INFO>::Entry> results;
+    QHash<QString, HandedReads<QVector<CURVE_POINT>>::Entry> curves;
+    for (int i = 0; i < paths.size(); ++i) {
+        TestFileRead& read = reads[i];
+        if (read.version.size < 0)
+            continue;
+        if (HasSuffix(paths.at(i), QStringLiteral(".xml")))
+            results.insert(paths.at(i), {read.version, read.result});
+        else
+            curves.insert(paths.at(i), {read.version, std::move(read.samples)});
+    }
+    HandedRankings().Hand(std::move(rankings));
+    HandedResults().Hand(std::move(results));
+    HandedCurveSamples().Hand(std::move(curves));
+}
+
 }  // namespace
 
 TestFolderTrials LoadTrials(const QString& folder, RankingKind rankingKind)
@@ -232,6 +266,7 @@ QVector<TestFolderTrials> LoadTrials(const QStringList& folders, const QVector<R
         if (listed.at(f).resultFiles.isEmpty() && listed.at(f).curveFiles.isEmpty())
             assemble(f);
     }
+    HandToViews(folders, rankingKinds, listed, paths, reads);
     return loaded;
 }
 
