@@ -56,19 +56,20 @@ private:
     const double length2;
 };
 
-// Points first..last with every step shorter than the tolerance in both
-// directions merged into the point before it; the last point stays.
-QPolygonF MergedSteps(const QPolygonF& pixels, int first, int last)
+// Indexes of points first..last with every step shorter than the tolerance
+// in both directions merged into the point before it; the last point stays.
+std::vector<int> MergedSteps(const QPolygonF& pixels, int first, int last)
 {
-    QPolygonF merged;
+    std::vector<int> merged;
     merged.reserve(last - first + 1);
-    merged.append(pixels.at(first));
+    merged.push_back(first);
+    const QPointF* point = pixels.constData();
     for (int i = first + 1; i < last; ++i) {
-        const QPointF& p = pixels.at(i);
-        if (std::fabs(p.x() - merged.last().x()) >= Tolerance || std::fabs(p.y() - merged.last().y()) >= Tolerance)
-            merged.append(p);
+        const QPointF& kept = point[merged.back()];
+        if (std::fabs(point[i].x() - kept.x()) >= Tolerance || std::fabs(point[i].y() - kept.y()) >= Tolerance)
+            merged.push_back(i);
     }
-    merged.append(pixels.at(last));
+    merged.push_back(last);
     return merged;
 }
 
@@ -76,19 +77,20 @@ QPolygonF MergedSteps(const QPolygonF& pixels, int first, int last)
 // replaces them (Douglas-Peucker, distances to segments).
 QPolygonF Simplified(const QPolygonF& pixels, int first, int last)
 {
-    const QPolygonF points = MergedSteps(pixels, first, last);
+    const std::vector<int> points = MergedSteps(pixels, first, last);
+    const QPointF* point = pixels.constData();
     std::vector<bool> keep(points.size(), false);
     keep.front() = keep.back() = true;
-    std::vector<std::pair<int, int>> spans = {{0, points.size() - 1}};
+    int kept = 2;
+    std::vector<std::pair<int, int>> spans = {{0, int(points.size()) - 1}};
     while (!spans.empty()) {
         const auto [a, b] = spans.back();
         spans.pop_back();
         double farthest = Tolerance * Tolerance;
         int at = -1;
-        const SegmentDistance segment(points.at(a), points.at(b));
-        const QPointF* point = points.constData();
+        const SegmentDistance segment(point[points[a]], point[points[b]]);
         for (int i = a + 1; i < b; ++i) {
-            const double d = segment.squaredTo(point[i]);
+            const double d = segment.squaredTo(point[points[i]]);
             if (d > farthest) {
                 farthest = d;
                 at = i;
@@ -96,15 +98,17 @@ QPolygonF Simplified(const QPolygonF& pixels, int first, int last)
         }
         if (at >= 0) {
             keep[at] = true;
+            ++kept;
             spans.push_back({a, at});
             spans.push_back({at, b});
         }
     }
-    QPolygonF kept;
-    for (int i = 0; i < points.size(); ++i)
+    QPolygonF result;
+    result.reserve(kept);
+    for (size_t i = 0; i < points.size(); ++i)
         if (keep[i])
-            kept.append(points.at(i));
-    return kept;
+            result.append(point[points[i]]);
+    return result;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "reports/MainReportContent.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 
 #include "app/AppPaths.h"
 #include "app/CaseInfo.h"
@@ -32,11 +33,13 @@ const char* const KnownColumns[] = {
 const QString ParamColumn = QStringLiteral("Param");
 const QString UnitColumn = QStringLiteral("Unit");
 
+// Stops at the first one found.
 bool HasCurveFile(const QString& folder)
 {
-    QStringList files;
-    ListFilesRecursive(folder, {QStringLiteral("*.dt")}, files);
-    return !files.isEmpty();
+    if (folder.isEmpty())
+        return false;
+    QDirIterator it(folder, {QStringLiteral("*.dt")}, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    return it.hasNext();
 }
 
 }  // namespace

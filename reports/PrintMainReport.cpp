@@ -37,11 +37,13 @@ void PrintMainReport::PaintPages(QPainter& painter, QPagedPaintDevice& device)
         MainReportTable(PrintValuesFilePath(visit.baseId, visit.visitDate), ReadPrintColumnList());
     const MainReportPlan plan =
         PlanMainReport(painter.viewport().size(), b5, basePixelSize, table.value(0).size(), sections);
+    chartCurves.emplace(visitFolder, CurvesPerChart(settings.printLineNum));
     PaintFirstPage(painter, plan, table);
     for (int i = 1; i < plan.pages.size(); ++i) {
         device.newPage();
         PaintLaterPage(painter, plan, plan.pages.at(i), table);
     }
+    chartCurves.reset();
 }
 
 void PrintMainReport::PaintFirstPage(QPainter& painter, const MainReportPlan& plan,
@@ -167,23 +169,18 @@ void PrintMainReport::DrawFvcSection(const QRect& box, QPainter* painter, bool a
 
 void PrintMainReport::DrawChart(ReportChart chart, const QRect& rect, QPainter* painter, bool after)
 {
-    float maxFlow = 0;
-    float maxVolume = 0;
-    ScanMaxFlow(ScaleFolder(visitFolder, chart), maxFlow, maxVolume);
     PLOT_INFO plot;
-    plot.divisions = ChartDivisions(chart, maxFlow, maxVolume);
+    plot.divisions = chartCurves->Divisions(chart);
     plot.background = Qt::white;
     plot.title = ChartTitle(chart, after);
     plot.fontPointSize = 9;
     plot.onScreen = false;
     plot.dpi = short(resolution);
 
-    Draw draw;
-    LoadChartCurves(draw, chart, after);
+    Draw& draw = chartCurves->Curves(chart, after);
     if (chart == ReportChart::FlowVolume) {
         // Both phases share the volume axis, grown when their curves need it.
-        Draw otherPhase;
-        LoadChartCurves(otherPhase, chart, !after);
+        const Draw& otherPhase = chartCurves->Curves(chart, !after);
         plot.divisions = FlowVolumeDivisions(rect, plot, ReachOf(draw.Curves() + otherPhase.Curves()));
     }
     draw.DrawFrame(painter, rect, plot);
@@ -192,11 +189,4 @@ void PrintMainReport::DrawChart(ReportChart chart, const QRect& rect, QPainter* 
     else if (chart == ReportChart::VolumeTime)
         DrawPredictedVolumeTime(plot, painter);
     draw.DrawLines(painter, plot);
-}
-
-void PrintMainReport::LoadChartCurves(Draw& draw, ReportChart chart, bool after) const
-{
-    draw.SetChartType(ChartSpec(chart).chartType);
-    draw.SetShowCount(CurvesPerChart(settings.printLineNum));
-    draw.LoadTestFolder(ChartFolder(visitFolder, chart, after));
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 #include "app/CaseInfo.h"
 #include "reports/MainReportLayout.h"
 #include "reports/PagedReport.h"
@@ -47,12 +49,12 @@ private:
     void DrawMvSection(const QRect& box, QPainter* painter);
     void DrawFvcSection(const QRect& box, QPainter* painter, bool after);
     void DrawChart(ReportChart chart, const QRect& rect, QPainter* painter, bool after);
-    // Loads the curves the chart prints for the phase.
-    void LoadChartCurves(Draw& draw, ReportChart chart, bool after) const;
 
     CASE_INFO visit;
     QString visitFolder;
     int basePointSize = 10;
     int basePixelSize = 0;
     QList<int> sections;
+    // The charts' curves during a paint run.
+    std::optional<VisitChartCurves> chartCurves;
 };

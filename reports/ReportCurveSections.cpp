@@ -121,6 +121,36 @@ short FlowVolumeDivisions(const QRect& area, const PLOT_INFO& plot, const CurveR
     return short(std::clamp(needed, double(plot.divisions), double(std::max(plot.divisions, MaxChartDivisions))));
 }
 
+VisitChartCurves::VisitChartCurves(const QString& visitFolder, int showCount)
+    : visitFolder(visitFolder)
+    , showCount(showCount)
+{
+}
+
+short VisitChartCurves::Divisions(ReportChart chart)
+{
+    const QString folder = ScaleFolder(visitFolder, chart);
+    auto found = scales.find(folder);
+    if (found == scales.end()) {
+        Scales largest;
+        ScanMaxFlow(folder, largest.flow, largest.volume);
+        found = scales.insert(folder, largest);
+    }
+    return ChartDivisions(chart, found->flow, found->volume);
+}
+
+Draw& VisitChartCurves::Curves(ReportChart chart, bool after)
+{
+    std::unique_ptr<Draw>& draw = draws[{chart, after}];
+    if (!draw) {
+        draw = std::make_unique<Draw>();
+        draw->SetChartType(ChartSpec(chart).chartType);
+        draw->SetShowCount(showCount);
+        draw->LoadTestFolder(ChartFolder(visitFolder, chart, after));
+    }
+    return *draw;
+}
+
 QString ChartTitle(ReportChart chart, bool after)
 {
     const QString title = QCoreApplication::translate("PrintMainReport", ChartSpec(chart).title);

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QString>
+
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "curves/Draw.h"
 #include "curves/PlotInfo.h"
@@ -57,6 +62,31 @@ CurveReach ReachOf(const QList<LOADED_CURVE>& curves);
 // the chart would not hold the reach, its volume left of the plot's right
 // edge and its flow below the top; at most MaxChartDivisions.
 short FlowVolumeDivisions(const QRect& area, const PLOT_INFO& plot, const CurveReach& reach);
+
+// The charts of one visit as one paint run of the report takes them: the
+// stored scales of each kind folder scanned once, and the curves of each
+// chart and phase loaded once, also when another chart needs them too. Made
+// anew for every paint run, so that files changed in between are read again.
+class VisitChartCurves {
+public:
+    // showCount: the curves per chart, as CurvesPerChart gives them.
+    VisitChartCurves(const QString& visitFolder, int showCount);
+
+    // ChartDivisions of the largest stored scales in the chart's ScaleFolder.
+    short Divisions(ReportChart chart);
+    // The chart's curves of the phase, loaded from its ChartFolder at the first call.
+    Draw& Curves(ReportChart chart, bool after);
+
+private:
+    struct Scales {
+        float flow = 0;
+        float volume = 0;
+    };
+    const QString visitFolder;
+    const int showCount;
+    QHash<QString, Scales> scales;
+    std::map<std::pair<ReportChart, bool>, std::unique_ptr<Draw>> draws;
+};
 
 // The chart's title: the plain title before medication, "<title>(after)" after.
 QString ChartTitle(ReportChart chart, bool after);

@@ -3,6 +3,7 @@
 #include "CurveFixtures.h"
 #include "PaintRecorder.h"
 
+#include "curves/ChartFrame.h"
 #include "curves/Draw.h"
 
 #include <QPainter>
@@ -18,6 +19,21 @@ QVector<CURVE_POINT> Coarse(float scale = 1)
 {
     return {{0.2f, 0.5f * scale, 1.5f * scale}, {0.5f, 0.3f * scale, 6.0f * scale}, {1.0f, 1.5f * scale, 2.0f * scale},
             {2.0f, 0.8f * scale, 4.0f * scale}, {3.0f, 2.5f * scale, 0.5f * scale}};
+}
+
+// The distance of a pixel to a traced curve from its point first on (1
+// leaves out the leading origin).
+double DistanceToLine(const QPointF& pixel, const QPolygonF& traced, int first)
+{
+    double nearest = 1e9;
+    for (int i = first; i + 1 < traced.size(); ++i) {
+        const QLineF segment(traced[i], traced[i + 1]);
+        const QPointF along = segment.p2() - segment.p1();
+        const double length2 = QPointF::dotProduct(along, along);
+        const double t = length2 > 0 ? qBound(0.0, QPointF::dotProduct(pixel - segment.p1(), along) / length2, 1.0) : 0;
+        nearest = std::min(nearest, QLineF(pixel, segment.pointAt(t)).length());
+    }
+    return nearest;
 }
 
 class CurvePaint : public ::testing::Test {
@@ -300,18 +316,32 @@ TEST_F(CurvePaint, DenseSamplesStayWithinHalfAPixelOfThePaintedLine)
     EXPECT_LT(QLineF(traced[1], FlowVolumePixel(plot, dense.first())).length(), 1e-3);
     EXPECT_LT(QLineF(traced.last(), FlowVolumePixel(plot, dense.last())).length(), 1e-3);
     // Every sample lies within half a pixel of the painted line.
-    for (const CURVE_POINT& sample : dense) {
-        const QPointF pixel = FlowVolumePixel(plot, sample);
-        double nearest = 1e9;
-        for (int i = 1; i + 1 < traced.size(); ++i) {
-            const QLineF segment(traced[i], traced[i + 1]);
-            const QPointF along = segment.p2() - segment.p1();
-            const double length2 = QPointF::dotProduct(along, along);
-            const double t = length2 > 0 ? qBound(0.0, QPointF::dotProduct(pixel - segment.p1(), along) / length2, 1.0) : 0;
-            nearest = std::min(nearest, QLineF(pixel, segment.pointAt(t)).length());
-        }
-        ASSERT_LE(nearest, 0.5) << sample.time;
+    for (const CURVE_POINT& sample : dense)
+        ASSERT_LE(DistanceToLine(FlowVolumePixel(plot, sample), traced, 1), 0.5) << sample.time;
+}
+
+TEST_F(CurvePaint, SamplesCreepingInStepsBelowATolerancePixelStillBendTheLine)
+{
+    // A quarter circle of 40 pixels from the origin in steps of a tenth of a
+    // pixel; its first samples merge into the origin.
+    const QRect area(0, 0, 400, 310);
+    ASSERT_TRUE(ChartFrameGeometry(3, area, plot));
+    const double radius = 40;
+    QVector<CURVE_POINT> creeping;
+    for (int i = 0; i <= 628; ++i) {
+        const double angle = i * 0.1 / radius;
+        creeping.append(CURVE_POINT{0.01f * i, float(radius * std::sin(angle) / plot.xScale),
+                                    float(radius * (1 - std::cos(angle)) / plot.yScale)});
     }
+    folder.addCurve("a", creeping);
+    draw.SetChartType(3);
+    draw.LoadTestFolder(folder.path());
+    PaintRecorder recorder(area.size());
+    paint(recorder);
+    const QPolygonF traced = recorder.tracedPoints(CurveColors[0]);
+    EXPECT_LT(traced.size(), creeping.size() / 10);
+    for (const CURVE_POINT& sample : creeping)
+        ASSERT_LE(DistanceToLine(FlowVolumePixel(plot, sample), traced, 0), 0.5) << sample.time;
 }
 
 TEST_F(CurvePaint, CurvesBeyondThePlotAreLeftOutButTheirVisiblePartStays)

@@ -340,6 +340,32 @@ TEST_F(MainReportTest, EveryRunPaginatesAfreshAtItsOwnResolution)
     EXPECT_NEAR(ReadPdfInfo(exported).pageSize.width(), A4Width, 1);
 }
 
+// A run reads the curve files as they are then: a larger blow recorded
+// between two runs of one report widens the axes of the second.
+TEST_F(MainReportTest, ARunAfterANewTestPrintsItsCurvesAndScales)
+{
+    AddFvc("pre", "s1", "2024-05-06 09:00:00", 2.0);
+    PrintMainReport report;
+    const MainReportPlan plan = PlanMainReport(PdfPaintArea(600), false, 83, 9, {0, 1});
+    const QRect box = FlowVolumeBox(plan.pages[0].sections[1].box).translated(plan.origin);
+    // The largest axis label of the F-V chart.
+    const auto largestLabel = [&](const QString& name) {
+        const PrintedPdf pdf = PrintToPdf(name, 600, [&](QPrinter* printer) { report.OnPrint(printer); });
+        int largest = 0;
+        for (const PdfWord& word : PdfWords(pdf.path)) {
+            bool number = false;
+            const int value = word.text.toInt(&number);
+            if (number && word.page == 1 && word.xMin > pdf.X(box.left()) && word.xMax < pdf.X(box.right())
+                && word.yMin > pdf.Y(box.top()) && word.yMax < pdf.Y(box.bottom()))
+                largest = std::max(largest, value);
+        }
+        return largest;
+    };
+    const int before = largestLabel("run-small-blow");
+    AddFvc("pre", "s2", "2024-05-06 09:05:00", 6.0);
+    EXPECT_GT(largestLabel("run-large-blow"), before + 2) << before;
+}
+
 TEST_F(MainReportTest, ExportSavesTheAnswerWithPdfAppendedAfterAsking)
 {
     AddFullVisit();

@@ -90,6 +90,51 @@ TEST_F(ReportFilesTest, ScanMaxFlowTakesTheLargestAbsoluteStoredScales)
     }
 }
 
+// One paint run's charts: each kind folder's scales and each chart and
+// phase's curves read at the first request and kept for the run.
+TEST_F(ReportFilesTest, AVisitsChartCurvesAreReadOncePerRun)
+{
+    const QString folder = VisitFolder();
+    WriteBytes(folder + QStringLiteral("/fvc/pre/a.dt"), CurveWithScales(6, 3));
+    WriteBytes(folder + QStringLiteral("/fvc/pre/b.dt"), CurveWithScales(7, 2));
+    WriteBytes(folder + QStringLiteral("/fvc/after/c.dt"), CurveWithScales(9, 5));
+    WriteBytes(folder + QStringLiteral("/vc/pre/d.dt"), CurveWithScales(1, 2));
+    VisitChartCurves charts(folder, 1);
+
+    // Each chart from its own kind folder, both phases.
+    const struct {
+        ReportChart chart;
+        short divisions;
+    } scales[] = {
+        {ReportChart::FlowVolume, 10}, {ReportChart::VolumeTime, 6}, {ReportChart::Vc, 7}, {ReportChart::Mvv, 16}};
+    for (const auto& c : scales)
+        EXPECT_EQ(charts.Divisions(c.chart), c.divisions) << int(c.chart);
+
+    // Each chart and phase its own curves, from its folder, at the run's count.
+    Draw& flowVolumePre = charts.Curves(ReportChart::FlowVolume, false);
+    EXPECT_EQ(flowVolumePre.Folder(), ChartFolder(folder, ReportChart::FlowVolume, false));
+    EXPECT_EQ(flowVolumePre.ChartType(), 3);
+    EXPECT_EQ(flowVolumePre.ShowCount(), 1);
+    EXPECT_EQ(flowVolumePre.Curves().size(), 1);
+    Draw& flowVolumeAfter = charts.Curves(ReportChart::FlowVolume, true);
+    EXPECT_EQ(flowVolumeAfter.Folder(), ChartFolder(folder, ReportChart::FlowVolume, true));
+    Draw& volumeTimePre = charts.Curves(ReportChart::VolumeTime, false);
+    EXPECT_EQ(volumeTimePre.ChartType(), 8);
+    EXPECT_NE(&volumeTimePre, &flowVolumePre);
+    EXPECT_NE(&flowVolumeAfter, &flowVolumePre);
+
+    // Changed files count from the next run on.
+    WriteBytes(folder + QStringLiteral("/vc/pre/d.dt"), CurveWithScales(1, 4));
+    QFile::remove(folder + QStringLiteral("/fvc/pre/a.dt"));
+    QFile::remove(folder + QStringLiteral("/fvc/pre/b.dt"));
+    EXPECT_EQ(charts.Divisions(ReportChart::Vc), 7);
+    EXPECT_EQ(&charts.Curves(ReportChart::FlowVolume, false), &flowVolumePre);
+    EXPECT_EQ(flowVolumePre.Curves().size(), 1);
+    VisitChartCurves nextRun(folder, 1);
+    EXPECT_EQ(nextRun.Divisions(ReportChart::Vc), 11);
+    EXPECT_TRUE(nextRun.Curves(ReportChart::FlowVolume, false).Curves().isEmpty());
+}
+
 TEST_F(ReportFilesTest, AnUnopenableCurveFileEndsTheScanWithNoScales)
 {
     const QString folder = VisitFolder() + QStringLiteral("/vc/pre");
