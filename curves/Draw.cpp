@@ -140,7 +140,7 @@ void Draw::DrawLines(QPainter* painter, const PLOT_INFO& plot)
         Shape result;
         QPainterPath path;
         if (painted) {
-            result.runs = VisibleCurve(CurvePixels(form, shown.at(i)->samples, plot), plot.plotRect, widths.at(i) + 2);
+            result.runs = VisibleCurve(form, shown.at(i)->samples, plot, widths.at(i) + 2);
             if (outlined)
                 path = CurvePath(result.runs);
         }

@@ -231,7 +231,7 @@ void DrawWidget::RepaintLive(bool flowVolume)
     const CurveForm form = flowVolume ? CurveForm::FlowVolume : CurveForm::VolumeTime;
     painter.setPen(LivePen());
     PrepareCurvePainter(&painter, plotInfo);
-    PaintCurve(&painter, VisibleCurve(CurvePixels(form, livePoints, plotInfo), plotInfo.plotRect, 2));
+    PaintCurve(&painter, VisibleCurve(form, livePoints, plotInfo, 2));
     const CURVE_POINT& last = livePoints.last();
     penPos = CurvePoint(form, last.time, last.volume, last.flow, plotInfo);
 }
