@@ -56,60 +56,73 @@ private:
     const double length2;
 };
 
-// Indexes of points first..last with every step shorter than the tolerance
-// in both directions merged into the point before it; the last point stays.
-std::vector<int> MergedSteps(const QPolygonF& pixels, int first, int last)
-{
-    std::vector<int> merged;
-    merged.reserve(last - first + 1);
-    merged.push_back(first);
-    const QPointF* point = pixels.constData();
-    for (int i = first + 1; i < last; ++i) {
-        const QPointF& kept = point[merged.back()];
-        if (std::fabs(point[i].x() - kept.x()) >= Tolerance || std::fabs(point[i].y() - kept.y()) >= Tolerance)
-            merged.push_back(i);
-    }
-    merged.push_back(last);
-    return merged;
-}
+// One run of a curve as painted: points with every step shorter than the
+// tolerance in both directions merged into the point before it (the run's
+// first and last points stay), then those within the tolerance of the line
+// that replaces them left out (Douglas-Peucker, distances to segments). Its
+// buffers serve every run of a curve.
+class RunSimplifier {
+public:
+    explicit RunSimplifier(int capacity) { points.reserve(std::size_t(capacity)); }
 
-// Points first..last less those within the tolerance of the line that
-// replaces them (Douglas-Peucker, distances to segments).
-QPolygonF Simplified(const QPolygonF& pixels, int first, int last)
-{
-    const std::vector<int> points = MergedSteps(pixels, first, last);
-    const QPointF* point = pixels.constData();
-    std::vector<bool> keep(points.size(), false);
-    keep.front() = keep.back() = true;
-    int kept = 2;
-    std::vector<std::pair<int, int>> spans = {{0, int(points.size()) - 1}};
-    while (!spans.empty()) {
-        const auto [a, b] = spans.back();
-        spans.pop_back();
-        double farthest = Tolerance * Tolerance;
-        int at = -1;
-        const SegmentDistance segment(point[points[a]], point[points[b]]);
-        for (int i = a + 1; i < b; ++i) {
-            const double d = segment.squaredTo(point[points[i]]);
-            if (d > farthest) {
-                farthest = d;
-                at = i;
+    void start(const QPointF& first)
+    {
+        points.clear();
+        points.push_back(first);
+    }
+
+    // A point between the run's first and last.
+    void add(const QPointF& p)
+    {
+        const QPointF& last = points.back();
+        if (std::fabs(p.x() - last.x()) >= Tolerance || std::fabs(p.y() - last.y()) >= Tolerance)
+            points.push_back(p);
+    }
+
+    // The run ending at last, simplified.
+    QPolygonF finish(const QPointF& last)
+    {
+        points.push_back(last);
+        const int count = int(points.size());
+        keep.assign(points.size(), 0);
+        keep.front() = keep.back() = 1;
+        int kept = 2;
+        spans.clear();
+        spans.push_back({0, count - 1});
+        while (!spans.empty()) {
+            const auto [a, b] = spans.back();
+            spans.pop_back();
+            double farthest = Tolerance * Tolerance;
+            int at = -1;
+            const SegmentDistance segment(points[a], points[b]);
+            for (int i = a + 1; i < b; ++i) {
+                const double d = segment.squaredTo(points[i]);
+                if (d > farthest) {
+                    farthest = d;
+                    at = i;
+                }
+            }
+            if (at >= 0) {
+                keep[at] = 1;
+                ++kept;
+                spans.push_back({a, at});
+                spans.push_back({at, b});
             }
         }
-        if (at >= 0) {
-            keep[at] = true;
-            ++kept;
-            spans.push_back({a, at});
-            spans.push_back({at, b});
+        QPolygonF result;
+        result.reserve(kept);
+        for (int i = 0; i < count; ++i) {
+            if (keep[i])
+                result.append(points[i]);
         }
+        return result;
     }
-    QPolygonF result;
-    result.reserve(kept);
-    for (size_t i = 0; i < points.size(); ++i)
-        if (keep[i])
-            result.append(point[points[i]]);
-    return result;
-}
+
+private:
+    std::vector<QPointF> points;
+    std::vector<char> keep;
+    std::vector<std::pair<int, int>> spans;
+};
 
 } // namespace
 
@@ -130,42 +143,42 @@ QPointF CurvePoint(CurveForm form, float time, float volume, float flow, const P
     return PixelOf(form, time, volume, flow, plot);
 }
 
-QPolygonF CurvePixels(CurveForm form, const QVector<CURVE_POINT>& samples, const PLOT_INFO& plot)
+QVector<CurveRun> VisibleCurve(CurveForm form, const QVector<CURVE_POINT>& samples, const PLOT_INFO& plot,
+                               double margin)
 {
-    QPolygonF pixels;
-    pixels.reserve(samples.size() + 1);
-    pixels.resize(samples.size() + 1);
-    QPointF* out = pixels.data();
-    *out++ = QPointF(plot.originX, plot.originY);
+    const QRectF reach = plot.plotRect.adjusted(-margin, -margin, margin, margin);
+    QVector<CurveRun> runs;
+    RunSimplifier run(samples.size() + 1);
+    // The pixel points in turn from the origin: each segment from the
+    // previous point opens, extends or ends the run.
+    QPointF previous(plot.originX, plot.originY);
+    bool atOrigin = true;
+    bool open = false;
+    bool openedAtOrigin = false;
+    const auto close = [&] {
+        if (open)
+            runs.append(CurveRun{run.finish(previous), openedAtOrigin});
+        open = false;
+    };
     for (const CURVE_POINT& sample : samples) {
         if (form == CurveForm::VolumeTimeExpiration && !(sample.flow > 0))
             continue;
         const QPointF point = PixelOf(form, sample.time, sample.volume, sample.flow, plot);
-        if (FinitePoint(point))
-            *out++ = point;
-    }
-    pixels.resize(int(out - pixels.constData()));
-    return pixels;
-}
-
-QVector<CurveRun> VisibleCurve(const QPolygonF& pixels, const QRectF& plot, double margin)
-{
-    const QRectF reach = plot.adjusted(-margin, -margin, margin, margin);
-    QVector<CurveRun> runs;
-    int first = -1;  // first point of the open run
-    auto close = [&](int last) {
-        if (first >= 0 && last > first)
-            runs.append(CurveRun{Simplified(pixels, first, last), first == 0});
-        first = -1;
-    };
-    for (int i = 0; i + 1 < pixels.size(); ++i) {
-        if (Beyond(pixels.at(i), pixels.at(i + 1), reach)) {
-            close(i);
-        } else if (first < 0) {
-            first = i;
+        if (!FinitePoint(point))
+            continue;
+        if (Beyond(previous, point, reach)) {
+            close();
+        } else if (open) {
+            run.add(previous);
+        } else {
+            run.start(previous);
+            open = true;
+            openedAtOrigin = atOrigin;
         }
+        previous = point;
+        atOrigin = false;
     }
-    close(pixels.size() - 1);
+    close();
     return runs;
 }
 

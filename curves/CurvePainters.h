@@ -33,21 +33,19 @@ bool CurveFormOfChart(int chartType, CurveForm& form);
 // The pixel point of a sample.
 QPointF CurvePoint(CurveForm form, float time, float volume, float flow, const PLOT_INFO& plot);
 
-// The pixel points of a curve: the origin, then every sample the form keeps
-// whose point is finite.
-QPolygonF CurvePixels(CurveForm form, const QVector<CURVE_POINT>& samples, const PLOT_INFO& plot);
-
 // A stretch of a curve that can show in the plot.
 struct CurveRun {
     QPolygonF points;
     bool fromOrigin = false;  // starts with the curve's leading origin point
 };
 
-// The curve as painted: its pixel points cut into the runs that can reach the
-// plot rectangle widened by margin (segments wholly beyond one of its sides
-// show nothing and are left out), each run simplified so that no point is
-// moved by more than half a pixel.
-QVector<CurveRun> VisibleCurve(const QPolygonF& pixels, const QRectF& plot, double margin);
+// The curve as painted. Its pixel points are the origin, then every sample
+// the form keeps whose point is finite; they are cut into the runs that can
+// reach the plot rectangle widened by margin (segments wholly beyond one of
+// its sides show nothing and are left out), each run simplified so that no
+// point is moved by more than half a pixel.
+QVector<CurveRun> VisibleCurve(CurveForm form, const QVector<CURVE_POINT>& samples, const PLOT_INFO& plot,
+                               double margin);
 
 // The runs as one polyline each.
 void PaintCurve(QPainter* painter, const QVector<CurveRun>& runs);

@@ -104,15 +104,23 @@ void Draw::DrawFrame(QPainter* painter, const QRect& area, PLOT_INFO& plot)
 
 void Draw::DrawLines(QPainter* painter, const PLOT_INFO& plot)
 {
+    CurveLayer layer = PrepareLines(plot);
+    layer.paint(painter);
+    painter->setPen(QPen(Qt::black));
+    QFont font;
+    font.setWeight(QFont::Normal);
+    painter->setFont(font);
+    FinishLines(layer);
+}
+
+CurveLayer Draw::PrepareLines(const PLOT_INFO& plot)
+{
+    CurveLayer layer;
+    layer.plot = plot;
     // Outlines only for a receiver: a printed chart has none.
-    const bool outlined = isSignalConnected(QMetaMethod::fromSignal(&Draw::SendLinesInfo));
+    layer.outlined = isSignalConnected(QMetaMethod::fromSignal(&Draw::SendLinesInfo));
+    layer.painted = CurveFormOfChart(chartType, layer.form);
     const int fp = FontPixelSize(plot);
-    CurveForm form = CurveForm::FlowVolume;
-    const bool painted = CurveFormOfChart(chartType, form);
-    // The pens in ranking order; then the shapes of all curves at once.
-    QList<LINE_INFO> lines;
-    QVector<const LOADED_CURVE*> shown;
-    QVector<int> widths;
     int accepted = 0;
     for (const LOADED_CURVE& curve : curves) {
         const QColor color = CurveColors.at(curve.ignore ? 8 : accepted);
@@ -128,26 +136,37 @@ void Draw::DrawLines(QPainter* painter, const PLOT_INFO& plot)
             accepted = qMin(accepted + 1, 8);
         if (selectedOnly && curve.fileName != thickFileName)
             continue;
-        lines.append(LINE_INFO{curve.fileName, color, qint8(width), QPainterPath()});
-        shown.append(&curve);
-        widths.append(width);
+        layer.lines.append(LINE_INFO{curve.fileName, color, qint8(width), QPainterPath()});
+        layer.samples.append(curve.samples);
+        layer.widths.append(width);
     }
+    return layer;
+}
+
+void Draw::FinishLines(const CurveLayer& layer)
+{
+    emit SendLinesInfo(layer.Lines());
+}
+
+void CurveLayer::paint(QPainter* painter)
+{
     struct Shape {
         QVector<CurveRun> runs;
         QPainterPath outline;
     };
+    // The shapes of all curves at once, then painted in order.
     const auto shape = [&](int i) {
         Shape result;
         QPainterPath path;
         if (painted) {
-            result.runs = VisibleCurve(CurvePixels(form, shown.at(i)->samples, plot), plot.plotRect, widths.at(i) + 2);
+            result.runs = VisibleCurve(form, samples.at(i), plot, widths.at(i) + 2);
             if (outlined)
                 path = CurvePath(result.runs);
         }
         result.outline = StrokePath(path);
         return result;
     };
-    const QVector<Shape> shapes = MapIndexes<Shape>(shown.size(), shape, FewestCurvesTogether);
+    const QVector<Shape> shapes = MapIndexes<Shape>(lines.size(), shape, FewestCurvesTogether);
     for (int i = 0; i < shapes.size(); ++i) {
         if (painted) {
             painter->setPen(QPen(QBrush(lines.at(i).color), widths.at(i), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
@@ -156,11 +175,6 @@ void Draw::DrawLines(QPainter* painter, const PLOT_INFO& plot)
         }
         lines[i].outline = shapes.at(i).outline;
     }
-    painter->setPen(QPen(Qt::black));
-    QFont font;
-    font.setWeight(QFont::Normal);
-    painter->setFont(font);
-    emit SendLinesInfo(lines);
 }
 
 void Draw::DrawPredictedFlowVolume(double startX, double, const PLOT_INFO& plot, QPainter* painter)

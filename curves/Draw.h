@@ -20,6 +20,28 @@ struct LOADED_CURVE : DATAORDERINFO {
     QVector<CURVE_POINT> samples;
 };
 
+// The loaded curves of one paint with their pens chosen. paint() works out
+// their shapes and strokes them in ranking order; it uses nothing but the
+// layer and the painter, so it may run on any thread.
+class CurveLayer
+{
+public:
+    // Paints the curves with the painter and fills in their outlines.
+    void paint(QPainter* painter);
+    const QList<LINE_INFO>& Lines() const { return lines; }
+
+private:
+    friend class Draw;
+
+    QList<LINE_INFO> lines;
+    QVector<QVector<CURVE_POINT>> samples;
+    QVector<int> widths;
+    PLOT_INFO plot;
+    CurveForm form = CurveForm::FlowVolume;
+    bool painted = false;   // a chart type of stored curves
+    bool outlined = false;  // outlines wanted
+};
+
 // Turns one test folder into charts: loads its ranking (result.ini, or the
 // folder's .dt files) and curves, and paints chart frames, curves and
 // predicted markers onto any painter it is handed. It never paints by itself.
@@ -56,6 +78,11 @@ public:
     // SendLinesInfo with their hit-test outlines. Leaves a black pen and a
     // default font of normal weight.
     void DrawLines(QPainter* painter, const PLOT_INFO& plot);
+    // DrawLines in steps, so that the layer can be painted on another thread:
+    // the curves to paint, with the emphasised one emitted; then, after the
+    // layer was painted, its outlines emitted.
+    CurveLayer PrepareLines(const PLOT_INFO& plot);
+    void FinishLines(const CurveLayer& layer);
     // The predicted flow-volume shape of the case in focus, starting at the
     // pixel x startX on the zero-flow line (startY is not used): a grey area
     // when "interface/predictvalue" is 1, else six green dots.

@@ -6,6 +6,7 @@
 #include "curves/RankingEdits.h"
 
 #include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QDebug>
 #include <QDir>
 #include <QMenu>
@@ -77,6 +78,7 @@ DrawWidget::DrawWidget(QWidget* parent) : QWidget(parent), draw(new Draw(nullptr
 
 DrawWidget::~DrawWidget()
 {
+    curvesPainting.waitForFinished();
     delete draw;
 }
 
@@ -104,19 +106,20 @@ void DrawWidget::SetDrawType(int type, const int& menus, const int& detail)
             plotInfo.yAxisTitle = AxisTitle(QT_TRANSLATE_NOOP("DrawWidget", "Volume"), "L");
         }
     }
-    draw->SetChartType(type);
+    Chart()->SetChartType(type);
 }
 
 void DrawWidget::SetFilePath(const QString& newFolder)
 {
     curveLabel.clear();
     folder = newFolder;
-    draw->LoadTestFolder(folder);
+    Chart()->LoadTestFolder(folder);
     RedrawAndUpdate();
 }
 
 void DrawWidget::Redraw()
 {
+    FinishCurves();
     if (picture.size() != size()) {
         picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
         picture.setDotsPerMeterX(PictureDotsPerMeter);
@@ -124,15 +127,49 @@ void DrawWidget::Redraw()
     }
     picture.fill(Qt::white);
     widgetRect = QRect(0, 0, width(), height());
-    QPainter painter(&picture);
-    draw->DrawFrame(&painter, widgetRect, plotInfo);
-    penPos = QPointF(plotInfo.originX, plotInfo.originY);
-    blowStart = QPoint(int(plotInfo.originX), int(plotInfo.originY));
-    if (IsFlowVolume(chartType))
-        draw->DrawPredictedFlowVolume(blowStart.x(), blowStart.y(), plotInfo, &painter);
-    else if (chartType == 8)
-        DrawPredictedVolumeTime(plotInfo, &painter);
-    draw->DrawLines(&painter, plotInfo);
+    {
+        QPainter painter(&picture);
+        draw->DrawFrame(&painter, widgetRect, plotInfo);
+        penPos = QPointF(plotInfo.originX, plotInfo.originY);
+        blowStart = QPoint(int(plotInfo.originX), int(plotInfo.originY));
+        if (IsFlowVolume(chartType))
+            draw->DrawPredictedFlowVolume(blowStart.x(), blowStart.y(), plotInfo, &painter);
+        else if (chartType == 8)
+            DrawPredictedVolumeTime(plotInfo, &painter);
+    }
+    // The GUI thread goes on meanwhile, with another view, say.
+    curvesPainting = QtConcurrent::run([image = &picture, layer = draw->PrepareLines(plotInfo)]() mutable {
+        QPainter painter(image);
+        layer.paint(&painter);
+        return layer;
+    });
+    curvesPending = true;
+}
+
+void DrawWidget::FinishCurves()
+{
+    if (!curvesPending)
+        return;
+    curvesPending = false;
+    draw->FinishLines(curvesPainting.result());
+}
+
+Draw* DrawWidget::Chart()
+{
+    FinishCurves();
+    return draw;
+}
+
+const QImage& DrawWidget::Picture() const
+{
+    curvesPainting.waitForFinished();
+    return picture;
+}
+
+const QList<LINE_INFO>& DrawWidget::LinesInfo()
+{
+    FinishCurves();
+    return linesInfo;
 }
 
 void DrawWidget::SetHeightForWidth(double ratio)
@@ -172,6 +209,7 @@ void DrawWidget::AddVolumeTimePoint(const CURVE_POINT& sample)
 
 void DrawWidget::AddLivePoint(const CURVE_POINT& sample, bool flowVolume)
 {
+    FinishCurves();
     livePoints.append(sample);
     bool full = false;
     if (flowVolume && chartType == 1 && sample.flow > 0 && lastFlowNonPositive
@@ -226,35 +264,36 @@ void DrawWidget::RepaintLive(bool flowVolume)
         return;
     picture.fill(Qt::white);
     QPainter painter(&picture);
-    draw->DrawFrame(&painter, widgetRect, plotInfo);
+    Chart()->DrawFrame(&painter, widgetRect, plotInfo);
     if (flowVolume)
-        draw->DrawPredictedFlowVolume(blowStart.x(), blowStart.y(), plotInfo, &painter);
+        Chart()->DrawPredictedFlowVolume(blowStart.x(), blowStart.y(), plotInfo, &painter);
     const CurveForm form = flowVolume ? CurveForm::FlowVolume : CurveForm::VolumeTime;
     painter.setPen(LivePen());
     PrepareCurvePainter(&painter, plotInfo);
-    PaintCurve(&painter, VisibleCurve(CurvePixels(form, livePoints, plotInfo), plotInfo.plotRect, 2));
+    PaintCurve(&painter, VisibleCurve(form, livePoints, plotInfo, 2));
     const CURVE_POINT& last = livePoints.last();
     penPos = CurvePoint(form, last.time, last.volume, last.flow, plotInfo);
 }
 
 void DrawWidget::ResetRealTime()
 {
+    FinishCurves();
     livePoints.clear();
     lastFlowNonPositive = false;
     blowStart = QPoint(int(plotInfo.originX), int(plotInfo.originY));
     if (!picture.isNull()) {
         picture.fill(Qt::white);
         QPainter painter(&picture);
-        draw->DrawFrame(&painter, widgetRect, plotInfo);
+        Chart()->DrawFrame(&painter, widgetRect, plotInfo);
         if (chartType == 1)
-            draw->DrawPredictedFlowVolume(blowStart.x(), blowStart.y(), plotInfo, &painter);
+            Chart()->DrawPredictedFlowVolume(blowStart.x(), blowStart.y(), plotInfo, &painter);
     }
     update();
 }
 
-bool DrawWidget::HitTest(const QPoint& pos, QString& fileName) const
+bool DrawWidget::HitTest(const QPoint& pos, QString& fileName)
 {
-    for (const LINE_INFO& line : linesInfo) {
+    for (const LINE_INFO& line : LinesInfo()) {
         if (line.outline.contains(QPointF(pos))) {
             fileName = line.fileName;
             return true;
@@ -314,7 +353,7 @@ void DrawWidget::mousePressEvent(QMouseEvent* event)
         QString hit;
         if (HitTest(pos, hit)) {
             selectedName = hit;
-            draw->SetThickLine(selectedName);
+            Chart()->SetThickLine(selectedName);
             RedrawAndUpdate();
             emit SelectLine(selectedName);
         } else if (moreRect.contains(pos)) {
@@ -337,7 +376,7 @@ void DrawWidget::mouseMoveEvent(QMouseEvent* event)
     } else if (HitTest(pos, hit)) {
         setCursor(Qt::PointingHandCursor);
         selectedName = hit;
-        draw->SetThickLine(selectedName);
+        Chart()->SetThickLine(selectedName);
     } else {
         setCursor(Qt::ArrowCursor);
     }
@@ -368,6 +407,7 @@ void DrawWidget::wheelEvent(QWheelEvent* event)
 void DrawWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    FinishCurves();
     painter.drawImage(0, 0, picture);
     PaintLink(painter);
     if (ShowsLabel(chartType)) {
@@ -433,7 +473,7 @@ void DrawWidget::IgnoreLine()
         qDebug().noquote() << "__执行忽略" << selectedName;
     if (matches > 0)
         SaveRanking();
-    draw->SetThickLine(selectedName);
+    Chart()->SetThickLine(selectedName);
     RedrawAndUpdate();
     emit Ignore(selectedName);
     emit SelectLine(selectedName);
@@ -444,7 +484,7 @@ void DrawWidget::NoIgnoreLine()
     if (SetIgnored(fileInfos, selectedName, false) > 0)
         SortOrderList(chartType, fileInfos);
     SaveRanking();
-    draw->SetThickLine(selectedName);
+    Chart()->SetThickLine(selectedName);
     RedrawAndUpdate();
     emit Ignore(selectedName);
     emit SelectLine(selectedName);
@@ -454,7 +494,7 @@ void DrawWidget::SetBestLine()
 {
     MoveToFront(fileInfos, selectedName);
     SaveRanking();
-    draw->SetThickLine(selectedName);
+    Chart()->SetThickLine(selectedName);
     RedrawAndUpdate();
     emit SetBest(selectedName);
     emit SelectLine(selectedName);
@@ -493,13 +533,13 @@ void DrawWidget::SaveRanking()
 
 void DrawWidget::HideOther()
 {
-    draw->ShowSelectedOnly();
+    Chart()->ShowSelectedOnly();
     RedrawAndUpdate();
 }
 
 void DrawWidget::ShowCount(int count)
 {
-    draw->SetShowCount(count);
+    Chart()->SetShowCount(count);
     RedrawAndUpdate();
 }
 

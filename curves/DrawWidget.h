@@ -2,11 +2,13 @@
 
 #include "app/RankingFile.h"
 #include "curves/CurvePainters.h"
+#include "curves/Draw.h"
 #include "curves/PlotInfo.h"
 
 #include "Flowgate.h"
 
 #include <QColor>
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -15,7 +17,6 @@
 
 #include <memory>
 
-class Draw;
 class QMenu;
 
 // The label of one test's curve from its result file: "  hh:mm:ss" and, when
@@ -26,9 +27,11 @@ QString MakeCurveLabel(const QString& xmlPath);
 // Shows one chart of one test kind: the frame, the predicted markers and
 // either a test folder's stored curves (review types 3, 5, 7, 8, 10) or the
 // curve of a running test (live types 1, 2, 4, 6, 9). The chart is kept in a
-// picture at 96 dpi whatever the screen. Hovering and clicking select curves,
-// dragging pans, the wheel zooms, and right clicks open the curve and view
-// menus whose edits rewrite the folder's result.ini.
+// picture at 96 dpi whatever the screen; its stored curves are painted into
+// it on another thread, and whatever reads the picture, the outlines or the
+// Draw waits for them. Hovering and clicking select curves, dragging pans,
+// the wheel zooms, and right clicks open the curve and view menus whose edits
+// rewrite the folder's result.ini.
 class DrawWidget : public QWidget
 {
     Q_OBJECT
@@ -45,7 +48,8 @@ public:
     void SetDrawType(int type, const int& menus, const int& detailMode);
     // Loads the folder (live charts get an empty one) and repaints.
     void SetFilePath(const QString& folder);
-    // Repaints the cached picture: frame, markers, curves. Schedules no paint.
+    // Repaints the cached picture: frame, markers, then the curves on another
+    // thread. Schedules no paint.
     void Redraw();
     // Asks layouts for a height of ratio times the width (0: no such wish),
     // which keeps a chart's scales from depending on a tall narrow place.
@@ -68,16 +72,17 @@ public:
     std::unique_ptr<QMenu> CreateMenu(MenuKind kind);
 
     // The file name of the first outline holding the point, or false.
-    bool HitTest(const QPoint& pos, QString& fileName) const;
+    bool HitTest(const QPoint& pos, QString& fileName);
 
-    Draw* GetDraw() const { return draw; }
+    Draw* GetDraw() { return Chart(); }
     int ChartType() const { return chartType; }
     const PLOT_INFO& PlotInfo() const { return plotInfo; }
-    const QImage& Picture() const { return picture; }
+    // The picture once its curves are painted.
+    const QImage& Picture() const;
     const QString& SelectedName() const { return selectedName; }
     const QString& CurveLabel() const { return curveLabel; }
     const QList<DATAORDERINFO>& FileInfos() const { return fileInfos; }
-    const QList<LINE_INFO>& LinesInfo() const { return linesInfo; }
+    const QList<LINE_INFO>& LinesInfo();
     const QVector<CURVE_POINT>& LivePoints() const { return livePoints; }
     QPoint BlowStart() const { return blowStart; }
     QPointF PenPos() const { return penPos; }
@@ -116,6 +121,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Waits for the curves being painted and emits their outlines.
+    void FinishCurves();
+    // The Draw once the curves are painted.
+    Draw* Chart();
     void AddLivePoint(const CURVE_POINT& sample, bool flowVolume);
     // Moves the origin one division or second toward a pen that left the plot.
     bool StepAxes();
@@ -133,6 +142,8 @@ private:
     PLOT_INFO plotInfo;
     QPoint lastMousePos;
     QImage picture;
+    mutable QFuture<CurveLayer> curvesPainting;  // waited for by readers of the picture
+    bool curvesPending = false;
     QString folder;
     QVector<CURVE_POINT> livePoints;
     QPoint blowStart;

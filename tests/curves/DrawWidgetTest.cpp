@@ -4,10 +4,13 @@
 
 #include "curves/Draw.h"
 #include "curves/DrawWidget.h"
+#include "tests/support/SyntheticCurves.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QThread>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -209,6 +212,71 @@ TEST(DrawWidgetTypes, CurvesStayInsideThePlot)
                 ++inside;
             }
     EXPECT_GT(inside, 50);
+}
+
+// The curves are painted on another thread into what the frame and the
+// markers left: the picture is what one painter paints in turn.
+TEST(DrawWidgetTypes, PictureIsFrameMarkersAndCurvesPaintedInTurn)
+{
+    CaseScope scope(1);
+    TestFolder folder;
+    QList<DATAORDERINFO> ranking;
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QString("t%1").arg(i);
+        folder.addCurve(name, SyntheticFvc(4.5 - 0.2 * i, 0.4 + 0.05 * i, 8));
+        ranking << Entry(name, i == 2);
+    }
+    folder.writeRanking(RankingKind::Fvc, ranking);
+    for (int type : {3, 8}) {
+        DrawWidget view;
+        view.resize(420, 315);
+        view.SetDrawType(type, 1, 0);
+        view.SetFilePath(folder.path());
+        const QImage shown = view.Picture().copy();
+
+        Draw draw;
+        draw.SetChartType(type);
+        draw.LoadTestFolder(folder.path());
+        PLOT_INFO plot = view.PlotInfo();
+        QImage expected(view.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.setDotsPerMeterX(shown.dotsPerMeterX());
+        expected.setDotsPerMeterY(shown.dotsPerMeterY());
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        draw.DrawFrame(&painter, expected.rect(), plot);
+        if (type == 3)
+            draw.DrawPredictedFlowVolume(int(plot.originX), int(plot.originY), plot, &painter);
+        else
+            DrawPredictedVolumeTime(plot, &painter);
+        draw.DrawLines(&painter, plot);
+        painter.end();
+        EXPECT_TRUE(shown == expected) << "type " << type;
+    }
+}
+
+// The Draw's signals come on the GUI thread, and each paint's outlines come
+// before the next load's ranking.
+TEST_F(CurveView, SignalsOfEachPaintComeOnTheGuiThreadInOrder)
+{
+    QStringList order;
+    bool elsewhere = false;
+    const auto note = [&](const QString& name) {
+        return [&, name] {
+            order << name;
+            elsewhere |= QThread::currentThread() != qApp->thread();
+        };
+    };
+    Draw* draw = view.GetDraw();
+    QObject::connect(draw, &Draw::SendFileInfo, note("ranking"));
+    QObject::connect(draw, &Draw::SendThickLineColor, note("colour"));
+    QObject::connect(draw, &Draw::SendThickLineFileName, note("name"));
+    QObject::connect(draw, &Draw::SendLinesInfo, note("outlines"));
+    view.ShowLinetop1();
+    view.ShowLinetopall();
+    view.LinesInfo();
+    const QStringList paint = {"ranking", "colour", "name", "outlines"};
+    EXPECT_EQ(order, paint + paint);
+    EXPECT_FALSE(elsewhere);
 }
 
 TEST_F(CurveView, LeftClickOnACurveSelectsIt)
