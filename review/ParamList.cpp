@@ -5,6 +5,7 @@
 #include "review/CsvExport.h"
 #include "review/Grading.h"
 #include "review/ReportValues.h"
+#include "review/PlainCellDelegate.h"
 #include "review/TrialRanking.h"
 
 #include <QCoreApplication>
@@ -61,6 +62,7 @@ ParamList::ParamList(QWidget* parent)
     , unreadableLabel(new QLabel(this))
 {
     view->setAlternatingRowColors(true);
+    view->setItemDelegate(new PlainCellDelegate(view));
     unreadableLabel->setObjectName(QStringLiteral("unreadableFiles"));
     unreadableLabel->setWordWrap(true);
     QPalette palette = unreadableLabel->palette();
