@@ -27,6 +27,7 @@ void FillCells(QStandardItemModel& model)
 {
     QFont bold;
     bold.setBold(true);
+    const int right = int(Qt::AlignRight | Qt::AlignVCenter);
     QFont tall;
     tall.setPixelSize(30);
     QPixmap icon(8, 8);
@@ -45,6 +46,13 @@ void FillCells(QStandardItemModel& model)
          Cell("bold", Qt::FontRole, bold), Cell("two\nlines")},
         {Cell("icon", Qt::DecorationRole, icon), checkable, Cell("FEF2575"), Cell("times/min")},
         {Cell("tall", Qt::FontRole, tall), Cell("Tall", Qt::FontRole, tall), Cell("x"), Cell("y")},
+        // One text in other fonts, alignments and widths.
+        {Cell("3.60", Qt::FontRole, bold), Cell("3.60", Qt::TextAlignmentRole, int(Qt::AlignCenter)),
+         Cell("3.60"), Cell("3.60", Qt::TextAlignmentRole, right)},
+        {Cell("3.60", Qt::TextAlignmentRole, right), Cell("3.60", Qt::TextAlignmentRole, right),
+         Cell("3.60", Qt::TextAlignmentRole, int(Qt::AlignCenter)), Cell("3.60", Qt::TextAlignmentRole, right)},
+        {Cell("12345.6789", Qt::TextAlignmentRole, right), Cell("12345.6789", Qt::TextAlignmentRole, right),
+         Cell("12345.6789", Qt::TextAlignmentRole, right), Cell("12345.6789", Qt::TextAlignmentRole, right)},
     };
     for (const auto& row : rows)
         model.appendRow(row);
@@ -72,15 +80,15 @@ QImage Paint(QAbstractItemDelegate* delegate, bool enabled, bool select)
         view.selectRow(1);
         view.selectColumn(2);
     }
-    view.resize(320, 200);
+    view.resize(320, 240);
     return view.grab().toImage();
 }
 
 TEST(PlainCellDelegateTest, PaintsEveryCellAsTheStyleDoes)
 {
+    PlainCellDelegate plain;  // one for all: what it keeps must not leak into other cells
     for (bool enabled : {true, false}) {
         for (bool select : {false, true}) {
-            PlainCellDelegate plain;
             QStyledItemDelegate styled;
             EXPECT_EQ(Paint(&plain, enabled, select), Paint(&styled, enabled, select))
                 << "enabled " << enabled << ", selected " << select;
