@@ -5,6 +5,7 @@
 #include "review/CsvExport.h"
 #include "review/Grading.h"
 #include "review/ReportValues.h"
+#include "review/PlainCellDelegate.h"
 #include "review/TrialRanking.h"
 
 #include <QCoreApplication>
@@ -61,6 +62,7 @@ ParamList::ParamList(QWidget* parent)
     , unreadableLabel(new QLabel(this))
 {
     view->setAlternatingRowColors(true);
+    view->setItemDelegate(new PlainCellDelegate(view));
     unreadableLabel->setObjectName(QStringLiteral("unreadableFiles"));
     unreadableLabel->setWordWrap(true);
     QPalette palette = unreadableLabel->palette();
@@ -73,7 +75,13 @@ ParamList::ParamList(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     model = new QStandardItemModel(this);
     SetHeaderTexts();
-    InitModel();
+    view->setModel(model);
+    view->verticalHeader()->hide();
+    // The style's minimum would otherwise hold rows above 20 pixels.
+    view->verticalHeader()->setMinimumSectionSize(RowHeight);
+    view->verticalHeader()->setDefaultSectionSize(RowHeight);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    InitColumns();
 }
 
 void ParamList::SetTableInfo(const PARAM_TABLE_INFO& info, const bool& save)
@@ -102,16 +110,13 @@ void ParamList::Refresh(quint16 flags)
     emit SendRepeat(QString());
     emit SendQuality(QString());
 
-    // The new model is filled before the view shows it.
-    QStandardItemModel* old = model;
-    model = new QStandardItemModel(this);
-    SetHeaderTexts();
+    built.clear();
     ParamTableLayout layout;
     if (!tableInfo.caseFolder.isEmpty()) {
         PARAM_TABLE_INFO info = tableInfo;
         info.columnFlags = flags;
         ReportValuesFile print(tableInfo.caseFolder);
-        ParamTableBuilder builder(info, settings, CurrentCase, *model, values, savePrint ? &print : nullptr);
+        ParamTableBuilder builder(info, settings, CurrentCase, built, values, savePrint ? &print : nullptr);
         builder.Build();
         if (savePrint && !print.sync())
             ShowMessage(tr("The report values could not be saved to %1.")
@@ -119,11 +124,11 @@ void ParamList::Refresh(quint16 flags)
                         PromptIcon::Warning, this);
         layout = builder.layout();
     }
-    InitModel();
-    delete old;
+    ShowBuilt();
+    InitColumns();
     HideColumns(flags);
-    for (int row = 0; row < model->rowCount(); ++row)
-        view->setRowHidden(row, layout.hiddenRows.contains(row));
+    for (int row : qAsConst(layout.hiddenRows))
+        view->setRowHidden(row, true);
     for (int column : layout.trialColumns)
         view->setColumnWidth(column, TrialColumnWidth);
     FitColumns();
@@ -139,21 +144,29 @@ void ParamList::ShowUnreadableFiles()
     unreadableLabel->setVisible(!text.isEmpty());
 }
 
-// Shows the model with the table's header colours, row height and column widths.
-void ParamList::InitModel()
+// Moves the built table into the shown model a row at a time: setting its
+// cells one by one would make the view lay itself out again for each.
+// Clearing the model resets the view too: widths, hidden rows and columns
+// and the selection of the last build go with its cells.
+void ParamList::ShowBuilt()
+{
+    model->clear();
+    model->setColumnCount(qMax(int(ColFirstTrial), built.columnCount()));
+    SetHeaderTexts();
+    for (int column = ColFirstTrial; column < built.columnCount(); ++column)
+        model->setHorizontalHeaderItem(column, built.takeHorizontalHeaderItem(column));
+    while (built.rowCount() > 0)
+        model->appendRow(built.takeRow(0));
+}
+
+// The header colours and the set widths of the fixed columns.
+void ParamList::InitColumns()
 {
     for (int column = 0; column < ColFirstTrial; ++column) {
         if (HeaderColumns[column].colour != Qt::color0)
             model->horizontalHeaderItem(column)->setForeground(QBrush(HeaderColumns[column].colour));
-    }
-    view->setModel(model);
-    view->verticalHeader()->hide();
-    // The style's minimum would otherwise hold rows above 20 pixels.
-    view->verticalHeader()->setMinimumSectionSize(RowHeight);
-    view->verticalHeader()->setDefaultSectionSize(RowHeight);
-    for (int column = 0; column < ColFirstTrial; ++column)
         view->setColumnWidth(column, HeaderColumns[column].width);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
 }
 
 void ParamList::SetHeaderTexts()

@@ -4,10 +4,10 @@
 #include "review/ParamTableBuilder.h"
 
 #include <QHash>
+#include <QStandardItemModel>
 #include <QWidget>
 
 class QLabel;
-class QStandardItemModel;
 class QTableView;
 
 // The parameter table of a visit: one row per parameter, the columns Param,
@@ -49,7 +49,8 @@ protected:
 
 private:
     void Refresh(quint16 flags);
-    void InitModel();
+    void ShowBuilt();
+    void InitColumns();
     void SetHeaderTexts();
     void HideColumns(quint16 flags);
     void ShowUnreadableFiles();
@@ -58,7 +59,8 @@ private:
     void ExportCsv(TableKind kind);
     const TrialList* MedicationTrials() const;
 
-    QStandardItemModel* model = nullptr;
+    QStandardItemModel* model = nullptr;  // shown
+    QStandardItemModel built;             // filled by a build
     QTableView* view = nullptr;
     QLabel* unreadableLabel = nullptr;
     PARAM_TABLE_INFO tableInfo;

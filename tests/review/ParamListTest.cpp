@@ -456,6 +456,46 @@ TEST_F(ParamListTest, UnreadableResultKeepsItsColumnInTheCurvesOrderAndTakesNoPa
     EXPECT_EQ(probe.cell(0, 14), "3.90");
 }
 
+// A table built for one visit and then for another shows the second as a
+// table that never showed the first: no cell, width, hidden row, header
+// colour or selection of the first is left.
+TEST_F(ParamListTest, NextVisitIsShownAsByANewTable)
+{
+    WriteOrderSettings({{"FVC", "L", false}, {"FEV1", "L", true}, {"PEF", "L/s", true}}, {});
+    for (int i = 0; i < 9; ++i) {
+        visit.addFvc("fvc/pre", QString("t%1").arg(i), QString("2024-05-06 09:%1:00").arg(i, 2, 10, QChar('0')),
+                     "3.50", "123456.78", {{Slot::PEF, "8.00"}});
+    }
+    show(1, FlagsResultBefore, 16);
+    list.SelectLine("t2");
+    ASSERT_TRUE(probe.table()->selectionModel()->hasSelection());
+
+    RemoveSettings();
+    VisitFixture next;
+    AddFullVisit(next);
+    const PARAM_TABLE_INFO info = TableInfo(1, next.folder(), FlagsResultAfter, 32);
+    list.SetTableInfo(info, false);
+    ParamList fresh;
+    fresh.SetTableInfo(info, false);
+    TableProbe expected(fresh);
+
+    ASSERT_EQ(probe.rows(), expected.rows());
+    ASSERT_EQ(probe.columns(), expected.columns());
+    for (int column = 0; column < probe.columns(); ++column) {
+        EXPECT_EQ(probe.column(column), expected.column(column)) << "column " << column;
+        EXPECT_EQ(probe.header(column), expected.header(column)) << "column " << column;
+        EXPECT_EQ(probe.headerHasColour(column), expected.headerHasColour(column)) << "column " << column;
+        EXPECT_EQ(probe.headerColour(column), expected.headerColour(column)) << "column " << column;
+        EXPECT_EQ(probe.table()->isColumnHidden(column), expected.table()->isColumnHidden(column)) << "column " << column;
+        EXPECT_EQ(probe.table()->columnWidth(column), expected.table()->columnWidth(column)) << "column " << column;
+    }
+    EXPECT_EQ(probe.visibleRowNames(), expected.visibleRowNames());
+    EXPECT_FALSE(probe.table()->selectionModel()->hasSelection());
+    list.resize(900, 300);
+    fresh.resize(900, 300);
+    EXPECT_EQ(list.grab().toImage(), fresh.grab().toImage());
+}
+
 TEST_F(ParamListTest, RankingFileIsWrittenOnlyWhenStale)
 {
     AddFullVisit(visit);
