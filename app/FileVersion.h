@@ -74,6 +74,7 @@ public:
         return Take(path, current, read);
     }
 
+    // How many reads are waiting to be taken.
     int Held()
     {
         QMutexLocker lock(&mutex);
