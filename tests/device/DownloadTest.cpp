@@ -343,6 +343,7 @@ TEST_F(DownloadTest, TheDownloadsEndCodeFinishesTheStop)
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     HandleStatus(PostTarget::UploadDialog, UPLOAD_FAILED);
     EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_stopping"));
     HandleStatus(PostTarget::UploadDialog, UPLOAD_STOPPED);
     EXPECT_FALSE(dialog->isVisible());
 }
