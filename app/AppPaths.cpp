@@ -132,6 +132,12 @@ bool FindFileBelow(std::string& path, const std::function<bool(const std::string
     return stopped;
 }
 
+// The path FindFileBelow walks for a folder given as the listing functions take it.
+std::string WalkedPath(const QString& folder)
+{
+    return QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).toStdString();
+}
+
 // True when ListFilesRecursive would find a file named "*<lowerSuffix>" below
 // folder, matched regardless of case. Walked directly, as it runs for every
 // visit folder.
@@ -306,7 +312,7 @@ QVector<QStringList> ListFilesWithSuffixes(const QString& folder, const QStringL
     std::vector<std::string> lowerSuffixes;
     for (const QString& suffix : suffixes)
         lowerSuffixes.push_back(suffix.toLower().toStdString());
-    std::string path = QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).toStdString();
+    std::string path = WalkedPath(folder);
     FindFileBelow(path, [&](const std::string& file, std::size_t nameSize) {
         for (std::size_t i = 0; i < lowerSuffixes.size(); ++i) {
             if (nameSize >= lowerSuffixes[i].size() && EndsWithIgnoringCase(file, lowerSuffixes[i])) {
@@ -317,6 +323,12 @@ QVector<QStringList> ListFilesWithSuffixes(const QString& folder, const QStringL
         return false;
     });
     return files;
+}
+
+bool HasFileWithSuffix(const QString& folder, const QString& suffix)
+{
+    return !folder.isEmpty()
+        && HasFileWithSuffixBelow(WalkedPath(folder), suffix.toLower().toStdString());
 }
 
 void ListFilesBySuffix(const QString& folder, QStringList& files, const QString& suffix)

@@ -97,6 +97,10 @@ void ListFilesRecursive(const QString& folder, const QStringList& patterns, QStr
 // Read from the folders' entries alone, without a look at each file.
 QVector<QStringList> ListFilesWithSuffixes(const QString& folder, const QStringList& suffixes);
 
+// True when ListFilesRecursive would find a file "*<suffix>" below folder;
+// stops at the first one. The suffix is ASCII.
+bool HasFileWithSuffix(const QString& folder, const QString& suffix);
+
 // Appends the files directly in folder whose suffix equals suffix, ignoring case.
 void ListFilesBySuffix(const QString& folder, QStringList& files, const QString& suffix);
 

@@ -138,7 +138,6 @@ CurveLayer Draw::PrepareLines(const PLOT_INFO& plot)
             continue;
         layer.lines.append(LINE_INFO{curve.fileName, color, qint8(width), QPainterPath()});
         layer.samples.append(curve.samples);
-        layer.widths.append(width);
     }
     return layer;
 }
@@ -159,7 +158,7 @@ void CurveLayer::paint(QPainter* painter)
         Shape result;
         QPainterPath path;
         if (painted) {
-            result.runs = VisibleCurve(form, samples.at(i), plot, widths.at(i) + 2);
+            result.runs = VisibleCurve(form, samples.at(i), plot, lines.at(i).penWidth + 2);
             if (outlined)
                 path = CurvePath(result.runs);
         }
@@ -169,7 +168,7 @@ void CurveLayer::paint(QPainter* painter)
     const QVector<Shape> shapes = MapIndexes<Shape>(lines.size(), shape, FewestCurvesTogether);
     for (int i = 0; i < shapes.size(); ++i) {
         if (painted) {
-            painter->setPen(QPen(QBrush(lines.at(i).color), widths.at(i), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            painter->setPen(QPen(QBrush(lines.at(i).color), lines.at(i).penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             PrepareCurvePainter(painter, plot);
             PaintCurve(painter, shapes.at(i).runs);
         }

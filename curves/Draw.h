@@ -35,7 +35,6 @@ private:
 
     QList<LINE_INFO> lines;
     QVector<QVector<CURVE_POINT>> samples;
-    QVector<int> widths;
     PLOT_INFO plot;
     CurveForm form = CurveForm::FlowVolume;
     bool painted = false;   // a chart type of stored curves

@@ -1,7 +1,6 @@
 #include "reports/MainReportContent.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 
 #include "app/AppPaths.h"
 #include "app/CaseInfo.h"
@@ -33,22 +32,13 @@ const char* const KnownColumns[] = {
 const QString ParamColumn = QStringLiteral("Param");
 const QString UnitColumn = QStringLiteral("Unit");
 
-// Stops at the first one found.
-bool HasCurveFile(const QString& folder)
-{
-    if (folder.isEmpty())
-        return false;
-    QDirIterator it(folder, {QStringLiteral("*.dt")}, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    return it.hasNext();
-}
-
 }  // namespace
 
 QList<int> CollectSections(const QString& visitFolder)
 {
     QList<int> sections{SectionConclusion};
     for (const SectionFolder& entry : SectionFolders) {
-        if (HasCurveFile(PathBelow(visitFolder, QLatin1String(entry.folder))))
+        if (HasFileWithSuffix(PathBelow(visitFolder, QLatin1String(entry.folder)), QStringLiteral(".dt")))
             sections.append(entry.id);
     }
     return sections;

@@ -217,8 +217,9 @@ TEST_F(CheckedWriteTest, WritesRefuseLinksBelowTheDataRoot)
         QDir().mkpath(QFileInfo(c.link).absolutePath());
         ASSERT_TRUE(QFile::link(c.folder ? outsideFolder : elsewhere, c.link)) << c.name;
         ASSERT_TRUE(IsLinkedBelowDataRoot(c.target)) << c.name;
-        if (c.folder)
+        if (c.folder) {
             EXPECT_FALSE(MakeDir(QFileInfo(c.target).absolutePath())) << c.name;
+        }
         EXPECT_FALSE(WriteFileWhole(c.target, "new")) << c.name;
         EXPECT_EQ(ReadBytes(elsewhere), QByteArray("kept")) << c.name;
         EXPECT_EQ(QDir(outsideFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << c.name;
