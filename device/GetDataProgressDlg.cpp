@@ -127,10 +127,7 @@ bool GetDataProgressDlg::StartGetData()
     }
     // The staging folder is emptied below: never with half a moved test in it.
     if (!RecoverTestMove()) {
-        ShowState(*statusLabel,
-                  tr("An interrupted move of tests in %1 could not be completed")
-                      .arg(QDir::toNativeSeparators(StagingRootPath())),
-                  true);
+        ShowState(*statusLabel, UnsettledMoveText(), true);
         FitHeight();
         return false;
     }

@@ -1,11 +1,19 @@
 #include "device/MoveJournal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <cstdio>
+
+#include <sys/stat.h>
+
 #include "app/AppPaths.h"
+#include "app/DataFileWriter.h"
 #include "app/IniFile.h"
+#include "device/StagingFolder.h"
 
 namespace {
 
@@ -13,6 +21,91 @@ const QString Files = QStringLiteral("files");
 const QString Source = QStringLiteral("source");
 const QString Target = QStringLiteral("target");
 const QString Replaces = QStringLiteral("replaces");
+
+// A journal is a few hundred bytes.
+constexpr qint64 MaxJournalBytes = 64 * 1024;
+
+bool Refuse(QString* reason, const QString& why)
+{
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+// The parts of path below folder; none when it does not lie below it.
+QStringList PartsBelow(const QString& folder, const QString& path)
+{
+    const QString prefix = folder + QLatin1Char('/');
+    return path.startsWith(prefix) ? path.mid(prefix.size()).split(QLatin1Char('/')) : QStringList();
+}
+
+bool AllPlain(const QStringList& parts)
+{
+    return !parts.isEmpty() && std::all_of(parts.cbegin(), parts.cend(), IsPlainFileName);
+}
+
+bool IsTestFileName(const QString& name)
+{
+    return name.endsWith(QLatin1String(".dt"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
+}
+
+// A staged file: case/devicedata/<record>/... .
+bool IsStagedFile(const QString& path)
+{
+    const QStringList parts = PartsBelow(StagingRootPath(), path);
+    return parts.size() >= 2 && AllPlain(parts);
+}
+
+// A file directly in a test folder: case/<id>/<date>/<kind>/<pre|after>/<name>.
+bool IsPatientTestFile(const QString& path)
+{
+    const QStringList parts = PartsBelow(CaseRootPath(), path);
+    return parts.size() == 5 && AllPlain(parts) && !PatientFolderPath(parts[0]).isEmpty()
+        && VisitDateOf(parts[1]).isValid() && StagedTestFolders().contains(parts[2] + QLatin1Char('/') + parts[3]);
+}
+
+bool IsPresent(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+bool IsRegularFile(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool CheckMove(const MovingFile& move, QString* reason)
+{
+    const QString name = QFileInfo(move.source).fileName();
+    if (!IsStagedFile(move.source))
+        return Refuse(reason, QStringLiteral("%1 is not a file of the staging folder").arg(move.source));
+    if (!IsPatientTestFile(move.target))
+        return Refuse(reason, QStringLiteral("%1 is not a file of a patient's test folder").arg(move.target));
+    if (QFileInfo(move.target).fileName() != name)
+        return Refuse(reason, QStringLiteral("%1 would be renamed to %2").arg(move.source, move.target));
+    if (!IsTestFileName(name))
+        return Refuse(reason, QStringLiteral("%1 is no test file").arg(move.source));
+    for (const QString& path : {move.source, move.target, SetAsidePath(move.target)}) {
+        if (IsLinkedBelowDataRoot(path))
+            return Refuse(reason, QStringLiteral("%1 passes through a symbolic link").arg(path));
+        if (IsPresent(path) && !IsRegularFile(path))
+            return Refuse(reason, QStringLiteral("%1 is not a regular file").arg(path));
+    }
+    return true;
+}
+
+QString RootRelative(const QString& path)
+{
+    return path.mid(GetAppPath().size() + 1);
+}
+
+QString Absolute(const QString& journaled)
+{
+    return QDir::isAbsolutePath(journaled) ? journaled : GetAppPath() + QLatin1Char('/') + journaled;
+}
 
 } // namespace
 
@@ -28,36 +121,75 @@ QString MoveJournalPath()
 
 bool MoveJournalExists()
 {
-    return QFileInfo(MoveJournalPath()).isFile();
+    return IsPresent(MoveJournalPath());
+}
+
+bool AreJournaledMoves(const QVector<MovingFile>& moves, QString* reason)
+{
+    if (moves.isEmpty())
+        return Refuse(reason, QStringLiteral("it moves nothing"));
+    if (moves.size() > MaxJournaledMoves)
+        return Refuse(reason, QStringLiteral("it moves %1 files").arg(moves.size()));
+    return std::all_of(moves.cbegin(), moves.cend(), [reason](const MovingFile& move) { return CheckMove(move, reason); });
 }
 
 bool WriteMoveJournal(const QVector<MovingFile>& moves)
 {
+    if (!AreJournaledMoves(moves))
+        return false;
     QList<QVariantMap> entries;
-    for (const MovingFile& move : moves)
-        entries.append({{Source, move.source}, {Target, move.target}, {Replaces, move.replaces}});
+    for (const MovingFile& move : moves) {
+        entries.append(
+            {{Source, RootRelative(move.source)}, {Target, RootRelative(move.target)}, {Replaces, move.replaces}});
+    }
     IniFile journal(MoveJournalPath(), IniFile::WriteOnly{});
     journal.writeArray(Files, entries);
     return journal.sync();
 }
 
-QVector<MovingFile> ReadMoveJournal()
+std::optional<QVector<MovingFile>> ReadMoveJournal(QString* reason)
 {
-    QVector<MovingFile> moves;
+    if (!IsRegularFile(MoveJournalPath())) {
+        Refuse(reason, QStringLiteral("it is not a regular file"));
+        return std::nullopt;
+    }
+    const qint64 bytes = QFileInfo(MoveJournalPath()).size();
+    if (bytes > MaxJournalBytes) {
+        Refuse(reason, QStringLiteral("it holds %1 bytes").arg(bytes));
+        return std::nullopt;
+    }
     const IniFile journal(MoveJournalPath());
-    for (int i : journal.arrayIndexes(Files)) {
+    // One entry past the most a journal holds is enough to refuse it.
+    const int size = qMin(journal.readInt(Files + QStringLiteral("/size"), 0), MaxJournaledMoves + 1);
+    QVector<MovingFile> moves;
+    for (int i = 1; i <= size; ++i) {
+        // An entry without a path names the data root itself, which no check passes.
         MovingFile move;
-        move.source = journal.arrayValue(Files, i, Source).toString();
-        move.target = journal.arrayValue(Files, i, Target).toString();
-        if (move.source.isEmpty() || move.target.isEmpty())
-            break;
+        move.source = Absolute(journal.arrayValue(Files, i, Source).toString());
+        move.target = Absolute(journal.arrayValue(Files, i, Target).toString());
         move.replaces = journal.arrayValue(Files, i, Replaces).toBool();
         moves.append(move);
     }
+    if (!AreJournaledMoves(moves, reason))
+        return std::nullopt;
     return moves;
 }
 
 bool RemoveMoveJournal()
 {
-    return QFile::remove(MoveJournalPath()) || !QFileInfo::exists(MoveJournalPath());
+    return QFile::remove(MoveJournalPath()) || !MoveJournalExists();
+}
+
+QString SetMoveJournalAside()
+{
+    const QString first = MoveJournalPath() + QStringLiteral(".rejected");
+    for (int copy = 1; copy < 100; ++copy) {
+        const QString aside = copy == 1 ? first : QStringLiteral("%1.%2").arg(first).arg(copy);
+        if (IsPresent(aside))
+            continue;
+        return std::rename(QFile::encodeName(MoveJournalPath()).constData(), QFile::encodeName(aside).constData()) == 0
+            ? aside
+            : QString();
+    }
+    return QString();
 }

@@ -6,7 +6,9 @@
 
 #include "app/PatientFolderCheck.h"
 #include "app/UserPrompts.h"
+#include "device/StagingFolder.h"
 #include "device/TestAssignment.h"
+#include "device/TestFileMove.h"
 #include "patients/ManageWidget.h"
 
 SelectPatientDlg::SelectPatientDlg(QList<QString> recordNumbers, QWidget* parent)
@@ -40,6 +42,12 @@ void SelectPatientDlg::SaveSelectCase()
     // Only a patient whose id names a folder can receive the tests.
     if (!CheckPatientId(patient.BASE_ID))
         return;
+    // A move cut short and not yet settled: no other test moves until it is.
+    if (!RecoverTestMove()) {
+        ShowMessage(UnsettledMoveText());
+        close();
+        return;
+    }
     QStringList records = recordNumbers;
     records.removeDuplicates();
     QList<QString> moved;
@@ -58,5 +66,9 @@ bool SelectPatientDlg::MoveDeviceFiles(const QString& recordNumber)
     const bool moved = AssignStagedRecord(recordNumber, patient.BASE_ID, failed);
     for (const QString& path : qAsConst(failed))
         ShowMessage(QDir::toNativeSeparators(path));
+    if (!moved && failed.isEmpty()) {
+        ShowMessage(tr("No test of device patient %1 was found in %2 to move: it was moved or removed before.")
+                        .arg(recordNumber, QDir::toNativeSeparators(StagingRootPath())));
+    }
     return moved;
 }

@@ -28,8 +28,8 @@ public slots:
     void SaveSelectCase();
 
 private:
-    // Moves every test of the record and shows each path that failed; true
-    // when all moved.
+    // Moves every test of the record and shows each path that failed, or
+    // names the record when it had no test to move; true when all moved.
     bool MoveDeviceFiles(const QString& recordNumber);
 
     PATIENT_INFO patient;

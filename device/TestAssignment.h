@@ -11,5 +11,7 @@
 // .xml pair moves together (see MoveTestFiles). A target folder that cannot
 // be made, or named (VisitFolderPath), leaves that date's tests of the folder
 // where they are. Appends the path of every file or folder that failed; true
-// when every test of the record moved.
+// when every test of the record moved. A record with no test to move (its
+// staging folder emptied or removed) is not assigned: false, and no path is
+// appended.
 bool AssignStagedRecord(const QString& recordNumber, const QString& patientId, QStringList& failedPaths);

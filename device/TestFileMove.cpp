@@ -1,5 +1,6 @@
 #include "device/TestFileMove.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 
-#include "app/DataFileWriter.h"
 #include "device/MoveJournal.h"
 
 namespace {
@@ -31,12 +31,31 @@ bool Exists(const QString& path)
     return QFileInfo::exists(path);
 }
 
-// A move never goes through a symbolic link planted in the data folder.
-bool AnyLinked(const QVector<MovingFile>& moves)
+bool HasSuffix(const QString& file, const char* suffix)
 {
-    return std::any_of(moves.cbegin(), moves.cend(), [](const MovingFile& move) {
-        return IsLinkedBelowDataRoot(move.source) || IsLinkedBelowDataRoot(move.target);
-    });
+    return file.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
+}
+
+// The files of one test: its .dt and its .xml file.
+bool IsPair(const QStringList& test)
+{
+    return test.size() == 2
+        && ((HasSuffix(test[0], ".dt") && HasSuffix(test[1], ".xml"))
+            || (HasSuffix(test[0], ".xml") && HasSuffix(test[1], ".dt")));
+}
+
+// The file named for a test that is no pair: the missing file of a lone one
+// when something (a link, a folder) lies in its place, else its first file.
+QString UnpairedPath(const QStringList& test)
+{
+    if (test.size() == 1) {
+        const QString& file = test.first();
+        const QString partner =
+            HasSuffix(file, ".dt") ? file.chopped(3) + QStringLiteral(".xml") : file.chopped(4) + QStringLiteral(".dt");
+        if (QFileInfo(partner).exists() || QFileInfo(partner).isSymLink())
+            return partner;
+    }
+    return test.first();
 }
 
 bool AllMoved(const QVector<MovingFile>& moves)
@@ -99,7 +118,11 @@ bool SetAsideAndMove(const MovingFile& move)
 bool MoveTest(const QStringList& files, const QString& targetFolder, QStringList& failedPaths)
 {
     const QVector<MovingFile> moves = PlanTestMove(files, targetFolder);
-    if (AnyLinked(moves) || !RecoverTestMove() || !WriteMoveJournal(moves)) {
+    QString refused;
+    const bool journaled = AreJournaledMoves(moves, &refused);
+    if (!journaled)
+        qWarning().noquote() << "A test was not moved:" << refused;
+    if (!journaled || !RecoverTestMove() || !WriteMoveJournal(moves)) {
         failedPaths.append(moves.first().source);
         return false;
     }
@@ -118,7 +141,7 @@ bool MoveTest(const QStringList& files, const QString& targetFolder, QStringList
 
 } // namespace
 
-bool MoveTestFiles(const QStringList& files, const QString& targetFolder, QStringList& failedPaths)
+int MoveTestFiles(const QStringList& files, const QString& targetFolder, QStringList& failedPaths)
 {
     // The tests in the order of their first file.
     QStringList order;
@@ -130,10 +153,15 @@ bool MoveTestFiles(const QStringList& files, const QString& targetFolder, QStrin
             order.append(key);
         tests[key].append(file);
     }
-    bool allMoved = true;
-    for (const QString& key : qAsConst(order))
-        allMoved = MoveTest(tests.value(key), targetFolder, failedPaths) && allMoved;
-    return allMoved;
+    int moved = 0;
+    for (const QString& key : qAsConst(order)) {
+        const QStringList test = tests.value(key);
+        if (!IsPair(test))
+            failedPaths.append(UnpairedPath(test));
+        else if (MoveTest(test, targetFolder, failedPaths))
+            ++moved;
+    }
+    return moved;
 }
 
 QVector<MovingFile> PlanTestMove(const QStringList& files, const QString& targetFolder)
@@ -154,10 +182,29 @@ bool RecoverTestMove()
 {
     if (!MoveJournalExists())
         return true;
-    const QVector<MovingFile> moves = ReadMoveJournal();
-    if (AnyLinked(moves) || !Settle(moves)) {
+    QString refused;
+    const std::optional<QVector<MovingFile>> moves = ReadMoveJournal(&refused);
+    if (!moves) {
+        const QString aside = SetMoveJournalAside();
+        qWarning().noquote() << QStringLiteral("The move journal %1 is not one this program wrote (%2); nothing in it "
+                                               "was done, %3")
+                                    .arg(MoveJournalPath(), refused,
+                                         aside.isEmpty() ? QStringLiteral("and it could not be set aside")
+                                                         : QStringLiteral("it was set aside as %1").arg(aside));
+        return !aside.isEmpty();
+    }
+    if (!Settle(*moves)) {
         qWarning().noquote() << "An interrupted move of tests could not be settled; see" << MoveJournalPath();
         return false;
     }
     return RemoveMoveJournal();
+}
+
+QString UnsettledMoveText()
+{
+    return QCoreApplication::translate("TestFileMove",
+                                       "A move of tests that was cut short, recorded in %1, could not be completed, "
+                                       "so the downloaded tests stay where they are. Make sure the data folder can "
+                                       "be written (free disk space, its permissions), then try again.")
+        .arg(QDir::toNativeSeparators(MoveJournalPath()));
 }

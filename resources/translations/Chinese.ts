@@ -276,10 +276,6 @@
         <translation>设备中没有测试数据</translation>
     </message>
     <message>
-        <source>An interrupted move of tests in %1 could not be completed</source>
-        <translation>%1 中被中断的测试移动无法完成</translation>
-    </message>
-    <message>
         <source>Received %1 of %2 tests; cannot write to %3</source>
         <translation>已接收 %1/%2 个测试；无法写入 %3</translation>
     </message>
@@ -1388,6 +1384,10 @@ Do you want to replace it?</source>
         <source>Please choose item in list</source>
         <translation>请在列表中选择一项</translation>
     </message>
+    <message>
+        <source>No test of device patient %1 was found in %2 to move: it was moved or removed before.</source>
+        <translation>在 %2 中未找到设备病人 %1 的待移动测试：这些测试此前已被移动或删除。</translation>
+    </message>
 </context>
 <context>
     <name>SetDeviceDlg</name>
@@ -1746,6 +1746,13 @@ And not recoverable.</source>
     <message>
         <source>Test time</source>
         <translation>测试时间</translation>
+    </message>
+</context>
+<context>
+    <name>TestFileMove</name>
+    <message>
+        <source>A move of tests that was cut short, recorded in %1, could not be completed, so the downloaded tests stay where they are. Make sure the data folder can be written (free disk space, its permissions), then try again.</source>
+        <translation>记录在 %1 中的一次被中断的测试移动无法完成，因此下载的测试保留在原处。请确保数据文件夹可以写入（磁盘空间充足、权限正确），然后重试。</translation>
     </message>
 </context>
 <context>

@@ -276,10 +276,6 @@
         <translation>No test data in device</translation>
     </message>
     <message>
-        <source>An interrupted move of tests in %1 could not be completed</source>
-        <translation>An interrupted move of tests in %1 could not be completed</translation>
-    </message>
-    <message>
         <source>Received %1 of %2 tests; cannot write to %3</source>
         <translation>Received %1 of %2 tests; cannot write to %3</translation>
     </message>
@@ -1388,6 +1384,10 @@ Do you want to replace it?</translation>
         <source>Please choose item in list</source>
         <translation>Please choose item in list</translation>
     </message>
+    <message>
+        <source>No test of device patient %1 was found in %2 to move: it was moved or removed before.</source>
+        <translation>No test of device patient %1 was found in %2 to move: it was moved or removed before.</translation>
+    </message>
 </context>
 <context>
     <name>SetDeviceDlg</name>
@@ -1746,6 +1746,13 @@ And not recoverable.</translation>
     <message>
         <source>Test time</source>
         <translation>Test time</translation>
+    </message>
+</context>
+<context>
+    <name>TestFileMove</name>
+    <message>
+        <source>A move of tests that was cut short, recorded in %1, could not be completed, so the downloaded tests stay where they are. Make sure the data folder can be written (free disk space, its permissions), then try again.</source>
+        <translation>A move of tests that was cut short, recorded in %1, could not be completed, so the downloaded tests stay where they are. Make sure the data folder can be written (free disk space, its permissions), then try again.</translation>
     </message>
 </context>
 <context>

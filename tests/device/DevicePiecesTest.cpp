@@ -1,6 +1,7 @@
 // The plain pieces behind the device dialogs: sample forms, staging names,
 // the device settings checks, the moving of test files and the stop of a run.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpressionValidator>
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "app/AppPaths.h"
+#include "app/IniFile.h"
 #include "app/ResultFile.h"
 #include "device/DeviceSamples.h"
 #include "device/DeviceSettingsInput.h"
@@ -24,6 +28,7 @@
 #include "device/TestFileMove.h"
 #include "tests/support/CraftedIds.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 namespace {
 
@@ -244,9 +249,26 @@ TEST(ExpirationFactor, From105To150)
     EXPECT_FALSE(IsInspirationFactor(151));
 }
 
+// Tests moved from device patient 9's staging folder into the case of
+// patient 55, with a folder beside the data folder, outside it.
 class FileMove : public ::testing::Test {
 protected:
-    QString Write(const QString& folder, const QString& name, const QByteArray& content)
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+
+    static void Clear()
+    {
+        QDir(CaseRootPath()).removeRecursively();
+        QDir(Outside()).removeRecursively();
+        for (const QFileInfo& journal : QDir(GetAppPath()).entryInfoList({"~move.ini*"}, QDir::AllEntries | QDir::System | QDir::Hidden)) {
+            if (journal.isDir() && !journal.isSymLink())
+                QDir(journal.filePath()).removeRecursively();
+            else
+                QFile::remove(journal.filePath());
+        }
+    }
+
+    static QString Write(const QString& folder, const QString& name, const QByteArray& content)
     {
         QDir().mkpath(folder);
         const QString path = folder + "/" + name;
@@ -260,10 +282,14 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
+    static QString Outside() { return QFileInfo(GetAppPath()).path() + "/outside"; }
+    static QString StagedFolder(const QString& date) { return StagingVisitPath("9", date) + "/fvc/pre"; }
+    static QString PatientFolder(const QString& date) { return VisitFolderPath(PatientId, date) + "/fvc/pre"; }
+    static QStringList Names(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::System); }
 
-    QTemporaryDir root;
-    QString from = root.filePath("from");
-    QString to = root.filePath("to");
+    static constexpr const char* PatientId = "000000055";
+    const QString from = StagedFolder("2024-03-05");
+    const QString to = PatientFolder("2024-03-05");
 };
 
 TEST_F(FileMove, EachTestMovesWithItsPairAndReplacesTheOldOne)
@@ -272,7 +298,7 @@ TEST_F(FileMove, EachTestMovesWithItsPairAndReplacesTheOldOne)
                             Write(from, "a.xml", "a result"), Write(from, "b.dt", "b curve")};
     Write(to, "a.xml", "old a result");
     QStringList failed;
-    EXPECT_TRUE(MoveTestFiles(files, to, failed));
+    EXPECT_EQ(MoveTestFiles(files, to, failed), 2);
     EXPECT_TRUE(failed.isEmpty());
     EXPECT_EQ(QDir(from).entryList(QDir::Files), QStringList());
     EXPECT_EQ(QDir(to).entryList(QDir::Files), QStringList({"a.dt", "a.xml", "b.dt", "b.xml"}));
@@ -287,13 +313,37 @@ TEST_F(FileMove, ATestThatCannotMoveWholeStaysWhereItWas)
     // The result file of the first test is gone when its turn comes.
     QFile::remove(files[1]);
     QStringList failed;
-    EXPECT_FALSE(MoveTestFiles(files, to, failed));
+    EXPECT_EQ(MoveTestFiles(files, to, failed), 1);
     EXPECT_EQ(failed, QStringList({files[1]}));
     // Its curve is back, the file it replaced restored; the other test moved.
     EXPECT_EQ(Content(from + "/a.dt"), "a curve");
     EXPECT_EQ(Content(to + "/a.dt"), "old a curve");
     EXPECT_EQ(QDir(to).entryList(QDir::Files), QStringList({"a.dt", "b.dt", "b.xml"}));
     EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
+}
+
+// A test is its curve and its result: half of one, or one whose curve is a
+// link the listing passes over, moves not at all and is named.
+TEST_F(FileMove, OnlyWholePairsMove)
+{
+    Write(Outside(), "victim.dt", "outside curve");
+    Write(from, "t.xml", "t result");
+    ASSERT_TRUE(QFile::link(Outside() + "/victim.dt", from + "/t.dt"));
+    Write(from, "u.xml", "u result");
+    Write(from, "v.dt", "v curve");
+    Write(from, "v.xml", "v result");
+    ASSERT_TRUE(QDir().mkpath(to));
+    QStringList files;
+    ListFilesRecursive(from, {"*.dt", "*.xml"}, files);
+    ASSERT_EQ(files.size(), 4) << "the link is not listed";
+    QStringList failed;
+    EXPECT_EQ(MoveTestFiles(files, to, failed), 1);
+    failed.sort();
+    EXPECT_EQ(failed, QStringList({from + "/t.dt", from + "/u.xml"}));
+    EXPECT_EQ(Names(to), QStringList({"v.dt", "v.xml"}));
+    EXPECT_EQ(Names(from), QStringList({"t.dt", "t.xml", "u.xml"}));
+    EXPECT_TRUE(QFileInfo(from + "/t.dt").isSymLink());
+    EXPECT_EQ(Content(Outside() + "/victim.dt"), "outside curve");
 }
 
 TEST_F(FileMove, NoTestMovesWithoutItsJournal)
@@ -308,52 +358,91 @@ TEST_F(FileMove, NoTestMovesWithoutItsJournal)
     EXPECT_EQ(plan[1].target, to + "/a.xml");
     EXPECT_TRUE(plan[1].replaces);
     QStringList failed;
-    EXPECT_TRUE(MoveTestFiles(files, to, failed));
+    EXPECT_EQ(MoveTestFiles(files, to, failed), 1);
     EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
 
-    // A folder where the journal goes: it cannot be written.
-    ASSERT_TRUE(QDir().mkpath(MoveJournalPath()));
     const QStringList next{Write(from, "b.dt", "b curve"), Write(from, "b.xml", "b result")};
-    EXPECT_FALSE(MoveTestFiles(next, to, failed));
-    QDir(MoveJournalPath()).removeRecursively();
+    {
+        // The journal cannot be written in a data folder that cannot be written.
+        ReadOnlyFolder readOnly(GetAppPath());
+        ASSERT_TRUE(readOnly.holds());
+        EXPECT_EQ(MoveTestFiles(next, to, failed), 0);
+    }
     EXPECT_EQ(failed, QStringList({next[0]}));
     EXPECT_EQ(QDir(from).entryList(QDir::Files), QStringList({"b.dt", "b.xml"}));
     EXPECT_EQ(QDir(to).entryList(QDir::Files), QStringList({"a.dt", "a.xml"}));
 
     // A test taken back leaves no journal either.
     QFile::remove(next[1]);
-    EXPECT_FALSE(MoveTestFiles(next, to, failed));
+    EXPECT_EQ(MoveTestFiles(next, to, failed), 0);
     EXPECT_EQ(QDir(from).entryList(QDir::Files), QStringList({"b.dt"}));
     EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
+}
+
+// Only a move from the staging folder into a patient's test folder is made,
+// as only such a move is journaled; the journal names it below the data root.
+TEST_F(FileMove, TheJournalHoldsMovesIntoATestFolderBelowTheDataRoot)
+{
+    const QStringList staged{Write(from, "a.dt", "a curve"), Write(from, "a.xml", "a result")};
+    const QVector<MovingFile> plan = PlanTestMove(staged, to);
+    ASSERT_TRUE(WriteMoveJournal(plan));
+    const QByteArray written = Content(MoveJournalPath());
+    EXPECT_TRUE(written.contains("case/devicedata/9/2024-03-05/fvc/pre/a.dt")) << written.toStdString();
+    EXPECT_TRUE(written.contains("case/000000055/2024-03-05/fvc/pre/a.xml")) << written.toStdString();
+    EXPECT_FALSE(written.contains(GetAppPath().toUtf8())) << written.toStdString();
+    const auto read = ReadMoveJournal();
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->size(), 2);
+    EXPECT_EQ(read->at(1).source, plan[1].source);
+    EXPECT_EQ(read->at(1).target, plan[1].target);
+    EXPECT_TRUE(read->at(1).replaces == plan[1].replaces);
+    ASSERT_TRUE(RemoveMoveJournal());
+
+    // Out of a folder outside, into a folder outside, or into a folder of the
+    // case tree that holds no tests: nothing moves.
+    const QStringList outside{Write(Outside(), "b.dt", "b curve"), Write(Outside(), "b.xml", "b result")};
+    const struct {
+        const char* name;
+        QStringList files;
+        QString target;
+    } cases[] = {{"from outside", outside, to},
+                 {"to outside", staged, Outside() + "/in"},
+                 {"to a visit folder", staged, VisitFolderPath(PatientId, "2024-03-05")},
+                 {"to the staging folder", staged, StagedFolder("2024-03-06")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(c.target);
+        EXPECT_FALSE(WriteMoveJournal(PlanTestMove(c.files, c.target)));
+        QStringList failed;
+        EXPECT_EQ(MoveTestFiles(c.files, c.target, failed), 0);
+        EXPECT_EQ(failed, QStringList({c.files[0]}));
+        EXPECT_EQ(Names(c.target), QStringList());
+        EXPECT_FALSE(MoveJournalExists());
+    }
+    EXPECT_EQ(Names(from), QStringList({"a.dt", "a.xml"}));
+    EXPECT_EQ(Names(Outside()), QStringList({"b.dt", "b.xml"}));
 }
 
 // Staged tests of device patient 9 assigned to a patient of the database.
 class Assignment : public FileMove {
 protected:
-    void SetUp() override { QDir(CaseRootPath()).removeRecursively(); }
-    void TearDown() override { QDir(CaseRootPath()).removeRecursively(); }
-
     // Stages a forced test before medication of the date in the folder.
     void StageTest(const QString& testFolder, const QString& stem)
     {
         Write(testFolder, stem + ".dt", "curve " + stem.toLatin1());
         Write(testFolder, stem + ".xml", "result " + stem.toLatin1());
     }
-    static QString StagedFolder(const QString& date) { return StagingVisitPath("9", date) + "/fvc/pre"; }
-    static QString PatientFolder(const QString& date) { return VisitFolderPath(PatientId, date) + "/fvc/pre"; }
-    static QStringList Names(const QString& folder) { return QDir(folder).entryList(QDir::Files); }
-
-    static constexpr const char* PatientId = "000000055";
 };
 
 // Nothing is moved out of, or into, a folder that a symbolic link planted in
 // the data folder points at; such a date fails while the others move.
 TEST_F(Assignment, LinkedFoldersAreRefusedAndAnEarlierFailureIsKept)
 {
+    const QString linked = Outside() + "/linked";
     const struct {
         const char* name;
-        QString link;    // made a link to the folder "outside"
-        QString inside;  // where the linked test lies below "outside"
+        QString link;    // made a link to the folder "linked"
+        QString inside;  // where the linked test lies below "linked"
     } cases[] = {
         {"date folder", StagingVisitPath("9", "2024-03-04"), "fvc/pre"},
         {"kind folder", StagingVisitPath("9", "2024-03-04") + "/fvc", "pre"},
@@ -363,11 +452,11 @@ TEST_F(Assignment, LinkedFoldersAreRefusedAndAnEarlierFailureIsKept)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(CaseRootPath()).removeRecursively();
-        QDir(to).removeRecursively();
-        const QString outside = c.inside.isEmpty() ? to : to + "/" + c.inside;
+        QDir(linked).removeRecursively();
+        const QString outside = c.inside.isEmpty() ? linked : linked + "/" + c.inside;
         StageTest(outside, "20240304100000");
         ASSERT_TRUE(QDir().mkpath(QFileInfo(c.link).path()));
-        ASSERT_TRUE(QFile::link(to, c.link));
+        ASSERT_TRUE(QFile::link(linked, c.link));
         if (c.link.startsWith(CaseRootPath() + "/" + PatientId))
             StageTest(StagedFolder("2024-03-04"), "20240304100000");
         // The later date, in plain folders.
@@ -382,6 +471,38 @@ TEST_F(Assignment, LinkedFoldersAreRefusedAndAnEarlierFailureIsKept)
         EXPECT_EQ(Names(PatientFolder("2024-03-05")), QStringList({"20240305100000.dt", "20240305100000.xml"}));
         EXPECT_EQ(Names(StagedFolder("2024-03-05")), QStringList());
     }
+}
+
+// A record is assigned only when a test of it moved and none failed; half
+// a pair fails it, even in a folder of its own.
+TEST_F(Assignment, ARecordIsAssignedWhenTestsMovedAndNoneFailed)
+{
+    QStringList failed;
+    // Its staging folder removed (by a clean-up, or by another program).
+    EXPECT_FALSE(AssignStagedRecord("9", PatientId, failed));
+    EXPECT_TRUE(failed.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(StagedFolder("2024-03-05")));
+    EXPECT_FALSE(AssignStagedRecord("9", PatientId, failed));
+    EXPECT_TRUE(failed.isEmpty());
+
+    StageTest(StagedFolder("2024-03-05"), "t");
+    // A date with a result alone, its curve a link to a file outside.
+    Write(Outside(), "victim.dt", "outside curve");
+    Write(StagedFolder("2024-03-06"), "u.xml", "u result");
+    ASSERT_TRUE(QFile::link(Outside() + "/victim.dt", StagedFolder("2024-03-06") + "/u.dt"));
+    EXPECT_FALSE(AssignStagedRecord("9", PatientId, failed));
+    EXPECT_EQ(failed, QStringList({StagedFolder("2024-03-06") + "/u.dt"}));
+    EXPECT_EQ(Names(PatientFolder("2024-03-05")), QStringList({"t.dt", "t.xml"}));
+    EXPECT_EQ(Names(StagedFolder("2024-03-06")), QStringList({"u.dt", "u.xml"}));
+    EXPECT_FALSE(QFileInfo::exists(PatientFolder("2024-03-06") + "/u.xml"));
+    EXPECT_EQ(Content(Outside() + "/victim.dt"), "outside curve");
+
+    QFile::remove(StagedFolder("2024-03-06") + "/u.dt");
+    QFile::remove(StagedFolder("2024-03-06") + "/u.xml");
+    StageTest(StagedFolder("2024-03-07"), "v");
+    failed.clear();
+    EXPECT_TRUE(AssignStagedRecord("9", PatientId, failed));
+    EXPECT_TRUE(failed.isEmpty());
 }
 
 // The states a kill can leave at every step of a test's move: the journal
@@ -470,28 +591,198 @@ TEST_F(MoveRecovery, EveryStepOfACutShortMoveEndsWithTheWholeTestInOnePlace)
     }
 }
 
-TEST_F(MoveRecovery, AJournalThroughALinkedFolderIsNotFollowed)
+// A journal an older build wrote names the files by their absolute paths.
+TEST_F(MoveRecovery, AnOlderJournalWithPathsInsideTheDataFolderIsSettled)
 {
     Begin(false);
     ASSERT_TRUE(Steps(false, false)[0]());
-    // The patient's visit folder, with the moved curve in it, is now a link.
-    const QString visit = VisitFolderPath(PatientId, "2024-03-05");
-    ASSERT_TRUE(QDir().rename(visit, to));
-    ASSERT_TRUE(QFile::link(to, visit));
-    EXPECT_FALSE(RecoverTestMove());
-    EXPECT_TRUE(QFileInfo::exists(MoveJournalPath()));
-    EXPECT_EQ(Names(to + "/fvc/pre"), QStringList({"t.dt"}));
-    EXPECT_EQ(Names(StagedFolder("2024-03-05")), QStringList({"t.xml"}));
+    {
+        IniFile journal(MoveJournalPath(), IniFile::WriteOnly{});
+        journal.writeArray("files", {{{"source", Source(".dt")}, {"target", Target(".dt")}, {"replaces", false}},
+                                     {{"source", Source(".xml")}, {"target", Target(".xml")}, {"replaces", false}}});
+        ASSERT_TRUE(journal.sync());
+    }
+    EXPECT_TRUE(RecoverTestMove());
+    EXPECT_FALSE(MoveJournalExists());
+    EXPECT_EQ(Names(StagedFolder("2024-03-05")), QStringList({"t.dt", "t.xml"}));
+    EXPECT_EQ(Names(PatientFolder("2024-03-05")), QStringList());
+}
 
-    // While it is unsettled no other test moves and its journal stays.
-    StageTest(StagedFolder("2024-03-06"), "u");
+// What the log said while it lived.
+class LogLines {
+public:
+    LogLines() : previous(qInstallMessageHandler(Collect)) { Lines().clear(); }
+    ~LogLines() { qInstallMessageHandler(previous); }
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    static void Collect(QtMsgType, const QMessageLogContext&, const QString& line) { Lines().append(line); }
+    QtMessageHandler previous;
+};
+
+// Every entry below the folder that holds the data folder, and what it is: a
+// link and where it points, a folder, a file's bytes, or something else.
+QMap<QString, QByteArray> EverythingAroundTheDataFolder()
+{
+    const QDir around = QFileInfo(GetAppPath()).dir();
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(around.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QByteArray what = "something else";
+        if (info.isSymLink()) {
+            what = "link to " + info.symLinkTarget().toUtf8();
+        } else if (info.isDir()) {
+            what = "folder";
+        } else if (info.isFile()) {
+            QFile file(path);
+            what = file.open(QIODevice::ReadOnly) ? "file " + file.readAll() : "unreadable file";
+        }
+        entries.insert(around.relativeFilePath(path), what);
+    }
+    return entries;
+}
+
+// A journal put into the data folder by someone else settles nothing: it is
+// set aside, once, and everything else, inside and outside the data folder,
+// stays as it was.
+TEST_F(MoveRecovery, AJournalTheProgramCouldNotHaveWrittenTouchesNothingAndIsSetAside)
+{
+    using Entries = QList<QVariantMap>;
+    const QString app = GetAppPath();
+    const QString staged = "case/devicedata/9/2024-03-05/fvc/pre";
+    const QString patient = QString("case/%1/2024-03-05/fvc/pre").arg(PatientId);
+    const QString other = "case/000000001/2024-03-05/fvc/pre";
+    const auto entry = [](const QString& source, const QString& target) {
+        return QVariantMap{{"source", source}, {"target", target}, {"replaces", false}};
+    };
+    // The first half of a move the program makes, whose curve already arrived.
+    const QVariantMap arrived = entry(staged + "/t.dt", patient + "/t.dt");
+    const QVariantMap pending = entry(staged + "/t.xml", patient + "/t.xml");
+    Entries tooMany;
+    for (int i = 0; i <= MaxJournaledMoves; ++i)
+        tooMany << pending;
+
+    const struct {
+        const char* name;
+        Entries entries;  // written as the journal when not empty
+        std::function<void()> plant = [] {};
+    } cases[] = {
+        {"a file outside removed", {entry(staged + "/t.xml", Outside() + "/victim.dt")}},
+        {"the same through a relative path", {entry(staged + "/t.xml", "../outside/victim.dt")}},
+        {"a folder outside moved", {pending, entry(Outside() + "/moved", Outside() + "/folder")}},
+        {"a folder outside moved in", {pending, entry(patient + "/folder.dt", Outside() + "/folder")}},
+        {"another patient's test removed", {entry(staged + "/t.xml", "case/devicedata/../000000001/2024-03-05/fvc/pre/t.xml")}},
+        {"another patient's test taken", {pending, entry("case/devicedata/../000000001/2024-03-05/fvc/pre/t.dt", patient + "/t.dt")}},
+        {"an absolute path beside the data folder", {pending, entry(app + "x/" + staged + "/t.dt", patient + "/t.dt")}},
+        {"an entry without its source", {arrived, entry("", patient + "/t.xml")}},
+        {"an entry without its target", {arrived, entry(staged + "/t.xml", "")}},
+        {"a file that changes its name", {arrived, entry(staged + "/t.xml", patient + "/u.xml")}},
+        {"a file that is no test", {arrived, entry(staged + "/t.ini", patient + "/t.ini")}},
+        {"a date that is none", {arrived, entry(staged + "/t.xml", QString("case/%1/2024-02-30/fvc/pre/t.xml").arg(PatientId))}},
+        {"a test folder the program never fills", {arrived, entry(staged + "/t.xml", QString("case/%1/2024-03-05/vc/after/t.xml").arg(PatientId))}},
+        {"a folder below the test folder", {arrived, entry(staged + "/t.xml", patient + "/x/t.xml")}},
+        {"a folder that passes for a test", {arrived, entry(staged + "/f.xml", other + "/f.xml")},
+         [&] { QDir().mkpath(app + "/" + other + "/f.xml"); }},
+        {"a set-aside file that is a link", {{{"source", staged + "/t.xml"}, {"target", other + "/t.xml"}, {"replaces", true}}},
+         [&] { QFile::link(Outside() + "/victim.dt", app + "/" + other + "/t.xml.replaced"); }},
+        {"a linked staging folder", {arrived, pending},
+         [&] {
+             QDir().rename(app + "/case/devicedata/9", Outside() + "/9");
+             QFile::link(Outside() + "/9", app + "/case/devicedata/9");
+         }},
+        {"more files than a move has", tooMany},
+        {"more files named than it holds", {arrived, pending},
+         [] {
+             IniFile journal(MoveJournalPath());
+             journal.setValue("files/size", 1 << 30);
+         }},
+        {"a journal that is a folder", {}, [] { QDir().mkpath(MoveJournalPath() + "/sub"); }},
+        {"a journal that is a FIFO", {}, [] { ::mkfifo(QFile::encodeName(MoveJournalPath()).constData(), 0600); }},
+        {"a journal that is a link", {},
+         [&] {
+             QFile::copy(MoveJournalPath() + ".good", Outside() + "/journal.ini");
+             QFile::link(Outside() + "/journal.ini", MoveJournalPath());
+         }},
+        {"a journal too large", {},
+         [] {
+             QFile::copy(MoveJournalPath() + ".good", MoveJournalPath());
+             QFile(MoveJournalPath()).resize(1 << 20);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        // The staged test half moved, another patient's test, and files outside.
+        Write(app + "/" + patient, "t.dt", "new curve");
+        Write(app + "/" + staged, "t.xml", "new result");
+        Write(app + "/" + other, "t.dt", "other curve");
+        Write(app + "/" + other, "t.xml", "other result");
+        Write(Outside(), "victim.dt", "outside curve");
+        Write(Outside() + "/folder", "inner.dt", "inner curve");
+        // What the program writes for that move, kept aside for the planted journals.
+        ASSERT_TRUE(WriteMoveJournal({{app + "/" + staged + "/t.dt", app + "/" + patient + "/t.dt", false},
+                                      {app + "/" + staged + "/t.xml", app + "/" + patient + "/t.xml", false}}));
+        ASSERT_TRUE(QFile::rename(MoveJournalPath(), MoveJournalPath() + ".good"));
+        if (!c.entries.isEmpty()) {
+            IniFile journal(MoveJournalPath(), IniFile::WriteOnly{});
+            journal.writeArray("files", c.entries);
+            ASSERT_TRUE(journal.sync());
+        }
+        c.plant();
+        ASSERT_TRUE(MoveJournalExists());
+        const QMap<QString, QByteArray> before = EverythingAroundTheDataFolder();
+
+        LogLines log;
+        EXPECT_TRUE(RecoverTestMove());
+        EXPECT_TRUE(RecoverTestMove());
+        // Only the journal has a new name.
+        QMap<QString, QByteArray> expected;
+        const QString journal = QDir(QFileInfo(app).path()).relativeFilePath(MoveJournalPath());
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            QString name = it.key();
+            if (name == journal || name.startsWith(journal + "/"))
+                name.insert(journal.size(), ".rejected");
+            expected.insert(name, it.value());
+        }
+        EXPECT_EQ(EverythingAroundTheDataFolder(), expected);
+        EXPECT_FALSE(MoveJournalExists());
+        EXPECT_EQ(log.Lines().filter(MoveJournalPath() + ".rejected").size(), 1) << log.Lines().join("\n").toStdString();
+    }
+}
+
+// A journal that names a test of the program's own moves, but cannot be
+// settled, is kept, and no other test moves meanwhile.
+TEST_F(MoveRecovery, AJournalThatCannotBeSettledIsKeptAndHoldsBackOtherMoves)
+{
+    Begin(false);
+    ASSERT_TRUE(Steps(false, false)[0]());
     QStringList failed;
+    StageTest(StagedFolder("2024-03-06"), "u");
     ASSERT_TRUE(QDir().mkpath(PatientFolder("2024-03-06")));
-    EXPECT_FALSE(MoveTestFiles({StagedFolder("2024-03-06") + "/u.dt", StagedFolder("2024-03-06") + "/u.xml"},
-                               PatientFolder("2024-03-06"), failed));
+    {
+        // The curve cannot go back while the staging folder is read-only.
+        ReadOnlyFolder readOnly(StagedFolder("2024-03-05"));
+        EXPECT_FALSE(RecoverTestMove());
+        EXPECT_EQ(MoveTestFiles({StagedFolder("2024-03-06") + "/u.dt", StagedFolder("2024-03-06") + "/u.xml"},
+                                PatientFolder("2024-03-06"), failed),
+                  0);
+    }
+    EXPECT_TRUE(MoveJournalExists());
+    EXPECT_EQ(ReadMoveJournal().value_or(QVector<MovingFile>()).value(0).target, Target(".dt"));
     EXPECT_EQ(Names(StagedFolder("2024-03-06")), QStringList({"u.dt", "u.xml"}));
-    EXPECT_EQ(ReadMoveJournal().value(0).target, Target(".dt"));
-    ASSERT_TRUE(RemoveMoveJournal());
+    EXPECT_EQ(Names(PatientFolder("2024-03-05")), QStringList({"t.dt"}));
+    EXPECT_TRUE(UnsettledMoveText().contains(MoveJournalPath()));
+
+    EXPECT_TRUE(RecoverTestMove());
+    EXPECT_EQ(Names(StagedFolder("2024-03-05")), QStringList({"t.dt", "t.xml"}));
+    EXPECT_FALSE(MoveJournalExists());
 }
 
 // A library stop for RunStop: counts its calls and answers as told.

@@ -19,6 +19,7 @@
 #include "app/CaseInfo.h"
 #include "app/CurveFile.h"
 #include "app/DialogRunner.h"
+#include "app/IniFile.h"
 #include "app/PatientDatabase.h"
 #include "app/UserPrompts.h"
 #include "curves/Draw.h"
@@ -28,6 +29,7 @@
 #include "device/SelectPatientDlg.h"
 #include "device/MoveJournal.h"
 #include "device/StagingFolder.h"
+#include "device/TestFileMove.h"
 #include "patients/CaseManagerWidget.h"
 #include "review/ParamList.h"
 #include "review/ResultManage.h"
@@ -455,8 +457,8 @@ TEST_F(DownloadTest, AHalfMovedTestKeepsTheStagingFolderUntilItIsWhole)
         dialog = Download(lists);
         owned.reset(lists);
         ASSERT_TRUE(WaitUntil([&] { return !Status(*dialog).isEmpty(); }));
-        EXPECT_EQ(Status(*dialog),
-                  QString("An interrupted move of tests in %1 could not be completed").arg(StagingRootPath()));
+        EXPECT_EQ(Status(*dialog), UnsettledMoveText());
+        EXPECT_TRUE(Status(*dialog).contains(MoveJournalPath()));
         EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
         EXPECT_EQ(QDir(staged).entryList(QDir::Files), QStringList({"t.xml"}));
         EXPECT_TRUE(QFileInfo::exists(MoveJournalPath()));
@@ -466,6 +468,34 @@ TEST_F(DownloadTest, AHalfMovedTestKeepsTheStagingFolderUntilItIsWhole)
     EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
     EXPECT_EQ(QDir(patient).entryList(QDir::Files), QStringList());
     EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 10);
+}
+
+// A journal the program did not write keeps no download from emptying the
+// staging folder: it is set aside and the files it names stay.
+TEST_F(DownloadTest, AJournalTheProgramDidNotWriteIsSetAside)
+{
+    const QString outside = QFileInfo(GetAppPath()).path() + "/outside.dt";
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("outside");
+    }
+    {
+        IniFile journal(MoveJournalPath(), IniFile::WriteOnly{});
+        journal.writeArray("files", {{{"source", "case/devicedata/3/t.dt"}, {"target", outside}}});
+        ASSERT_TRUE(journal.sync());
+    }
+    Store(StoredTests());
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+    EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 10);
+    EXPECT_FALSE(MoveJournalExists());
+    EXPECT_TRUE(QFileInfo(MoveJournalPath() + ".rejected").isFile());
+    EXPECT_TRUE(QFileInfo(outside).isFile());
+    QFile::remove(MoveJournalPath() + ".rejected");
+    QFile::remove(outside);
 }
 
 // ---- The download dialog and the assignment ------------------------------------
@@ -650,6 +680,48 @@ TEST_F(DownloadDialogTest, APatientWhoseIdNamesNoFolderReceivesNoTests)
         EXPECT_EQ(RelativeFiles(StagingRootPath() + "/9"), staged) << Printable(id);
     }
     EXPECT_EQ(EntriesAroundTheDataFolder(), before);
+}
+
+// A record whose staged tests are gone (a clean-up, another program) moved
+// nothing: it is named and its row stays.
+TEST_F(DownloadDialogTest, ARecordWithNoTestLeftToMoveStaysListedAndIsNamed)
+{
+    auto dialog = OpenDownloaded(StoredTests());
+    ASSERT_TRUE(QDir(StagingRecordPath("9")).removeRecursively());
+    Tick(*dialog, 4);
+    ScopedPromptResponder prompts;
+    DistributeToPatient(*dialog);
+    EXPECT_EQ(prompts.askedTexts(), QStringList({QString("No test of device patient 9 was found in %1 to move: it "
+                                                         "was moved or removed before.")
+                                                     .arg(StagingRootPath())}));
+    EXPECT_EQ(Rows(*dialog)->rowCount(), 5);
+    EXPECT_EQ(Numbers(dialog->Patients()), QStringList({"4", "4", "4", "4", "9"}));
+}
+
+// While a move cut short cannot be settled, "Distribute" moves nothing and
+// says which journal holds it and what to do.
+TEST_F(DownloadDialogTest, AnUnsettledMoveHoldsBackTheDistributionAndIsNamed)
+{
+    auto dialog = OpenDownloaded(StoredTests());
+    const QString staged = StagingVisitPath("4", "2024-03-05") + "/fvc/pre";
+    const QString patient = VisitFolderPath("000000032", "2024-03-05") + "/fvc/pre";
+    const QString test = "/20240305091007";
+    ASSERT_TRUE(QDir().mkpath(patient));
+    ASSERT_TRUE(WriteMoveJournal({{staged + test + ".dt", patient + test + ".dt", false},
+                                  {staged + test + ".xml", patient + test + ".xml", false}}));
+    ASSERT_TRUE(QFile::rename(staged + test + ".dt", patient + test + ".dt"));
+    Tick(*dialog, 4);
+    ScopedPromptResponder prompts;
+    {
+        ReadOnlyFolder readOnly(staged);
+        DistributeToPatient(*dialog);
+    }
+    EXPECT_EQ(prompts.askedTexts(), QStringList({UnsettledMoveText()}));
+    EXPECT_EQ(RelativeFiles(StagingRecordPath("9")).size(), 2);
+    EXPECT_EQ(RelativeFiles(CaseRootPath() + "/" + PatientId), QStringList());
+    EXPECT_EQ(Rows(*dialog)->rowCount(), 5);
+    EXPECT_TRUE(MoveJournalExists());
+    ASSERT_TRUE(RecoverTestMove());
 }
 
 TEST_F(DownloadDialogTest, SelectAllTicksEveryRowAndDistributesEverything)
