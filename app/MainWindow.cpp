@@ -18,6 +18,7 @@
 #include "app/AutoDiagnosis.h"
 #include "app/CaseInfo.h"
 #include "app/Clock.h"
+#include "app/DataFolderLock.h"
 #include "app/DesktopOpener.h"
 #include "app/DialogRunner.h"
 #include "app/IniFile.h"
@@ -72,6 +73,17 @@ QString HelpPagePath(int language)
 {
     return QStringLiteral("%1/help/%2.html").arg(ShippedFilesDir(), language == 0 ? QStringLiteral("English")
                                                                                     : QStringLiteral("Chinese"));
+}
+
+int RunProgram()
+{
+    // Before anything reads or settles what another program may be writing.
+    DataFolderLock lock(GetAppPath());
+    if (!ClaimDataFolder(lock))
+        return EXIT_FAILURE;
+    MainWindow window;
+    window.show();
+    return QApplication::exec();
 }
 
 MainWindow::MainWindow(QWidget* parent)

@@ -9,7 +9,5 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     SetApplicationNames();
     RegisterCustomEventTypes();
-    MainWindow window;
-    window.show();
-    return app.exec();
+    return RunProgram();
 }

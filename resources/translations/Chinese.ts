@@ -54,6 +54,13 @@
     </message>
 </context>
 <context>
+    <name>DataFolderLock</name>
+    <message>
+        <source>Another Diruvidari is already working on the data folder %1. Only one program at a time may work on it: use the one that is open, or close it and start again.</source>
+        <translation>另一个肺功能程序正在使用数据文件夹 %1。同一时间只能有一个程序使用该文件夹：请使用已打开的程序，或将其关闭后重新启动。</translation>
+    </message>
+</context>
+<context>
     <name>Draw</name>
     <message>
         <source>Flow speed</source>

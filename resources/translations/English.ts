@@ -54,6 +54,13 @@
     </message>
 </context>
 <context>
+    <name>DataFolderLock</name>
+    <message>
+        <source>Another Diruvidari is already working on the data folder %1. Only one program at a time may work on it: use the one that is open, or close it and start again.</source>
+        <translation>Another Diruvidari is already working on the data folder %1. Only one program at a time may work on it: use the one that is open, or close it and start again.</translation>
+    </message>
+</context>
+<context>
     <name>Draw</name>
     <message>
         <source>Flow speed</source>
