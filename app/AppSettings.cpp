@@ -2,9 +2,10 @@
 
 #include "app/AppPaths.h"
 #include "app/CaseInfo.h"
+#include "app/DataFileReader.h"
 #include "app/IniFile.h"
 
-#include <QFile>
+#include <QDebug>
 #include <QMutex>
 
 namespace {
@@ -42,9 +43,8 @@ QString SettingsFilePath()
 
 namespace {
 
-void ParseAppSettings(const QString& path, SETTINGS_INFO& settings)
+void ParseAppSettings(const IniFile& ini, SETTINGS_INFO& settings)
 {
-    const IniFile ini(path, IniFile::Codec::Gb2312);
     settings.printParams.clear();
     settings.orderParamFvc.clear();
     settings.orderParamVc.clear();
@@ -80,25 +80,22 @@ void ParseAppSettings(const QString& path, SETTINGS_INFO& settings)
 
 void LoadAppSettings(SETTINGS_INFO& settings)
 {
-    // Parsed again only when the file's bytes changed.
+    // Parsed again only when the file's bytes changed; a file that is not
+    // read gives the defaults, as a missing one does.
     static QMutex mutex;
     static QString cachedPath;
     static QByteArray cachedBytes;
     static SETTINGS_INFO cached;
     const QString path = SettingsFilePath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ParseAppSettings(path, settings);
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const DataFileRead file = ReadDataFile(path, DataFileKind::IniFile);
+    if (!file.error.isEmpty())
+        qWarning().noquote() << "Settings not read from" << path << "-" << file.error;
     QMutexLocker lock(&mutex);
-    if (path != cachedPath || bytes != cachedBytes) {
+    if (path != cachedPath || file.bytes != cachedBytes) {
         cached = SETTINGS_INFO();
-        ParseAppSettings(path, cached);
+        ParseAppSettings(IniFile(path, file.bytes, IniFile::Codec::Gb2312), cached);
         cachedPath = path;
-        cachedBytes = bytes;
+        cachedBytes = file.bytes;
     }
     settings = cached;
 }

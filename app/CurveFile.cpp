@@ -1,10 +1,10 @@
 #include "CurveFile.h"
 
+#include "app/DataFileReader.h"
 #include "app/DataFileWriter.h"
 
 #include <QBuffer>
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -149,6 +149,13 @@ bool ReadBinary(QIODevice& device, const QByteArray& head, CURVE_FILE& out, QStr
     const qint64 size = qint64(count) * DT_SAMPLE_SIZE;
     if (device.read(reinterpret_cast<char*>(out.samples.data()), size) != size) {
         SetError(error, device.errorString());
+        return false;
+    }
+    // A whole file holds its breath; a file cut short lost its end.
+    const qint32 start = GetInt(head.constData() + StartOffset);
+    const qint32 end = GetInt(head.constData() + EndOffset);
+    if (start <= end && end >= count) {
+        SetError(error, QStringLiteral("the file is cut short: the breath ends at sample %1 of %2").arg(end).arg(count));
         return false;
     }
     SamplesToHostOrder(out.samples);
@@ -309,16 +316,14 @@ float MaxFlowScale(const QVector<CURVE_POINT>& samples)
 
 QString ReadFileHeaderString(const QString& path)
 {
-    QFile file(QFileInfo(path).absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
+    DataFile file(QFileInfo(path).absoluteFilePath(), DataFileKind::CurveFile);
     return VersionText(file.read(DT_VERSION_SIZE));
 }
 
 ScalesRead ReadCurveScales(const QString& path, CURVE_SCALES& scales)
 {
-    QFile file(QFileInfo(path).absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    DataFile file(QFileInfo(path).absoluteFilePath(), DataFileKind::CurveFile);
+    if (!file.isOpen())
         return ScalesRead::Unopenable;
     const QByteArray head = file.read(DT_HEADER_SIZE);
     if (head.size() < DT_HEADER_SIZE || !IsCurrentForm(head))
@@ -366,20 +371,17 @@ bool ParseCurveFile(const QByteArray& bytes, CURVE_FILE& out, QString* error)
     return ReadCurve(buffer, out, error);
 }
 
-bool ReadCurveFile(QIODevice& device, CURVE_FILE& out, QString* error)
+bool ReadCurveFile(const QString& path, CURVE_FILE& out, QString* error, FileVersion* version)
 {
-    return ReadCurve(device, out, error);
-}
-
-bool ReadCurveFile(const QString& path, CURVE_FILE& out, QString* error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    const DataFileRead file = ReadDataFile(path, DataFileKind::CurveFile);
+    if (version)
+        *version = file.version;
+    if (!file.ok()) {
         out = CURVE_FILE();
-        SetError(error, file.errorString());
+        SetError(error, file.error.isEmpty() ? QStringLiteral("no such file") : file.error);
         return false;
     }
-    return ReadCurve(file, out, error);
+    return ParseCurveFile(file.bytes, out, error);
 }
 
 QVector<CURVE_POINT> BreathSamples(const CURVE_FILE& file)

@@ -2,13 +2,13 @@
 #define CURVEFILE_H
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QString>
 #include <QVector>
 
 #include <optional>
 
 #include "Flowgate.h"
+#include "app/FileVersion.h"
 
 // The curve file (.dt) of a test. The current form starts with a 100-byte
 // little-endian header (version text "2.0.0" in 20 bytes, breath start and
@@ -93,13 +93,13 @@ struct CURVE_FILE
 // Reads a curve file of either form. A partial last sample of the current
 // form is left out. In the text form the breath start and end name values of
 // the index column, and a field that does not convert to a finite number
-// reads as 0. A missing, empty or garbled file, a current-form header cut
-// short, or text rows not numbered consecutively give false, out left
-// default and, when error is given, the reason.
-bool ReadCurveFile(const QString& path, CURVE_FILE& out, QString* error = nullptr);
-
-// The same from the start of an open device.
-bool ReadCurveFile(QIODevice& device, CURVE_FILE& out, QString* error = nullptr);
+// reads as 0. A missing, empty, garbled or refused file (see DataFile), a
+// current-form header cut short, a current-form file cut short before the end
+// of its breath, or text rows not numbered consecutively give false, out left
+// default and, when error is given, the reason. version, when given, receives
+// the version of the file opened (size -1 when none was).
+bool ReadCurveFile(const QString& path, CURVE_FILE& out, QString* error = nullptr,
+                   FileVersion* version = nullptr);
 
 // The same on the bytes of a file.
 bool ParseCurveFile(const QByteArray& bytes, CURVE_FILE& out, QString* error = nullptr);

@@ -4,9 +4,7 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-bool FromStat(const struct stat& info, FileVersion& version)
+bool FileVersion::OfStat(const struct stat& info, FileVersion& version)
 {
     if (!S_ISREG(info.st_mode))
         return false;
@@ -17,8 +15,6 @@ bool FromStat(const struct stat& info, FileVersion& version)
     return true;
 }
 
-}  // namespace
-
 bool FileVersion::operator==(const FileVersion& other) const
 {
     return inode == other.inode && size == other.size && modifiedNs == other.modifiedNs
@@ -28,16 +24,5 @@ bool FileVersion::operator==(const FileVersion& other) const
 bool FileVersion::OfPath(const QString& path, FileVersion& version)
 {
     struct stat info;
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && FromStat(info, version);
-}
-
-bool FileVersion::OfFile(const QFile& file, FileVersion& version)
-{
-    return OfDescriptor(file.handle(), version);
-}
-
-bool FileVersion::OfDescriptor(int fd, FileVersion& version)
-{
-    struct stat info;
-    return fd >= 0 && ::fstat(fd, &info) == 0 && FromStat(info, version);
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && OfStat(info, version);
 }

@@ -5,7 +5,7 @@
 #include <QMutexLocker>
 #include <QString>
 
-class QFile;
+struct stat;
 
 // What tells one version of a file from another: its inode, size and
 // nanosecond modified and changed times.
@@ -20,10 +20,10 @@ struct FileVersion {
 
     // The version of the plain file at path; false for anything else.
     static bool OfPath(const QString& path, FileVersion& version);
-    // The version of an open file, taken before reading it, so that a file
-    // changed while it is read never passes for the version read.
-    static bool OfFile(const QFile& file, FileVersion& version);
-    static bool OfDescriptor(int fd, FileVersion& version);
+    // The version of what a stat call described; DataFile takes it from the
+    // open file before reading, so that a file changed while it is read never
+    // passes for the version read.
+    static bool OfStat(const struct stat& info, FileVersion& version);
 };
 
 // Reads of files that one reader hands to the next, by path: each is taken

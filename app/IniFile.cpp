@@ -1,9 +1,9 @@
 #include "app/IniFile.h"
 
+#include "app/DataFileReader.h"
 #include "app/DataFileWriter.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QHash>
 #include <QRect>
 #include <QSet>
@@ -446,7 +446,10 @@ struct IniFile::Data {
     };
     QVector<Change> changes;
 
+    QString readError;           // why the file there could not be read
     void load();
+    // The entries of data, the file's bytes when read is true.
+    void parse(bool read, const FileVersion& readVersion, const QByteArray& data);
     int find(const QString& key) const { return index.value(key.toLower(), -1); }
     void reindex();
     bool set(const QString& key, const QVariant& value);
@@ -463,14 +466,21 @@ void IniFile::Data::reindex()
 
 void IniFile::Data::load()
 {
+    DataFileRead file = ReadDataFile(path, DataFileKind::IniFile);
+    readError = file.error;
+    if (!readError.isEmpty())
+        qWarning().noquote() << "IniFile: not reading" << path << "-" << readError;
+    parse(file.ok(), file.version, file.bytes);
+}
+
+void IniFile::Data::parse(bool read, const FileVersion& readVersion, const QByteArray& data)
+{
     entries.clear();
     index.clear();
-    QFile file(path);
-    exists = file.open(QIODevice::ReadOnly);
+    exists = read;
+    version = readVersion;
     if (!exists)
         return;
-    FileVersion::OfFile(file, version);
-    const QByteArray data = file.readAll();
     QTextCodec* readCodec = codec;
     int pos = 0;
     byteOrderMark = data.startsWith("\xEF\xBB\xBF");
@@ -600,6 +610,15 @@ IniFile::IniFile(const QString& path, Codec codec)
     d->load();
 }
 
+IniFile::IniFile(const QString& path, const QByteArray& contents, Codec codec)
+    : d(std::make_unique<Data>())
+{
+    d->path = path;
+    if (codec == Codec::Gb2312)
+        d->codec = QTextCodec::codecForName("GB2312");
+    d->parse(true, FileVersion(), contents);
+}
+
 IniFile::IniFile(const QString& path, WriteOnly)
     : d(std::make_unique<Data>())
 {
@@ -620,6 +639,11 @@ QString IniFile::path() const
 FileVersion IniFile::version() const
 {
     return d->version;
+}
+
+QString IniFile::readError() const
+{
+    return d->readError;
 }
 
 bool IniFile::contains(const QString& key) const

@@ -2,6 +2,7 @@
 
 #include "app/FileVersion.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -25,7 +26,11 @@ public:
         Gb2312  // raw non-ASCII bytes read as GB2312 (settings loader only)
     };
 
+    // Reads the file through DataFile: a file that is refused or cannot be
+    // read reads as empty, and readError() says why.
     explicit IniFile(const QString& path, Codec codec = Codec::None);
+    // The file's contents as the caller already read them.
+    IniFile(const QString& path, const QByteArray& contents, Codec codec);
     // A writer that does not read the file first: reads see nothing until
     // sync() has merged its changes into the file as it is then.
     struct WriteOnly {};
@@ -37,6 +42,9 @@ public:
     QString path() const;
     // The version of the file the constructor read; size -1 when there was none.
     FileVersion version() const;
+    // Why the file at the path could not be read; empty when it was read or
+    // there was none.
+    QString readError() const;
 
     bool contains(const QString& key) const;
     QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;

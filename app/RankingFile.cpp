@@ -70,7 +70,7 @@ QString ResultIniPath(const QString& folder)
     return PathBelow(folder, QStringLiteral("result.ini"));
 }
 
-QList<DATAORDERINFO> ReadRanking(RankingKind kind, const QString& path, FileVersion* version)
+QList<DATAORDERINFO> ReadRanking(RankingKind kind, const QString& path, FileVersion* version, QString* readError)
 {
     QList<DATAORDERINFO> entries;
     const QString array = ArrayName(kind);
@@ -79,6 +79,8 @@ QList<DATAORDERINFO> ReadRanking(RankingKind kind, const QString& path, FileVers
     const IniFile ini(path);
     if (version)
         *version = ini.version();
+    if (readError)
+        *readError = ini.readError();
     const auto fields = ValueFields(kind);
     for (int i : ini.arrayIndexes(array)) {
         DATAORDERINFO entry;

@@ -38,8 +38,10 @@ QString ResultIniPath(const QString& folder);
 
 // The kind's entries in file order; empty for a missing file, a kind without
 // a list or an empty path. version, when given, receives the version of the
-// file read (size -1 when none was).
-QList<DATAORDERINFO> ReadRanking(RankingKind kind, const QString& path, FileVersion* version = nullptr);
+// file read (size -1 when none was); readError why a file that is there
+// could not be read (it then reads as empty).
+QList<DATAORDERINFO> ReadRanking(RankingKind kind, const QString& path, FileVersion* version = nullptr,
+                                 QString* readError = nullptr);
 
 // Replaces the kind's array with entries; other arrays stay. Writes nothing
 // for a kind without a list or an empty path. False when the file could not

@@ -1,17 +1,13 @@
 #include "ResultFileReader.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "AppPaths.h"
+#include "DataFileReader.h"
 
 namespace {
 
@@ -61,36 +57,6 @@ void ReadFields(QXmlStreamReader& xml, XML_INFO& record, QString& name)
     }
 }
 
-// The whole file at path, read with one open and close and no look at its
-// size, as result files are small; false with the reason when it cannot be
-// opened or read.
-bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error, FileVersion* version)
-{
-    constexpr int FirstSize = 8192;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = qt_error_string(errno);
-        return false;
-    }
-    if (version)
-        FileVersion::OfDescriptor(fd, *version);
-    bytes.resize(FirstSize);
-    int size = 0;
-    ssize_t read = 0;
-    do {
-        if (size == bytes.size())
-            bytes.resize(size * 2);
-        read = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
-        if (read > 0)
-            size += int(read);
-    } while (read > 0 || (read < 0 && errno == EINTR));
-    if (read < 0)
-        error = qt_error_string(errno);
-    ::close(fd);
-    bytes.resize(size);
-    return read == 0;
-}
-
 bool ParseDocument(QXmlStreamReader& xml, XML_INFO& record, QString* error)
 {
     // The document must name its test type itself.
@@ -137,15 +103,18 @@ public:
     {
         out = XML_INFO();
         out.filePath = path;
-        QByteArray bytes;
-        QString reason;
-        if (!ReadWholeFile(path, bytes, reason, version)) {
+        DataFileRead file = ReadDataFile(path, DataFileKind::ResultFile);
+        if (version)
+            *version = file.version;
+        if (!file.ok()) {
+            const QString reason = file.error.isEmpty() ? QStringLiteral("no such file") : file.error;
             qDebug().noquote() << QStringLiteral("\"%1\"打开xml文件失败").arg(path) << reason;
             if (error)
                 *error = reason;
             return false;
         }
-        if (!Parse(bytes, out, &reason)) {
+        QString reason;
+        if (!Parse(file.bytes, out, &reason)) {
             qDebug().noquote() << QStringLiteral("\"%1\"").arg(path) << "result file not read:" << reason;
             if (error)
                 *error = reason;

@@ -5,7 +5,6 @@
 #include "app/UserPrompts.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 namespace {
 
@@ -23,16 +22,12 @@ void ReportOpenFailure(const DtFileRead& read)
 DtFileRead ReadDtSamples(const QString& path)
 {
     DtFileRead read;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        read.openFailed = ReadFileHeaderString(path) == QLatin1String(DT_VERSION);
-        return read;
-    }
-    FileVersion::OfFile(file, read.version);
     CURVE_FILE curve;
-    read.read = ReadCurveFile(file, curve);
+    read.read = ReadCurveFile(path, curve, nullptr, &read.version);
     if (read.read)
         read.samples = BreathSamples(curve);
+    else if (read.version.size < 0)
+        read.openFailed = ReadFileHeaderString(path) == QLatin1String(DT_VERSION);
     return read;
 }
 

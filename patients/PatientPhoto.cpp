@@ -1,11 +1,10 @@
 #include "patients/PatientPhoto.h"
 
 #include "app/AppPaths.h"
+#include "app/DataFileReader.h"
 #include "app/DataFileWriter.h"
 
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 
 QString PatientPhotoFolder(const QString& baseId)
 {
@@ -19,24 +18,28 @@ QString PatientPhotoPath(const QString& baseId)
 
 bool ReplacePatientPhoto(const QString& baseId, const QString& source)
 {
-    QFile picture(source);
-    if (QFileInfo(source).isDir() || !picture.open(QIODevice::ReadOnly)) {
-        qDebug() << "cannot read the picture" << source << picture.errorString();
+    const DataFileRead picture = ReadDataFile(source, DataFileKind::Picture);
+    if (!picture.ok()) {
+        qDebug() << "cannot read the picture" << source << picture.error;
         return false;
     }
-    const QByteArray bytes = picture.readAll();
-    if (picture.error() != QFileDevice::NoError || !MakeDir(PatientPhotoFolder(baseId))) {
-        qDebug() << "cannot copy the picture" << source << picture.errorString();
+    if (!MakeDir(PatientPhotoFolder(baseId))) {
+        qDebug() << "cannot copy the picture" << source;
         return false;
     }
-    return WriteFileWhole(PatientPhotoPath(baseId), bytes);
+    return WriteFileWhole(PatientPhotoPath(baseId), picture.bytes);
 }
 
 QPixmap LoadPhoto(const QString& path)
 {
     QPixmap pixmap;
+    const DataFileRead picture = ReadDataFile(path, DataFileKind::Picture);
+    if (!picture.error.isEmpty())
+        qDebug() << "cannot read the picture" << path << picture.error;
+    if (!picture.ok())
+        return pixmap;
     for (const char* format : {"PNG", "BMP", "JPG", "JPEG", "GIF"}) {
-        if (pixmap.load(path, format))
+        if (pixmap.loadFromData(picture.bytes, format))
             break;
     }
     return pixmap;

@@ -1,5 +1,9 @@
 #include "review/ParamTableBuilder.h"
 
+#include "app/AppPaths.h"
+#include "app/AutoDiagnosis.h"
+#include "app/DataFileReader.h"
+#include "reports/ConclusionFile.h"
 #include "review/DerivedValues.h"
 #include "review/Grading.h"
 #include "review/ReportValues.h"
@@ -101,6 +105,7 @@ void ParamTableBuilder::Build()
         }
     }
     QVector<TestFolderTrials> loaded = LoadTrials(folders, rankingKinds);
+    NameUnreadableVisitFiles();
     for (int i = 0; i < kindFolders.size(); ++i) {
         const TableKind kind = kindFolders.at(i).kind;
         if (kindFolders.at(i).after)
@@ -118,6 +123,18 @@ void ParamTableBuilder::Build()
         case KindMvv: BuildMVVTable(); break;
         case KindMv: BuildMVTable(); break;
         }
+    }
+}
+
+void ParamTableBuilder::NameUnreadableVisitFiles()
+{
+    // The reports read them later; one that is there but would not be read
+    // is named now, with the test files.
+    for (const char* name : {PrintValuesFileName, ConclusionFileName}) {
+        const QString path = PathBelow(info.caseFolder, QLatin1String(name));
+        const DataFile::Status status = DataFile(path, DataFileKind::IniFile).status();
+        if (status == DataFile::Status::Refused || status == DataFile::Status::Failed)
+            values.unreadableFiles.append(path);
     }
 }
 

@@ -25,7 +25,7 @@ struct ParamTableValues {
     PARAM_VALUES changePercent;  // %Change
     TrialList preTrials;         // of the kind built last: fvc/pre, vc/pre, mvv/pre or mv/pre
     TrialList afterTrials;       // fvc/after
-    QStringList unreadableFiles; // the test files of every folder loaded that could not be read
+    QStringList unreadableFiles; // the files of every folder loaded, and of the visit, that could not be read
 };
 
 // What the view applies after a build.
@@ -61,6 +61,9 @@ private:
     // Moves a folder's trials into trials, its curve names and ranking into
     // folder, and its unreadable files into the build.
     void Take(TestFolderTrials& loaded, TrialList& trials, TestFolderTrials& folder);
+    // Adds the visit's report values and conclusion files when they are
+    // there but cannot be read.
+    void NameUnreadableVisitFiles();
     void BuildFVCTable();
     void BuildVCTable();
     void BuildMVVTable();

@@ -103,6 +103,7 @@ struct FolderFiles {
     QStringList curveFiles;
     QList<DATAORDERINFO> ranking;
     FileVersion rankingVersion;
+    bool rankingUnread = false;  // the ranking file is there but could not be read
 };
 
 FolderFiles ListTestFiles(const QString& folder, RankingKind rankingKind)
@@ -111,13 +112,15 @@ FolderFiles ListTestFiles(const QString& folder, RankingKind rankingKind)
     FolderFiles files;
     files.resultFiles = std::move(paths[0]);
     files.curveFiles = std::move(paths[1]);
-    files.ranking = ReadRanking(rankingKind, ResultIniPath(folder), &files.rankingVersion);
+    QString rankingError;
+    files.ranking = ReadRanking(rankingKind, ResultIniPath(folder), &files.rankingVersion, &rankingError);
+    files.rankingUnread = !rankingError.isEmpty();
     return files;
 }
 
 // The trials of a folder from its files and what reading them gave, in the
 // files' order.
-TestFolderTrials FolderTrials(const FolderFiles& files, const TestFileRead* reads)
+TestFolderTrials FolderTrials(const QString& folder, const FolderFiles& files, const TestFileRead* reads)
 {
     TestFolderTrials loaded;
     loaded.ranking = files.ranking;
@@ -153,6 +156,8 @@ TestFolderTrials FolderTrials(const FolderFiles& files, const TestFileRead* read
             loaded.unreadable.append(files.curveFiles.at(i));
     }
     loaded.unreadable += MissingFiles(files.resultFiles, files.curveFiles);
+    if (files.rankingUnread)
+        loaded.unreadable.append(ResultIniPath(folder));
     SortStringList(loaded.unreadable);
     return loaded;
 }
@@ -251,7 +256,9 @@ QVector<TestFolderTrials> LoadTrials(const QStringList& folders, const QVector<R
     TestFileRead* read = reads.data();
     QVector<TestFolderTrials> loaded(listed.size());
     TestFolderTrials* trials = loaded.data();
-    const auto assemble = [&](int f) { trials[f] = FolderTrials(listed.at(f), read + firstPath.at(f)); };
+    const auto assemble = [&](int f) {
+        trials[f] = FolderTrials(folders.at(f), listed.at(f), read + firstPath.at(f));
+    };
     ForEachIndex(
         paths.size(),
         [&](int i) {

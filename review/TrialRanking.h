@@ -25,7 +25,9 @@ struct TestFolderTrials {
 // with every value "--" and no test time (so it comes first). unreadable
 // names such result files, the curve files that cannot be read, and the
 // missing file of a test (the ".xml" and ".dt" of one stem in one folder)
-// that has only the other.
+// that has only the other, and the ranking file when it is there but cannot
+// be read (it then counts as empty). Files are read through DataFile, which
+// refuses what is not a regular file within its bound.
 // The ranking is the list of rankingKind in the folder's ranking file.
 TestFolderTrials LoadTrials(const QString& folder, RankingKind rankingKind = RankingKind::None);
 

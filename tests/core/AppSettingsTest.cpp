@@ -1,6 +1,8 @@
 #include "app/AppSettings.h"
+#include "app/DataFileReader.h"
 #include "app/IniFile.h"
 #include "tests/core/TestSupport.h"
+#include "tests/support/BoundedWait.h"
 
 #include <QFile>
 #include <QTextCodec>
@@ -95,6 +97,35 @@ TEST_F(AppSettingsTest, SavedSettingsLoadBackAndOtherKeysStay)
     EXPECT_EQ(IniFile(SettingsFilePath()).readInt(QStringLiteral("new/nation"), 0), 2);
     // A reader without the codec sees the program's escaped Chinese title unchanged.
     EXPECT_EQ(IniFile(SettingsFilePath()).readText(QStringLiteral("print/title")), saved.title);
+}
+
+// A settings.ini that is a FIFO or too large gives the defaults at once;
+// a FIFO never holds the program at start.
+TEST_F(AppSettingsTest, SettingsFileThatIsNotRegularOrTooLargeGivesTheDefaults)
+{
+    const QString path = SettingsFilePath();
+    const QByteArray title = "[print]\ntitle=Kept\n";
+    ASSERT_TRUE(MakeSparseFile(path, title, DataFileBound(DataFileKind::IniFile) + 1));
+    ASSERT_TRUE(QFile::copy(path, path + QStringLiteral(".large")));
+    for (bool fifo : {false, true}) {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(fifo ? MakeFifo(path) : QFile::rename(path + QStringLiteral(".large"), path));
+        const auto loaded = ResultWithin<QString>(
+            ReadLimit,
+            [] {
+                SETTINGS_INFO settings;
+                LoadAppSettings(settings);
+                return settings.title + QString::number(settings.printLineNum);
+            },
+            [path] { OpenFifoWriter(path); });
+        ASSERT_TRUE(loaded) << (fifo ? "the FIFO" : "the large file") << " was still being read";
+        EXPECT_EQ(*loaded, QStringLiteral("1")) << "no title, one curve: the defaults";
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    WriteBytes(path, title);
+    SETTINGS_INFO settings;
+    LoadAppSettings(settings);
+    EXPECT_EQ(settings.title, QStringLiteral("Kept"));
 }
 
 TEST_F(AppSettingsTest, HandEditedFileWithRawGb2312AndOddValues)

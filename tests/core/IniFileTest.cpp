@@ -1,8 +1,13 @@
 #include "app/AppPaths.h"
 #include "app/IniFile.h"
+#include "app/DataFileReader.h"
+#include "reports/ConclusionFile.h"
 #include "tests/core/TestSupport.h"
+#include "tests/support/BoundedWait.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRect>
 #include <QSettings>
 #include <QTextCodec>
@@ -210,8 +215,8 @@ TEST_F(IniFileTest, FileThatWouldComeOutTheSameIsNotRewritten)
     EXPECT_EQ(IniFile(path).readText(QStringLiteral("Best/FVC")), QStringLiteral("3.20"));
 }
 
-// Entries 1, 2 and 4 of "list" (4 with two fields); a damaged size costs no
-// more than the entries the file holds.
+// Entries 1, 2 and 4 of "list" (4 with two fields); numbering starts at 1;
+// a damaged size costs no more than the entries the file holds.
 TEST_F(IniFileTest, ArrayIndexesAreTheEntriesPresentUpToTheStoredSize)
 {
     const struct {
@@ -229,7 +234,7 @@ TEST_F(IniFileTest, ArrayIndexesAreTheEntriesPresentUpToTheStoredSize)
         {"many", {}},
     };
     for (const auto& c : cases) {
-        WriteBytes(path, "[List]\nsize=" + c.size + "\n1\\name=a\n2\\name=b\n4\\name=d\n4\\unit=L\n"
+        WriteBytes(path, "[List]\nsize=" + c.size + "\n0\\name=z\n1\\name=a\n2\\name=b\n4\\name=d\n4\\unit=L\n"
                          "03\\name=x\n5=no field\nx\\name=y\n[listx3]\nname=c\n[other]\n3\\name=c\n");
         EXPECT_EQ(IniFile(path).arrayIndexes(QStringLiteral("list")), c.indexes) << c.size.constData();
     }
@@ -357,6 +362,51 @@ TEST_F(IniFileTest, ValuesWithoutATextFormAreRefusedLoudly)
     const IniFile ini(path);
     EXPECT_EQ(ini.readText(QStringLiteral("a/kept")), QStringLiteral("old"));
     EXPECT_FALSE(ini.contains(QStringLiteral("a/new")));
+}
+
+// A FIFO, a link to a device and a file over the bound read as empty at
+// once, with the reason; writing never goes through to the FIFO or the device.
+TEST_F(IniFileTest, WhatIsNotARegularFileWithinTheBoundReadsAsEmpty)
+{
+    const QString fifo = GetAppPath() + QStringLiteral("/fifo.ini");
+    const QString visit = VisitFolderPath(QStringLiteral("000000001"), QStringLiteral("2024-05-06"));
+    ASSERT_TRUE(QDir().mkpath(visit));
+    const QString zero = ConclusionFilePath(QStringLiteral("000000001"), QStringLiteral("2024-05-06"));
+    const QString large = GetAppPath() + QStringLiteral("/large.ini");
+    ASSERT_TRUE(MakeFifo(fifo));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    ASSERT_TRUE(MakeSparseFile(large, "[a]\nb=c\n", DataFileBound(DataFileKind::IniFile) + 1));
+    for (const QString& file : {fifo, zero, large}) {
+        const auto read = ResultWithin<QStringList>(
+            ReadLimit,
+            [file] {
+                const IniFile ini(file);
+                return QStringList{ini.readText(QStringLiteral("a/b")), ini.readError()};
+            },
+            [file] { OpenFifoWriter(file); });
+        ASSERT_TRUE(read) << file.toStdString() << " was still being read";
+        EXPECT_EQ(read->at(0), QString()) << file.toStdString();
+        EXPECT_FALSE(read->at(1).isEmpty()) << file.toStdString();
+    }
+    for (const QString& file : {fifo, zero}) {
+        const auto written = ResultWithin<bool>(
+            ReadLimit,
+            [file] {
+                IniFile ini(file);
+                ini.setValue(QStringLiteral("a/b"), QStringLiteral("new"));
+                return ini.sync();
+            },
+            [file] { OpenFifoWriter(file); });
+        ASSERT_TRUE(written) << file.toStdString() << " was still being written";
+        EXPECT_FALSE(*written) << file.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(zero).isSymLink());
+    EXPECT_EQ(QFileInfo(fifo).size(), 0);
+    const auto conclusion = ResultWithin<QString>(
+        ReadLimit, [] { return ReadMainConclusion(QStringLiteral("000000001"), QStringLiteral("2024-05-06")); });
+    ASSERT_TRUE(conclusion) << "the conclusion was still being read";
+    EXPECT_EQ(*conclusion, QString());
+    EXPECT_EQ(IniFile(path).readError(), QString()) << "a missing file is no error";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/UserPrompts.h"
 #include "curves/CurveFileCache.h"
 #include "curves/Draw.h"
+#include "tests/support/BoundedWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,6 +274,35 @@ TEST(DrawLoad, PartialLastRecordIsIgnoredAndRefusedFilesHaveNoSamples)
     EXPECT_FLOAT_EQ(text[1].volume, 0.6f - 0.1f);
     EXPECT_FLOAT_EQ(text[1].flow, 3.0f);
     EXPECT_TRUE(draw.Curves()[3].samples.isEmpty());
+    EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+// Curves the ranking names that are a FIFO, a link to a device or cut short
+// in their breath load at once, with no samples and no message.
+TEST(DrawLoad, CurvesThatAreNoWholeRegularFilesHaveNoSamples)
+{
+    TestFolder folder;
+    folder.addCurve("whole", Records(5));
+    folder.writeBytes("cut.dt", DtFileBytes(Records(5), 0, 4).left(100 + 12 * 3));
+    ASSERT_TRUE(MakeFifo(folder.file("fifo.dt")));
+    ASSERT_TRUE(QFile::link("/dev/zero", folder.file("zero.dt")));
+    folder.writeRanking(RankingKind::Fvc, {Entry("fifo"), Entry("zero"), Entry("cut"), Entry("whole")});
+    ScopedPromptResponder prompts;
+    const QString path = folder.path();
+    const auto counts = ResultWithin<QVector<int>>(
+        ReadLimit,
+        [path] {
+            Draw draw;
+            draw.SetChartType(3);
+            draw.LoadTestFolder(path);
+            QVector<int> counts;
+            for (const LOADED_CURVE& curve : draw.Curves())
+                counts.append(curve.samples.size());
+            return counts;
+        },
+        [path] { OpenFifoWriter(path + "/fifo.dt"); });
+    ASSERT_TRUE(counts) << "the curves were still being read";
+    EXPECT_EQ(*counts, QVector<int>({0, 0, 0, 5}));
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
 

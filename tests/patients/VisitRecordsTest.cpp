@@ -1,7 +1,9 @@
 #include "app/AppPaths.h"
+#include "app/DataFileReader.h"
 #include "patients/PatientPhoto.h"
 #include "patients/VisitRecords.h"
 #include "tests/patients/PatientsTestSupport.h"
+#include "tests/support/BoundedWait.h"
 #include "tests/support/CraftedIds.h"
 
 #include <QDir>
@@ -167,6 +169,36 @@ TEST_F(PatientPhotoTest, AFailingCopyKeepsTheOldPhoto)
     WriteBytes(CaseRootPath() + QStringLiteral("/") + other + QStringLiteral("/photo"), "not a folder");
     EXPECT_FALSE(ReplacePatientPhoto(other, bmp));
     EXPECT_TRUE(LoadPhoto(GetAppPath() + QStringLiteral("/pictures/missing.jpg")).isNull());
+}
+
+// A photo that is a FIFO, a link to a device or over the bound shows no
+// picture, at once; such a picture is not copied either.
+TEST_F(PatientPhotoTest, APhotoThatIsNoRegularFileWithinTheBoundIsNotRead)
+{
+    const QString bmp = WritePicture(GetAppPath() + QStringLiteral("/pictures/face.bmp"), Qt::green, "BMP");
+    const QString photo = PatientPhotoPath(Id);
+    const QString fifo = GetAppPath() + QStringLiteral("/pictures/fifo.bmp");
+    ASSERT_TRUE(MakeFifo(fifo));
+    for (int planted = 0; planted < 3; ++planted) {
+        ASSERT_TRUE(ReplacePatientPhoto(Id, bmp));
+        ASSERT_TRUE(QFile::remove(photo));
+        if (planted == 0)
+            ASSERT_TRUE(MakeFifo(photo));
+        else if (planted == 1)
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), photo));
+        else
+            ASSERT_TRUE(MakeSparseFile(photo, ReadBytes(bmp), DataFileBound(DataFileKind::Picture) + 1));
+        const auto shown = ResultWithin<bool>(
+            ReadLimit, [photo] { return !LoadPhoto(photo).isNull(); }, [photo] { OpenFifoWriter(photo); });
+        ASSERT_TRUE(shown) << planted << ": the photo was still being read";
+        EXPECT_FALSE(*shown) << planted;
+        ASSERT_TRUE(QFile::remove(photo));
+    }
+    const QString id = Id;
+    const auto copied = ResultWithin<bool>(
+        ReadLimit, [id, fifo] { return ReplacePatientPhoto(id, fifo); }, [fifo] { OpenFifoWriter(fifo); });
+    ASSERT_TRUE(copied) << "the picture was still being read";
+    EXPECT_FALSE(*copied);
 }
 
 TEST_F(PatientPhotoTest, APatientWhoseIdNamesNoFolderGetsNoPhoto)

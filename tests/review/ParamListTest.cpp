@@ -6,6 +6,7 @@
 #include "app/UserPrompts.h"
 #include "curves/Draw.h"
 #include "review/DerivedValues.h"
+#include "tests/support/BoundedWait.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -454,6 +455,28 @@ TEST_F(ParamListTest, UnreadableResultKeepsItsColumnInTheCurvesOrderAndTakesNoPa
     show(1, FlagsResultBefore, 16);
     EXPECT_FALSE(unreadable->isVisibleTo(&list));
     EXPECT_EQ(probe.cell(0, 14), "3.90");
+}
+
+// The visit's report values and conclusion files are named when they are
+// there but would not be read: a FIFO and a link to a device.
+TEST_F(ParamListTest, VisitFilesThatWouldNotBeReadAreNamed)
+{
+    visit.addFvc("fvc/pre", "a", "2024-05-06 09:00:00", "3.90", "3.30");
+    const QString print = visit.folder() + "/~print.ini";
+    const QString conclusion = visit.folder() + "/conclusion.ini";
+    ASSERT_TRUE(MakeFifo(print));
+    ASSERT_TRUE(QFile::link("/dev/zero", conclusion));
+    show(KindFvc, FlagsResultBefore, 16);
+    const auto* unreadable = list.findChild<QLabel*>("unreadableFiles");
+    ASSERT_NE(unreadable, nullptr);
+    EXPECT_TRUE(unreadable->isVisibleTo(&list));
+    EXPECT_EQ(unreadable->text(), "Test files that could not be read: ~print.ini, conclusion.ini");
+
+    ASSERT_TRUE(QFile::remove(print));
+    ASSERT_TRUE(QFile::remove(conclusion));
+    visit.writeFile("", "conclusion.ini", "[mainreport]\nconclusion=Normal\n");
+    show(KindFvc, FlagsResultBefore, 16);
+    EXPECT_FALSE(unreadable->isVisibleTo(&list));
 }
 
 // A table built for one visit and then for another shows the second as a

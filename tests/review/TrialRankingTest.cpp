@@ -2,7 +2,9 @@
 
 #include "VisitFixture.h"
 
+#include "app/DataFileReader.h"
 #include "review/TrialRanking.h"
+#include "tests/support/BoundedWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +99,34 @@ TEST_F(TrialRankingTest, UnreadableTestFilesKeepTheirTrialsAndAreNamed)
               "Test files that could not be read: fvc/pre/a.xml, fvc/pre/c.xml, fvc/pre/d.xml, fvc/pre/e.dt, "
               "fvc/pre/f.dt, fvc/pre/g.xml");
     EXPECT_EQ(UnreadableFilesText(visit.folder(), {}), "");
+}
+
+// A ranking file that is a FIFO, a result file over its bound (a whole
+// document padded with NUL bytes) and a curve file cut short (3,000 of its
+// 9,112 bytes) are named with the files that could not be read, at once;
+// the whole test is read as before.
+TEST_F(TrialRankingTest, RefusedAndCutFilesAreNamedWithTheUnreadable)
+{
+    addThree();
+    QVector<CURVE_POINT> recording(751);
+    for (int i = 0; i < recording.size(); ++i)
+        recording[i] = {i * 0.002f, i * 0.004f, i < 375 ? 1.0f : -1.0f};
+    visit.writeCurve("fvc/pre", "b", recording);
+    ASSERT_EQ(ReadAll(pre + "/b.dt").size(), 9112);
+    visit.writeFile("fvc/pre", "b.dt", ReadAll(pre + "/b.dt").left(3000));
+    ASSERT_TRUE(MakeSparseFile(pre + "/a.xml", ReadAll(pre + "/a.xml"), DataFileBound(DataFileKind::ResultFile) + 1));
+    ASSERT_TRUE(MakeFifo(ResultIniPath(pre)));
+
+    const QString folder = pre;
+    const auto loaded = ResultWithin<TestFolderTrials>(
+        ReadLimit, [folder] { return LoadTrials(folder, RankingKind::Fvc); },
+        [folder] { OpenFifoWriter(ResultIniPath(folder)); });
+    ASSERT_TRUE(loaded) << "the visit was still being read";
+    EXPECT_EQ(loaded->unreadable, QStringList({pre + "/a.xml", pre + "/b.dt", pre + "/result.ini"}));
+    EXPECT_TRUE(loaded->ranking.isEmpty());
+    ASSERT_EQ(Names(loaded->trials), QStringList({"a", "b", "c"}));
+    EXPECT_FALSE(loaded->trials.at(0).readable);
+    EXPECT_EQ(loaded->trials.at(2).values[Slot::FVC], "3.40");
 }
 
 // Test files at any depth and with their suffixes in any case belong to the

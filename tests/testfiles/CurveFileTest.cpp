@@ -336,6 +336,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"empty", QByteArray()},
         BadFile{"header cut short", DtFileBytes(FourSamples(), 0, 3).left(60)},
+        BadFile{"binary cut in its breath", DtFileBytes(FourSamples(), 0, 3).left(100 + 12 * 3 + 5)},
+        BadFile{"binary cut at a sample in its breath", DtFileBytes(FourSamples(), 1, 3).left(100 + 12 * 2)},
+        BadFile{"binary cut at 3,000 of 9,112 bytes", DtFileBytes(QVector<CURVE_POINT>(751), 0, 750).left(3000)},
         BadFile{"random bytes", QByteArray::fromHex("ff00fe01fd02fc03fb04fa05f906f807f708f609")},
         BadFile{"other text", "hello\nworld\n"},
         BadFile{"text without line 3", OldText("", "")},
@@ -348,9 +351,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CurveFileBadPath, MissingFileFails)
 {
+    QTemporaryDir dir;
     CURVE_FILE file;
     QString error;
-    EXPECT_FALSE(ReadCurveFile(QStringLiteral("/nonexistent/none.dt"), file, &error));
+    EXPECT_FALSE(ReadCurveFile(dir.filePath(QStringLiteral("none.dt")), file, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -478,5 +482,5 @@ INSTANTIATE_TEST_SUITE_P(
                      6, 0.03f, {{0.01f, 0.2f, 1.5f}, {0.02f, 0.5f, 2.0f}, {0.03f, 0.7f, -0.25f}, {-0.01f, -0.1f, -0.5f}}},
         AcceptedFile{"start before the first row", TextFile("-1", "1", "0.03", FixtureRows()), 6, 0.03f,
                      {{0.0f, 0.0f, 0.0f}, {0.01f, 0.1f, 0.5f}}},
-        AcceptedFile{"binary last sample cut short", DtFileBytes(FourSamples(), 0, 3).left(100 + 12 * 3 + 5), 3, 0.029f,
-                     {FourSamples().at(0), FourSamples().at(1), FourSamples().at(2)}}));
+        AcceptedFile{"binary partial sample after the breath", DtFileBytes(FourSamples(), 0, 2).left(100 + 12 * 3 + 5),
+                     3, 0.019f, {FourSamples().at(0), FourSamples().at(1), FourSamples().at(2)}}));
