@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTextCursor>
@@ -246,9 +247,17 @@ QString CaseRootPath()
     return GetAppPath() + QLatin1String("/case");
 }
 
+const char StagingFolderName[] = "devicedata";
+
+bool IsReservedCaseName(const QString& name)
+{
+    static const QRegularExpression deleted(QStringLiteral("_delete[0-9]*\\z"));
+    return name == QLatin1String(StagingFolderName) || deleted.match(name).hasMatch();
+}
+
 QString PatientFolderPath(const QString& baseId)
 {
-    return IsPlainFileName(baseId) ? PathBelow(CaseRootPath(), baseId) : QString();
+    return IsPlainFileName(baseId) && !IsReservedCaseName(baseId) ? PathBelow(CaseRootPath(), baseId) : QString();
 }
 
 QString DateFolderPath(const QString& caseFolder, const QString& date)

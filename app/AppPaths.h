@@ -63,8 +63,17 @@ QDate VisitDateOf(const QString& text);
 // GetAppPath() + "/case": the root of all case folders.
 QString CaseRootPath();
 
+// The folder below CaseRootPath() that holds the tests downloaded from a
+// device until they are assigned to a patient.
+extern const char StagingFolderName[];  // "devicedata"
+
+// True when the case root keeps the name for a folder that is no patient's:
+// the staging folder, or a deleted patient's folder, "<id>_delete" or
+// "<id>_delete<N>" (DeletedCaseFolderPath).
+bool IsReservedCaseName(const QString& name);
+
 // CaseRootPath()/<baseId>: the folder of one patient. Empty when the id is not
-// a plain file name.
+// a plain file name or is a name the case root keeps (IsReservedCaseName).
 QString PatientFolderPath(const QString& baseId);
 
 // <caseFolder>/<date>, the visit folder of a patient's or a device record's

@@ -100,7 +100,7 @@ void LoadAppSettings(SETTINGS_INFO& settings)
     settings = cached;
 }
 
-void SaveAppSettings(const SETTINGS_INFO& settings)
+bool SaveAppSettings(const SETTINGS_INFO& settings)
 {
     IniFile ini(SettingsFilePath());
     QList<QVariantMap> printParams;
@@ -125,6 +125,7 @@ void SaveAppSettings(const SETTINGS_INFO& settings)
     ini.setValue(QStringLiteral("print/printlinenum"), settings.printLineNum);
     ini.setValue(QStringLiteral("print/btps"), settings.btps);
     ini.setValue(QStringLiteral("print/footer"), settings.footer);
+    return ini.sync();
 }
 
 bool ReadBtpsSetting()

@@ -51,8 +51,9 @@ void LoadAppSettings(SETTINGS_INFO& settings);
 
 // Writes the arrays printparam, printcolumn, orderparamfvc, orderparamvc, then
 // the single keys the settings dialog owns. print/chart, debug/save and the
-// keys other windows keep are left as stored.
-void SaveAppSettings(const SETTINGS_INFO& settings);
+// keys other windows keep are left as stored. False when the file could not
+// be written; it is then left as it was.
+bool SaveAppSettings(const SETTINGS_INFO& settings);
 
 // print/btps as read without a codec, DefaultBtps when missing.
 bool ReadBtpsSetting();

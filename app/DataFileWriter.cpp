@@ -11,15 +11,42 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+std::function<void(const QString&)>& BeforeReplaceHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 bool IsLink(const QString& path)
 {
     struct stat status;
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// Appends to links the entries of folder that are symbolic links to folders.
+// The entries' kinds come from the folder itself, so only links are looked at.
+void AddLinkedFolders(const QString& folder, QStringList& links)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            continue;
+        struct stat status;
+        if (::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode))
+            continue;
+        if (::fstatat(::dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode))
+            links.append(folder + QLatin1Char('/') + QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
 }
 
 bool Fail(const QString& path, const QString& reason, QString* error)
@@ -47,6 +74,25 @@ bool IsLinkedBelowDataRoot(const QString& path)
     return IsLink(clean);
 }
 
+QStringList LinkedDataFolders()
+{
+    QStringList links;
+    AddLinkedFolders(GetAppPath(), links);
+    if (!IsLink(CaseRootPath()))
+        AddLinkedFolders(CaseRootPath(), links);
+    links.sort();
+    return links;
+}
+
+void LogLinkedDataFolders()
+{
+    for (const QString& link : LinkedDataFolders())
+        qWarning().noquote() << QStringLiteral("%1 is a symbolic link: nothing is saved below it. Only the data "
+                                               "folder itself may be a link; move the data as the README's "
+                                               "\"Moving the data\" says.")
+                                    .arg(link);
+}
+
 bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     if (IsLinkedBelowDataRoot(path))
@@ -70,7 +116,14 @@ bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error
         file.cancelWriting();
         return Fail(path, reason, error);
     }
+    if (BeforeReplaceHook())
+        BeforeReplaceHook()(path);
     if (!file.commit())
         return Fail(path, file.errorString(), error);
     return true;
+}
+
+void SetBeforeReplaceHook(std::function<void(const QString& path)> hook)
+{
+    BeforeReplaceHook() = std::move(hook);
 }

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // The one way files are written under the data folder (and the exports the
 // user saves elsewhere): a file is replaced whole or not at all.
@@ -9,6 +12,14 @@
 // True when path lies below the data root and the path itself, or a folder
 // between the root and it, is a symbolic link. The root itself may be a link.
 bool IsLinkedBelowDataRoot(const QString& path);
+
+// The symbolic links to folders among the entries of the data root and of
+// the case root, sorted: nothing is saved below them.
+QStringList LinkedDataFolders();
+
+// Logs each of LinkedDataFolders() once, with how to move the data instead;
+// for start-up.
+void LogLinkedDataFolders();
 
 // Writes bytes as the new content of path. They go to a temporary file beside
 // it, every count written is checked, and only a complete file is renamed over
@@ -18,3 +29,8 @@ bool IsLinkedBelowDataRoot(const QString& path);
 // file. False, with the reason logged and in *error, when the file
 // was not written.
 bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// For tests: called with the path once the new content is complete and on
+// disk beside it, just before it replaces the old file; an empty function
+// removes the hook.
+void SetBeforeReplaceHook(std::function<void(const QString& path)> hook);

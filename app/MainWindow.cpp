@@ -18,6 +18,7 @@
 #include "app/AutoDiagnosis.h"
 #include "app/CaseInfo.h"
 #include "app/Clock.h"
+#include "app/DataFileWriter.h"
 #include "app/DataFolderLock.h"
 #include "app/DesktopOpener.h"
 #include "app/DialogRunner.h"
@@ -99,6 +100,7 @@ MainWindow::MainWindow(QWidget* parent)
     // A "Distribute" cut short by a kill or a power loss.
     RecoverTestMove();
     LoadSkin();
+    LogLinkedDataFolders();
 
     patientList = std::make_unique<ManageWidget>(true, nullptr);
     caseManager = new CaseManagerWidget(nullptr);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -370,7 +371,9 @@ void SystemSettingDlg::GetInfo()
     settings.printLineNum = printCurvesBox->currentIndex();
     settings.footer = footerEdit->text();
     settings.subtitle = subTitleEdit->text();
-    SaveSettings();
+    if (!SaveSettings())
+        ShowMessage(tr("The settings could not be saved to %1.").arg(QDir::toNativeSeparators(SettingsFilePath())),
+                    PromptIcon::Warning, this);
     InitLanguage(settings.language);
     emit SendLanguageChanged();
     accept();
@@ -400,9 +403,9 @@ void SystemSettingDlg::CollectPrintColumns()
     }
 }
 
-void SystemSettingDlg::SaveSettings()
+bool SystemSettingDlg::SaveSettings()
 {
     CollectPrintParams();
     CollectPrintColumns();
-    SaveAppSettings(settings);
+    return SaveAppSettings(settings);
 }

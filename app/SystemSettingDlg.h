@@ -61,8 +61,8 @@ private:
     // The designated parameters and the checked columns (in button order) into the settings copy.
     void CollectPrintParams();
     void CollectPrintColumns();
-    // Writes the settings copy to settings.ini.
-    void SaveSettings();
+    // Writes the settings copy to settings.ini; false when it could not be written.
+    bool SaveSettings();
 
     SETTINGS_INFO settings;
 

@@ -77,7 +77,7 @@ RealTimeDlg::RealTimeDlg(const QString& caseDateFolder, const int& testKind, QWi
     deviceMonitor = new HidDeviceMonitor(this);
     promptLabel = new QLabel;
     promptLabel->setObjectName(QStringLiteral("promptLabel"));
-    pictureLabel = new QLabel;
+    pictureLabel = new QLabel(this);
     pictureLabel->setObjectName(QStringLiteral("pictureLabel"));
 
     LoadGatherParams(gatherParam);

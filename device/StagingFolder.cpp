@@ -46,7 +46,7 @@ bool StemTaken(const QString& folder, const QString& stem)
 
 QString StagingRootPath()
 {
-    return Joined({CaseRootPath(), QStringLiteral("devicedata")});
+    return Joined({CaseRootPath(), QLatin1String(StagingFolderName)});
 }
 
 QString StagingRecordPath(const QString& recordNumber)

@@ -43,9 +43,13 @@ NewPatientFailure InsertNewPatient(PATIENT_INFO& patient, PatientVisit& visit, Q
                                    int(patient.NATION), int(patient.STANDARD), patient.IDCARD, patient.MEDICALCARD})
                 || !InsertDetail(transaction, patient))
                 return false;
-            failure = NewPatientFailure::Visit;
             visit.BASE_ID = patient.BASE_ID;
-            return InsertVisitIn(transaction, visit);
+            if (!InsertVisitIn(transaction, visit)) {
+                failure = NewPatientFailure::Visit;
+                return false;
+            }
+            // A commit that fails stores nothing: the patient is not saved.
+            return true;
         },
         error);
     return stored ? NewPatientFailure::None : failure;

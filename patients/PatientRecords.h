@@ -7,7 +7,9 @@
 // The rows of a patient in BASE_PATIENT_INFO and DETAIL_PATIENT_INFO, and the
 // patient's case folder.
 
-// Which part of a new patient's save failed.
+// Which part of a new patient's save failed: the patient (a row, the
+// database or the final commit) or the first visit card. Either way nothing
+// is stored.
 enum class NewPatientFailure { None, Patient, Visit };
 
 // Stores the base and detail rows and the first visit card, dated today, in

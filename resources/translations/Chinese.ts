@@ -1735,6 +1735,10 @@ And not recoverable.</source>
         <source>Print column max number</source>
         <translation>打印列数最多为</translation>
     </message>
+    <message>
+        <source>The settings could not be saved to %1.</source>
+        <translation>无法将设置保存到 %1。</translation>
+    </message>
 </context>
 <context>
     <name>TendDlg</name>

@@ -1735,6 +1735,10 @@ And not recoverable.</translation>
         <source>Print column max number</source>
         <translation>Print column max number</translation>
     </message>
+    <message>
+        <source>The settings could not be saved to %1.</source>
+        <translation>The settings could not be saved to %1.</translation>
+    </message>
 </context>
 <context>
     <name>TendDlg</name>

@@ -405,7 +405,10 @@ TEST_F(CommandsTest, PrintRewritesTheReportValuesThenOpensThePreview)
     WritePrintValues();
     QFile settings(TestAppDir() + "/settings.ini");
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[PRINT]\nTitle=\\x57ce\\x4e1c\nlogo=/srv/logo.jpg\ndoctorsign=/srv/sign.bmp\n");
+    // Pictures of this test's folder, should the report look at them.
+    const QString logo = TestAppDir() + "/pictures/logo.jpg";
+    const QString sign = TestAppDir() + "/pictures/sign.bmp";
+    settings.write(("[PRINT]\nTitle=\\x57ce\\x4e1c\nlogo=" + logo + "\ndoctorsign=" + sign + "\n").toUtf8());
     settings.close();
 
     REPORT_INFO request;
@@ -425,8 +428,8 @@ TEST_F(CommandsTest, PrintRewritesTheReportValuesThenOpensThePreview)
     EXPECT_EQ(request.kind, 1);
     EXPECT_TRUE(mainReport);
     EXPECT_EQ(request.title, QString::fromUtf8("城东"));
-    EXPECT_EQ(request.logoPath, "/srv/logo.jpg");
-    EXPECT_EQ(request.doctorSignPath, "/srv/sign.bmp");
+    EXPECT_EQ(request.logoPath, logo);
+    EXPECT_EQ(request.doctorSignPath, sign);
     EXPECT_EQ(request.patient.BASE_ID, PatientId);
 }
 

@@ -333,6 +333,27 @@ TEST_F(MainWindowTest, StartUpSettlesATestLeftHalfMoved)
     QDir(CaseRootPath()).removeRecursively();
 }
 
+// A case root linked elsewhere refuses every save below it; the start-up
+// log says so once.
+TEST_F(MainWindowTest, StartUpNamesALinkedCaseFolderOnce)
+{
+    static QStringList logged;
+    logged.clear();
+    const QString elsewhere = QFileInfo(TestAppDir()).dir().filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    QDir(CaseRootPath()).removeRecursively();
+    ASSERT_TRUE(QFile::link(elsewhere, CaseRootPath()));
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) { logged << line; });
+    {
+        MainWindow window;
+    }
+    qInstallMessageHandler(previous);
+    QFile::remove(CaseRootPath());
+    QDir(elsewhere).removeRecursively();
+    EXPECT_EQ(logged.filter(CaseRootPath() + " is a symbolic link").size(), 1) << logged.join('\n').toStdString();
+}
+
 // Closes every About box that opens modally and counts them.
 class AboutCloser {
 public:

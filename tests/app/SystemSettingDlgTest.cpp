@@ -30,6 +30,7 @@
 #include "reports/TendDlg.h"
 #include "review/CsvExport.h"
 #include "review/ReportValues.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LaptopScreen.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/Screens.h"
@@ -224,6 +225,27 @@ TEST_F(SystemSettingDlgTest, KeysTheDialogDoesNotOwnSurviveOk)
     EXPECT_EQ(ini.readText("preafter/index"), "1");
     EXPECT_EQ(ini.readText("database/user"), "clinic");
     EXPECT_EQ(ini.readText("print/title"), "");
+}
+
+// On a full disk (here a size limit) OK leaves settings.ini as it was and
+// says that the settings were not saved.
+TEST_F(SystemSettingDlgTest, SettingsThatCannotBeWrittenAreSaid)
+{
+    WriteSettings(ForeignKeys);
+    SystemSettingDlg dialog(nullptr);
+    Child<QLineEdit>(dialog, "mainTitle")->setText("A new title");
+    ScopedPromptResponder prompts;
+    {
+        FileSizeLimit full(64);
+        EXPECT_EQ(ClickOk(dialog), 1);
+    }
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"The settings could not be saved to " + SettingsPath() + "."}));
+    EXPECT_EQ(ReadSettings(), ForeignKeys);
+
+    SystemSettingDlg again(nullptr);
+    EXPECT_EQ(ClickOk(again), 1);
+    EXPECT_EQ(prompts.askedTexts().size(), 1) << "a save that works says nothing";
+    EXPECT_EQ(IniFile(SettingsPath()).readText("print/title"), "");
 }
 
 TEST_F(SystemSettingDlgTest, CancelAndClosingLeaveTheFileAsItWas)

@@ -7,6 +7,7 @@
 
 #include "TestEnvironment.h"
 #include "app/AppPaths.h"
+#include "tests/support/EmptyFolderGuard.h"
 
 // Runs without a display, with the data folder, the folder of the shipped
 // files and the platform settings store in a temporary folder.
@@ -26,5 +27,6 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new EmptyFolderGuard);
     return RUN_ALL_TESTS();
 }

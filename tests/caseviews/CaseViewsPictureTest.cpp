@@ -59,7 +59,7 @@ TEST_F(CaseViewsPictureTest, CasePageOfAPatientWithSeveralVisits)
     // The list's first load, once it is shown, chooses its last row; then the
     // user clicks the first.
     page.show();
-    ASSERT_TRUE(QTest::qWaitFor([&page] { return CurrentCase.baseId == "000000004"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentCase.baseId == "000000004"; }, 5000));
     auto* patients = page.PatientList()->findChild<QTableView*>("patients");
     page.PatientList()->RowClicked(patients->model()->index(0, 0));
     patients->selectRow(0);

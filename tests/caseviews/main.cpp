@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/EmptyFolderGuard.h"
+
 // Runs without a display, with the data folder and the window geometry store
 // in a folder of this run; Flowgate is found beside the executable.
 int main(int argc, char** argv)
@@ -13,5 +15,6 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", runDir.filePath(QStringLiteral("config")).toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new EmptyFolderGuard);
     return RUN_ALL_TESTS();
 }

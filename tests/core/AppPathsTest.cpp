@@ -69,6 +69,19 @@ TEST_F(AppPathsTest, CasePathsAreMadeOnlyOfPlainNamesAndRealDates)
         EXPECT_TRUE(PatientFolderPath(name).isEmpty()) << shown;
         EXPECT_TRUE(VisitFolderPath(name, QStringLiteral("2024-05-06")).isEmpty()) << shown;
     }
+    // Plain names the case root keeps for folders that are no patient's: the
+    // staging folder of downloads and the folders of deleted patients.
+    for (const char* name : {"devicedata", "5_delete", "5_delete1", "000000005_delete12", "_delete"}) {
+        EXPECT_TRUE(IsPlainFileName(QLatin1String(name))) << name;
+        EXPECT_TRUE(IsReservedCaseName(QLatin1String(name))) << name;
+        EXPECT_TRUE(PatientFolderPath(QLatin1String(name)).isEmpty()) << name;
+        EXPECT_TRUE(VisitFolderPath(QLatin1String(name), QStringLiteral("2024-05-06")).isEmpty()) << name;
+    }
+    for (const char* name : {"devicedata2", "Devicedata", "5_deleted", "5_delete_1", "5_delete1a", "delete"}) {
+        EXPECT_FALSE(IsReservedCaseName(QLatin1String(name))) << name;
+        EXPECT_EQ(PatientFolderPath(QLatin1String(name)), CaseRootPath() + QLatin1Char('/') + QLatin1String(name));
+    }
+    EXPECT_FALSE(IsReservedCaseName(QStringLiteral("5_delete\n")));
     for (const char* date : {"", "--", "2024-02-30", "2023-02-29", "2024-5-6", " 2024-05-06", "2024-05-06 ",
                              "2024-05-06/..", "../2024-05-06", "+2024-05-06"}) {
         EXPECT_FALSE(VisitDateOf(QLatin1String(date)).isValid()) << date;
@@ -274,6 +287,10 @@ TEST_F(AppPathsTest, DeletedFolderNameTakesTheFirstFreeOne)
     WriteBytes(caseRoot + QStringLiteral("/000000012_delete1"), "a file takes the name too");
     MakeDir(caseRoot + QStringLiteral("/000000012_delete3"));
     EXPECT_EQ(DeletedCaseFolderPath(caseRoot, id), caseRoot + QStringLiteral("/000000012_delete2"));
+    // No patient's id names these folders, whatever the id is.
+    for (const QString& deletedId : {id, QStringLiteral("5"), QStringLiteral("5_delete")})
+        EXPECT_TRUE(IsReservedCaseName(QFileInfo(DeletedCaseFolderPath(caseRoot, deletedId)).fileName()));
+    EXPECT_TRUE(PatientFolderPath(QStringLiteral("000000012_delete1")).isEmpty());
 }
 
 TEST(LimitTextEditLength, DropsThePastedSurplusBeforeTheCursor)

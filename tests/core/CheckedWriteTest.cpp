@@ -13,6 +13,7 @@
 #include "review/ReportValues.h"
 #include "tests/core/TestSupport.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -239,9 +243,11 @@ TEST_F(CheckedWriteTest, PathsOutsideTheDataRootAndTheRootItselfAreNotLinksBelow
     const QString root = GetAppPath();
     EXPECT_FALSE(IsLinkedBelowDataRoot(root));
     EXPECT_FALSE(IsLinkedBelowDataRoot(root + QStringLiteral("/case/missing/deeper/file.ini")));
-    QFile::link(QStringLiteral("/tmp"), QFileInfo(root).dir().filePath(QStringLiteral("sibling-link")));
-    EXPECT_FALSE(IsLinkedBelowDataRoot(QFileInfo(root).dir().filePath(QStringLiteral("sibling-link/x"))));
-    QFile::remove(QFileInfo(root).dir().filePath(QStringLiteral("sibling-link")));
+    // The data root lies in the test's temporary folder, and so does its sibling.
+    const QString sibling = QFileInfo(root).dir().filePath(QStringLiteral("sibling-link"));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/case"), sibling));
+    EXPECT_FALSE(IsLinkedBelowDataRoot(sibling + QStringLiteral("/x")));
+    QFile::remove(sibling);
     // A name that only starts like the root is not below it.
     EXPECT_FALSE(IsLinkedBelowDataRoot(root + QStringLiteral("x/file")));
 }
@@ -252,10 +258,70 @@ TEST_F(CheckedWriteTest, SomethingOtherThanARegularFileIsNeverReplaced)
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_FALSE(WriteFileWhole(folder, "x"));
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
-        EXPECT_FALSE(WriteFileWhole(QStringLiteral("/dev/full"), "x"));
-        EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+    // A FIFO of this test, in and beside the data folder.
+    for (const QString& fifo : {GetAppPath() + QStringLiteral("/case/fifo"), exports + QStringLiteral("/fifo")}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(fifo).path()));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0) << fifo.toStdString();
+        EXPECT_FALSE(WriteFileWhole(fifo, "x")) << fifo.toStdString();
+        struct stat status;
+        EXPECT_TRUE(::lstat(QFile::encodeName(fifo).constData(), &status) == 0 && S_ISFIFO(status.st_mode))
+            << fifo.toStdString();
     }
+}
+
+// The new content is complete, but putting it in place fails (here its
+// folder became read-only meanwhile): nothing is written and the old file stays.
+TEST_F(CheckedWriteTest, AFailureToReplaceTheOldFileIsAFailure)
+{
+    const QString path = VisitFolder() + QStringLiteral("/conclusion.ini");
+    WriteBytes(path, "old");
+    std::optional<ReadOnlyFolder> readOnly;
+    SetBeforeReplaceHook([&readOnly](const QString& target) { readOnly.emplace(QFileInfo(target).path()); });
+    QString error;
+    MessageLog log;
+    const bool written = WriteFileWhole(path, "new", &error);
+    SetBeforeReplaceHook({});
+    ASSERT_TRUE(readOnly && readOnly->holds()) << "the folder could not be made read-only";
+    readOnly.reset();
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadBytes(path), QByteArray("old"));
+    EXPECT_EQ(EntriesBeside(path), QStringList({QStringLiteral("conclusion.ini")}));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Not written: ") + path)) << log.lines().first().toStdString();
+}
+
+// Only the data folder itself may be a link: the links below it are named
+// once at start-up, those to folders among its entries and the case root's.
+TEST_F(CheckedWriteTest, LinkedFoldersInTheDataFolderAreNamedOnce)
+{
+    const QString root = GetAppPath();
+    const QString outside = exports + QStringLiteral("/folder");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(CaseRootPath() + QStringLiteral("/000000001/2025-03-04")));
+    EXPECT_EQ(LinkedDataFolders(), QStringList());
+
+    const QString patient = CaseRootPath() + QStringLiteral("/000000002");
+    ASSERT_TRUE(QFile::link(outside, patient));
+    ASSERT_TRUE(QFile::link(outside, root + QStringLiteral("/pictures")));
+    ASSERT_TRUE(QFile::link(picture, root + QStringLiteral("/logo.bmp")));
+    ASSERT_TRUE(QFile::link(outside, CaseRootPath() + QStringLiteral("/000000001/2025-03-05")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/nowhere"), CaseRootPath() + QStringLiteral("/000000003")));
+    EXPECT_EQ(LinkedDataFolders(), QStringList({patient, root + QStringLiteral("/pictures")}));
+    {
+        MessageLog log;
+        LogLinkedDataFolders();
+        ASSERT_EQ(log.lines().size(), 2);
+        EXPECT_TRUE(log.lines().at(0).startsWith(patient + QStringLiteral(" is a symbolic link")));
+        EXPECT_TRUE(log.lines().at(1).startsWith(root + QStringLiteral("/pictures is a symbolic link")));
+    }
+
+    // A linked case root is named alone: nothing below it is the data folder's.
+    ResetAppDir();
+    ASSERT_TRUE(QDir().mkpath(outside + QStringLiteral("/000000004")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/000000004"), outside + QStringLiteral("/000000005")));
+    ASSERT_TRUE(QFile::link(outside, CaseRootPath()));
+    EXPECT_EQ(LinkedDataFolders(), QStringList({CaseRootPath()}));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/EmptyFolderGuard.h"
+
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -12,5 +14,6 @@ int main(int argc, char* argv[])
     qputenv("DIRUVIDARI_APP_DIR", runDir.filePath(QStringLiteral("data/")).toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new EmptyFolderGuard);
     return RUN_ALL_TESTS();
 }

@@ -351,15 +351,17 @@ TEST(CurveMenuUnmatched, EditsOfAnUnknownNameStillSignal)
 
 // A live view has no folder: its edits must neither write result.ini nor
 // delete test files, in the working directory or at the file-system root.
+// The paths of an empty folder are empty, or the test stops before any edit.
 TEST(CurveMenuNoFolder, EditsWithoutAFolderWriteAndDeleteNothing)
 {
+    ASSERT_TRUE(ResultIniPath(QString()).isEmpty());
+    ASSERT_TRUE(TestFilePath(QString(), "a", "dt").isEmpty());
+    ASSERT_TRUE(TestFilePath(QString(), "a", "xml").isEmpty());
     TestFolder cwd;
     cwd.addCurve("a", Flat(1));
     cwd.addResult("a", "2024-01-01 08:00:00");
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(cwd.path()));
-    ASSERT_FALSE(QFile::exists("/result.ini"));
-    ASSERT_FALSE(QFile::exists("/a.dt"));
     {
         DrawWidget view;
         QStringList emitted;
@@ -380,7 +382,6 @@ TEST(CurveMenuNoFolder, EditsWithoutAFolderWriteAndDeleteNothing)
     }
     QDir::setCurrent(previous);
     EXPECT_FALSE(QFile::exists(cwd.file("result.ini")));
-    EXPECT_FALSE(QFile::exists("/result.ini"));
     EXPECT_TRUE(QFile::exists(cwd.file("a.dt")));
     EXPECT_TRUE(QFile::exists(cwd.file("a.xml")));
 }

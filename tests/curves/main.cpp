@@ -6,6 +6,7 @@
 
 #include "app/AppPaths.h"
 #include "app/DeviceEvents.h"
+#include "tests/support/EmptyFolderGuard.h"
 
 // Runs without a display, with the data folder in a temporary folder and the
 // device-link library of the build for the predicted values.
@@ -18,5 +19,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     RegisterCustomEventTypes();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new EmptyFolderGuard);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 // The real-time test dialog on the simulated spirometers: live drawing,
 // saving, outcomes, and device changes during a run.
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -542,6 +543,20 @@ TEST_F(RealTimeTest, TheBtpsCorrectionIsAppliedOnlyWhenTheSettingIsStored)
         CloseLink();
     }
     QFile::remove(SettingsFilePath());
+}
+
+// In every kind the picture label is the window's own, and goes with it;
+// only the slow and the maximal ventilation tests show it.
+TEST_F(RealTimeTest, ThePictureLabelBelongsToTheWindowInEveryKind)
+{
+    for (int kind = 1; kind <= 4; ++kind) {
+        auto dialog = Open(kind);
+        const QPointer<QLabel> picture = dialog->findChild<QLabel*>("pictureLabel");
+        ASSERT_FALSE(picture.isNull()) << kind;
+        EXPECT_EQ(picture->isVisible(), kind == 2 || kind == 3) << kind;
+        dialog.reset();
+        EXPECT_TRUE(picture.isNull()) << kind;
+    }
 }
 
 TEST_F(RealTimeTest, OnALaptopScreenEachKindShowsWhole)

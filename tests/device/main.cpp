@@ -7,6 +7,7 @@
 #include "ShortTimeouts.h"
 #include "app/AppPaths.h"
 #include "app/DeviceEvents.h"
+#include "tests/support/EmptyFolderGuard.h"
 
 // Runs without a display, with the data folder in a temporary folder and the
 // built Flowgate as the device library.
@@ -24,5 +25,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     RegisterCustomEventTypes();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new EmptyFolderGuard);
     return RUN_ALL_TESTS();
 }

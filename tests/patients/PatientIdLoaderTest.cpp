@@ -2,9 +2,11 @@
 #include "patients/PatientIdLoader.h"
 #include "tests/patients/PatientsTestSupport.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <memory>
@@ -135,6 +137,57 @@ TEST(PatientIdLoaderTest, OnlyTheNewestQueryIsReadNextAndHandedBack)
 }
 
 class ReadPatientIdsTest : public PatientsTest {};
+
+// Damages the last leaf page of each b-tree of the table (its rows and the
+// index of its key), so that a reader finds the first rows whole and then a
+// page it cannot read, as on a damaged disk.
+void DamageLastPagesOf(const QString& table)
+{
+    QList<quint32> roots;
+    int pageSize = 0;
+    {
+        PatientDbConnection connection;
+        QSqlQuery query(connection.database());
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA page_size")) && query.next());
+        pageSize = query.value(0).toInt();
+        ASSERT_TRUE(ExecStatement(query, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE tbl_name = ?"),
+                                  {table}));
+        while (query.next())
+            roots << query.value(0).toUInt();
+    }
+    ASSERT_EQ(roots.size(), 2) << "the rows and the index of the key";
+    QFile file(PatientDatabasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    for (const quint32 root : roots) {
+        quint32 page = root;
+        // Interior pages (types 2 and 5) lead to their right-most child at bytes 8 to 11.
+        for (;;) {
+            ASSERT_TRUE(file.seek(qint64(page - 1) * pageSize));
+            const QByteArray header = file.read(12);
+            ASSERT_EQ(header.size(), 12);
+            if (header.at(0) != 2 && header.at(0) != 5)
+                break;
+            page = quint32(quint8(header.at(8))) << 24 | quint32(quint8(header.at(9))) << 16
+                   | quint32(quint8(header.at(10))) << 8 | quint8(header.at(11));
+        }
+        ASSERT_NE(page, root) << "the b-tree fills more than one page";
+        ASSERT_TRUE(file.seek(qint64(page - 1) * pageSize));
+        ASSERT_EQ(file.write(QByteArray(1, char(0x7f))), 1);  // no page type
+    }
+}
+
+// The rows read before a damaged page are no list: the read fails with the
+// driver's reason.
+TEST_F(ReadPatientIdsTest, AReadErrorAfterTheFirstRowsIsAFailure)
+{
+    RunStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                "INSERT INTO BASE_PATIENT_INFO (BASE_ID, NAME) "
+                                "SELECT printf('%09d', i), 'Patient number ' || i FROM n"));
+    ASSERT_NO_FATAL_FAILURE(DamageLastPagesOf(QStringLiteral("BASE_PATIENT_INFO")));
+    const PatientIdLoad load = ReadPatientIds(PeriodQuery(PeriodAll, Wednesday));
+    EXPECT_FALSE(load.ok);
+    EXPECT_TRUE(load.error.contains(QStringLiteral("malformed"))) << load.error.toStdString();
+}
 
 // On the loader's thread, through a connection of its own, the ids of the
 // period and search queries are those of the queries themselves.

@@ -244,6 +244,25 @@ TEST_F(PatientInfoDlgTest, AFailedVisitInsertStoresNothingAndOkCanBePressedAgain
     EXPECT_EQ(added.size(), 1);
 }
 
+TEST_F(PatientInfoDlgTest, AFailedCommitSaysThePatientWasNotSaved)
+{
+    OpenNew();
+    FillValidForm();
+    QSignalSpy added(dialog.get(), &PatientInfoDlg::SendAddCase);
+    ScopedPromptResponder prompts;
+    {
+        const ReaderHoldingTheDatabase reader;
+        ButtonWithText(*dialog, "OK")->click();
+    }
+    ASSERT_EQ(prompts.askedTexts().size(), 1);
+    EXPECT_TRUE(prompts.askedTexts().first().startsWith("Failed to save patient info\n"));
+    EXPECT_TRUE(prompts.askedTexts().first().contains("locked")) << prompts.askedTexts().first().toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(GetMaxPatientId(), 0);
+    EXPECT_FALSE(QDir(CaseRootPath() + "/000000001").exists());
+    EXPECT_TRUE(added.isEmpty());
+}
+
 TEST_F(PatientInfoDlgTest, AFailedPatientInsertIsSaid)
 {
     RefuseStatements("INSERT", "DETAIL_PATIENT_INFO");

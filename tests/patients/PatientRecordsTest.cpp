@@ -90,6 +90,23 @@ TEST_F(PatientRecordsTest, AFailingStatementLeavesNothingStored)
     }
 }
 
+// Every statement went through, but the commit cannot take the database
+// while the patient list reads it: the patient is not saved.
+TEST_F(PatientRecordsTest, ACommitThatFailsIsAFailureOfThePatient)
+{
+    PATIENT_INFO patient = NewPatient(QStringLiteral("Zhao"));
+    PatientVisit visit = FirstVisit();
+    QString error;
+    {
+        const ReaderHoldingTheDatabase reader;
+        EXPECT_EQ(InsertNewPatient(patient, visit, &error), NewPatientFailure::Patient);
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("locked"))) << error.toStdString();
+    for (const char* table : {"BASE_PATIENT_INFO", "DETAIL_PATIENT_INFO", "VISIT_INFO"})
+        EXPECT_EQ(CountRows(QLatin1String(table), QStringLiteral("000000001")), 0) << table;
+    EXPECT_EQ(InsertNewPatient(patient, visit, &error), NewPatientFailure::None) << "a second try succeeds";
+}
+
 TEST_F(PatientRecordsTest, AnUnopenableDatabaseStoresNothing)
 {
     ResetAppDir();

@@ -71,3 +71,28 @@ QString WritePicture(const QString& path, Qt::GlobalColor colour, const char* fo
     EXPECT_TRUE(image.save(path, format)) << path.toStdString();
     return path;
 }
+
+namespace {
+
+const char ReaderConnectionName[] = "reader holding the database";
+
+}  // namespace
+
+ReaderHoldingTheDatabase::ReaderHoldingTheDatabase()
+{
+    EXPECT_TRUE(QSqlQuery(programConnection.database()).exec(QStringLiteral("PRAGMA busy_timeout = 100")));
+    reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(ReaderConnectionName));
+    reader.setDatabaseName(PatientDatabasePath());
+    EXPECT_TRUE(reader.open());
+    QSqlQuery query(reader);
+    EXPECT_TRUE(query.exec(QStringLiteral("BEGIN")));
+    EXPECT_TRUE(query.exec(QStringLiteral("SELECT COUNT(*) FROM BASE_PATIENT_INFO")) && query.next());
+}
+
+ReaderHoldingTheDatabase::~ReaderHoldingTheDatabase()
+{
+    QSqlQuery(QStringLiteral("ROLLBACK"), reader);
+    reader.close();
+    reader = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QLatin1String(ReaderConnectionName));
+}

@@ -40,3 +40,18 @@ QStringList IdsOf(const QString& statement, const QVariantList& values);
 
 // Writes a small picture of one colour in the format; returns its path.
 QString WritePicture(const QString& path, Qt::GlobalColor colour, const char* format);
+
+// While it lives another connection reads Data.db in a transaction, as the
+// patient list's reader does, so a commit of the program's connection waits
+// for it; the program's connection stays open and waits 100 ms at most.
+class ReaderHoldingTheDatabase {
+public:
+    ReaderHoldingTheDatabase();
+    ~ReaderHoldingTheDatabase();
+    ReaderHoldingTheDatabase(const ReaderHoldingTheDatabase&) = delete;
+    ReaderHoldingTheDatabase& operator=(const ReaderHoldingTheDatabase&) = delete;
+
+private:
+    PatientDbConnection programConnection;
+    QSqlDatabase reader;
+};

@@ -5,9 +5,19 @@
 
 #include "app/UserPrompts.h"
 #include "review/CsvExport.h"
+#include "tests/support/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -236,9 +246,36 @@ TEST(CsvBlock, CellsAreQuotedWhereNeededAndFormulasKeptAsText)
 
 TEST(CsvFile, WriteThatFailsIsAFailure)
 {
-    if (!QFile::exists("/dev/full"))
-        GTEST_SKIP() << "no device that refuses writes";
-    EXPECT_FALSE(AppendCsvFile("/dev/full", "a,b,\r\n"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("table.csv");
+    {
+        FileSizeLimit full(16);
+        EXPECT_FALSE(AppendCsvFile(file, QString(64, 'x')));
+    }
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// Only a regular file is read and appended to: a FIFO is refused at once, as
+// reading it would wait for a writer for good, and a folder stays a folder.
+TEST(CsvFile, SomethingOtherThanAFileIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("table.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto appended = std::async(std::launch::async, [&fifo] { return AppendCsvFile(fifo, "a,b,\r\n"); });
+    const bool atOnce = appended.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    // Should the export wait for a writer, one comes and goes, so that it ends.
+    while (appended.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK));
+    EXPECT_TRUE(atOnce) << "the export waited for a writer of the FIFO";
+    EXPECT_FALSE(appended.get());
+    struct stat status;
+    EXPECT_TRUE(::lstat(QFile::encodeName(fifo).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+
+    const QString folder = dir.filePath("folder.csv");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_FALSE(AppendCsvFile(folder, "a,b,\r\n"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 TEST_F(CsvExportTest, FileThatCannotBeWrittenIsReported)

@@ -131,7 +131,7 @@ TEST_F(RankingFileTest, NoListOrNoPathReadsAndWritesNothing)
     EXPECT_TRUE(WriteRanking(RankingKind::None, {Entry("a", false)}, path()));
     EXPECT_FALSE(QFile::exists(path()));
 
-    EXPECT_TRUE(ResultIniPath(QString()).isEmpty());
+    ASSERT_TRUE(ResultIniPath(QString()).isEmpty());
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(dir.path());
     EXPECT_TRUE(WriteRanking(RankingKind::Fvc, {Entry("a", false)}, ResultIniPath(QString())));
