@@ -1,9 +1,13 @@
 #include "app/InterfaceLanguage.h"
 
 #include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
 
+#include <functional>
 #include <memory>
 
 #include "app/AppPaths.h"
@@ -14,33 +18,67 @@ namespace {
 const QString ChineseContextMenus = QStringLiteral(":/qm/widgets_zh.qm");
 const QString EnglishContextMenus = QStringLiteral(":/qm/widgets_cn.qm");
 
+constexpr int EnglishLanguage = 0;
+constexpr int ChineseLanguage = 1;
+
+// A translator owned by the application, or null when the file does not load.
+std::unique_ptr<QTranslator> LoadTranslator(const std::function<bool(QTranslator&)>& load)
+{
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!load(*translator))
+        return nullptr;
+    return translator;
+}
+
+std::unique_ptr<QTranslator> LoadTranslator(const QString& file)
+{
+    return LoadTranslator([&file](QTranslator& translator) { return translator.load(file); });
+}
+
 // One installed translation that a newer one of the same kind replaces.
 class TranslationSlot {
 public:
+    void Install(std::unique_ptr<QTranslator> translator, int language = EnglishLanguage)
+    {
+        Clear();
+        QCoreApplication::installTranslator(translator.get());
+        current = translator.release();
+        currentLanguage = language;
+    }
+
     bool Replace(const QString& file)
     {
-        auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
-        if (!translator->load(file))
+        std::unique_ptr<QTranslator> translator = LoadTranslator(file);
+        if (!translator)
             return false;
+        Install(std::move(translator));
+        return true;
+    }
+
+    void Clear()
+    {
         if (current) {
             QCoreApplication::removeTranslator(current);
             delete current;
         }
-        QCoreApplication::installTranslator(translator.get());
-        current = translator.release();
-        return true;
     }
 
     bool InForce() const { return !current.isNull(); }
+    // The language of the translation in force; English without one.
+    int Language() const { return InForce() ? currentLanguage : EnglishLanguage; }
 
 private:
     QPointer<QTranslator> current;
+    int currentLanguage = EnglishLanguage;
 };
 
-constexpr int EnglishLanguage = 0;
-constexpr int ChineseLanguage = 1;
-
 TranslationSlot& InterfaceSlot()
+{
+    static TranslationSlot slot;
+    return slot;
+}
+
+TranslationSlot& QtSlot()
 {
     static TranslationSlot slot;
     return slot;
@@ -52,6 +90,27 @@ TranslationSlot& ContextMenuSlot()
     return slot;
 }
 
+// Qt's own texts (file dialogs, standard buttons) in the language, from where
+// Qt keeps its translations; their English sources need none.
+void InstallQtTranslation(int language)
+{
+    if (language != ChineseLanguage) {
+        QtSlot().Clear();
+        return;
+    }
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    std::unique_ptr<QTranslator> translator = LoadTranslator([&folder](QTranslator& qt) {
+        return qt.load(InterfaceLocale(ChineseLanguage), QStringLiteral("qt"), QStringLiteral("_"), folder);
+    });
+    if (!translator) {
+        qWarning().noquote() << "Qt's own Chinese translation is missing from" << QDir::toNativeSeparators(folder)
+                             << "; its dialogs stay English";
+        QtSlot().Clear();
+        return;
+    }
+    QtSlot().Install(std::move(translator), language);
+}
+
 }  // namespace
 
 QString InterfaceTranslationPath(int language)
@@ -61,16 +120,27 @@ QString InterfaceTranslationPath(int language)
 
 bool InstallInterfaceTranslation(int language)
 {
-    const bool installed = InterfaceSlot().Replace(InterfaceTranslationPath(language));
-    // Without any translation the texts are the English sources.
-    if (installed || !InterfaceSlot().InForce())
-        QLocale::setDefault(InterfaceLocale(installed ? language : EnglishLanguage));
+    language = ValidLanguageIndex(language);
+    std::unique_ptr<QTranslator> translator = LoadTranslator(InterfaceTranslationPath(language));
+    const bool installed = translator != nullptr;
+    if (installed) {
+        // Qt's texts first, so that ours are looked up before them.
+        InstallQtTranslation(language);
+        InterfaceSlot().Install(std::move(translator), language);
+    }
+    QLocale::setDefault(InterfaceLocale(InterfaceLanguageInForce()));
     return installed;
+}
+
+int InterfaceLanguageInForce()
+{
+    return InterfaceSlot().Language();
 }
 
 QLocale InterfaceLocale(int language)
 {
-    return ValidLanguageIndex(language) == ChineseLanguage ? QLocale(QLocale::Chinese, QLocale::China) : QLocale::c();
+    return ValidLanguageIndex(language) == ChineseLanguage ? QLocale(QLocale::Chinese, QLocale::China)
+                                                           : QLocale::system();
 }
 
 QString ShownDateTimeFormat(const QString& separator)
@@ -85,6 +155,8 @@ QString ShownDateTime(const QDateTime& time)
 
 QString ShownTestTime(const QString& testTime)
 {
+    if (InterfaceLanguageInForce() != ChineseLanguage)
+        return testTime;
     const QDateTime time = QDateTime::fromString(testTime, Qt::ISODate);
     return time.isValid() ? ShownDateTime(time) : testTime;
 }

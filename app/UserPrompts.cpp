@@ -54,7 +54,9 @@ QString RunFileDialog(const Prompt& prompt, QWidget* parent)
     case Prompt::Kind::OpenFile:
         return QFileDialog::getOpenFileName(parent, prompt.text, prompt.directory, prompt.filter);
     case Prompt::Kind::SaveFile:
-        return QFileDialog::getSaveFileName(parent, prompt.text, prompt.directory, prompt.filter);
+        return QFileDialog::getSaveFileName(parent, prompt.text, prompt.directory, prompt.filter, nullptr,
+                                            prompt.confirmOverwrite ? QFileDialog::Options()
+                                                                    : QFileDialog::DontConfirmOverwrite);
     default:
         return QFileDialog::getExistingDirectory(parent, prompt.text, prompt.directory);
     }
@@ -103,6 +105,13 @@ QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& 
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
 {
     return RunFileDialog(MakeFilePrompt(Prompt::Kind::SaveFile, caption, directory, filter), parent);
+}
+
+QString AskAppendFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+{
+    Prompt prompt = MakeFilePrompt(Prompt::Kind::SaveFile, caption, directory, filter);
+    prompt.confirmOverwrite = false;
+    return RunFileDialog(prompt, parent);
 }
 
 QString AskExistingFolder(QWidget* parent, const QString& caption, const QString& directory)

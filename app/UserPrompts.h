@@ -21,6 +21,7 @@ struct Prompt {
     QString text;       // message text, or the dialog's caption
     QString directory;  // file dialogs: the starting folder or file
     QString filter;     // file dialogs: e.g. "PDF (*.pdf)"
+    bool confirmOverwrite = true;  // save dialogs: ask before a chosen file is replaced
 };
 
 struct PromptAnswer {
@@ -37,7 +38,10 @@ bool AskConfirmation(const QString& text, PromptIcon icon = PromptIcon::None, QW
 
 // Empty text when cancelled.
 QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+// Asks before a file that exists is chosen, as it will be replaced.
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+// For a file written at its end: a file that exists is chosen without asking.
+QString AskAppendFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
 QString AskExistingFolder(QWidget* parent, const QString& caption, const QString& directory);
 
 // Test hook: while a responder is installed it answers every prompt instead of

@@ -414,11 +414,23 @@ void DrawWidget::paintEvent(QPaintEvent*)
         QFont italic = font();
         italic.setItalic(true);
         italic.setPointSize(13);
+        PlaceLabel(QFontMetrics(italic));
         painter.setFont(italic);
         painter.setPen(thickLineColor);
-        painter.drawText(plotInfo.plotRect, Qt::AlignLeft | Qt::AlignTop, curveLabel);
+        painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, curveLabel);
         painter.setPen(Qt::black);
+    } else {
+        labelRect = QRect();
     }
+}
+
+void DrawWidget::PlaceLabel(const QFontMetrics& metrics)
+{
+    // At the plot's top left; below the link where the two would meet.
+    const QRectF plot = plotInfo.plotRect;
+    labelRect = QRect(int(plot.x()), int(plot.y()), metrics.horizontalAdvance(curveLabel), metrics.height());
+    if (labelRect.intersects(moreRect))
+        labelRect.moveTop(moreRect.bottom() + 1);
 }
 
 void DrawWidget::PaintLink(QPainter& painter)

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+class QFontMetrics;
 class QMenu;
 
 // The label of one test's curve from its result file: "  hh:mm:ss" and, when
@@ -87,6 +88,8 @@ public:
     QPoint BlowStart() const { return blowStart; }
     QPointF PenPos() const { return penPos; }
     QRect MoreRect() const { return moreRect; }
+    // Where the curve label was last painted; null when the type shows none.
+    QRect LabelRect() const { return labelRect; }
     QColor ThickColor() const { return thickLineColor; }
     bool MenusEnabled() const { return menusEnabled; }
 
@@ -134,6 +137,8 @@ private:
     void SaveRanking();
     void ShowCount(int count);
     void PaintLink(QPainter& painter);
+    // Places the curve label for its font, clear of the link.
+    void PlaceLabel(const QFontMetrics& metrics);
 
     Draw* draw;
     QPointF penPos;
@@ -152,6 +157,7 @@ private:
     QList<DATAORDERINFO> fileInfos;
     QList<LINE_INFO> linesInfo;
     QRect moreRect;
+    QRect labelRect;
     int detailMode = 0;
     QString curveLabel;
     QColor thickLineColor;

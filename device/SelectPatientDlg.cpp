@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/PatientFolderCheck.h"
@@ -16,7 +17,9 @@ SelectPatientDlg::SelectPatientDlg(QList<QString> recordNumbers, QWidget* parent
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("%1").arg(tr("Diruvidari")));
-    setFixedSize(400, 500);
+    // At least 400 x 500, wider when the patients' rows need it.
+    setMinimumSize(400, 500);
+    resize(minimumSize());
 
     auto* list = new ManageWidget(false, nullptr);
     auto* ok = new QPushButton(tr("OK"));
@@ -25,7 +28,17 @@ SelectPatientDlg::SelectPatientDlg(QList<QString> recordNumbers, QWidget* parent
     layout->addWidget(ok, 1, Qt::AlignRight);
 
     connect(list, &ManageWidget::SendSelectCase, this, &SelectPatientDlg::GetSelectCase);
+    connect(list, &ManageWidget::ListLoaded, this, [this, list] { ShowWholeRows(*list); });
     connect(ok, &QPushButton::clicked, this, &SelectPatientDlg::SaveSelectCase);
+}
+
+void SelectPatientDlg::ShowWholeRows(const ManageWidget& list)
+{
+    int wanted = width() - list.width() + list.WholeRowsWidth();
+    if (const QScreen* shown = screen())
+        wanted = qMin(wanted, shown->availableGeometry().width() - (frameGeometry().width() - width()));
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 void SelectPatientDlg::GetSelectCase(PATIENT_INFO chosen)

@@ -28,6 +28,8 @@ public slots:
     void SaveSelectCase();
 
 private:
+    // Widens the dialog, within its screen, until the list's rows show whole.
+    void ShowWholeRows(const ManageWidget& list);
     // Moves every test of the record and shows each path that failed, or
     // names the record when it had no test to move; true when all moved.
     bool MoveDeviceFiles(const QString& recordNumber);

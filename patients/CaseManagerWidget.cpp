@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -145,7 +146,14 @@ void CaseManagerWidget::FillDates(bool refresh)
 {
     const QSignalBlocker blocker(visitCombo);
     FillTestDateCombo(AllTestDates, refresh, PatientFolderPath(baseId), visitCombo);
-    visitCombo->view()->setMinimumWidth(visitCombo->view()->sizeHintForColumn(0));
+    // The list shows each visit's kinds whole beside its frame and scroll bar.
+    QAbstractItemView* list = visitCombo->view();
+    int widest = list->sizeHintForColumn(0);
+    const int textMargins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int item = 0; item < visitCombo->count(); ++item)
+        widest = qMax(widest, list->fontMetrics().horizontalAdvance(visitCombo->itemText(item)) + textMargins);
+    list->setMinimumWidth(widest + 2 * list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, list)
+                          + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
 }
 
 void CaseManagerWidget::RefreshVisitResults(bool savePrint)

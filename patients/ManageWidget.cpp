@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -122,11 +124,79 @@ void ManageWidget::InitPatientTable()
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(20);
     // The nations shown fit their column, and the names take the room the
-    // other columns leave.
+    // other columns leave, never less than the names in view need.
     QHeaderView* header = table->horizontalHeader();
-    header->setSectionResizeMode(PatientListModel::ColumnName, QHeaderView::Stretch);
     header->setSectionResizeMode(PatientListModel::ColumnNation, QHeaderView::ResizeToContents);
     SetColumnWidths();
+    table->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != PatientListModel::ColumnName)
+            FitNameColumn();
+    });
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, &ManageWidget::FitNameColumn);
+    connect(model, &QAbstractItemModel::modelReset, this, &ManageWidget::FitNameColumn);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ManageWidget::FitNameColumn);
+    connect(model, &QAbstractItemModel::dataChanged, this, &ManageWidget::FitNameColumn);
+}
+
+int ManageWidget::NameWidth() const
+{
+    const QFontMetrics metrics(table->font());
+    const QString header = model->headerData(PatientListModel::ColumnName, Qt::Horizontal).toString();
+    int width = qMax(ColumnWidths[PatientListModel::ColumnName], metrics.horizontalAdvance(header) + CellPadding);
+    const int first = table->rowAt(0);
+    if (first < 0)
+        return width;
+    int last = table->rowAt(table->viewport()->height() - 1);
+    if (last < 0)
+        last = model->rowCount() - 1;
+    for (int row = first; row <= last; ++row) {
+        const QString name = model->index(row, PatientListModel::ColumnName).data().toString();
+        width = qMax(width, metrics.horizontalAdvance(name) + CellPadding);
+    }
+    return width;
+}
+
+void ManageWidget::FitNameColumn()
+{
+    const QHeaderView* header = table->horizontalHeader();
+    const int needed = NameWidth();
+    int others = 0;
+    for (int column = 0; column < PatientListModel::ColumnCount; ++column) {
+        if (column != PatientListModel::ColumnName)
+            others += header->sectionSize(column);
+    }
+    table->setColumnWidth(PatientListModel::ColumnName, qMax(needed, table->viewport()->width() - others));
+    // The list keeps room for the ids and whole names; the columns after them scroll.
+    table->setMinimumWidth(TableEdges() + header->sectionSize(PatientListModel::ColumnId) + needed);
+}
+
+int ManageWidget::TableEdges() const
+{
+    return 2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+}
+
+int ManageWidget::WholeRowsWidth() const
+{
+    const QHeaderView* header = table->horizontalHeader();
+    const QAbstractItemView* view = table;
+    int columns = 0;
+    for (int column = 0; column < PatientListModel::ColumnCount; ++column) {
+        if (column == PatientListModel::ColumnName)
+            columns += NameWidth();
+        else if (header->sectionResizeMode(column) == QHeaderView::ResizeToContents)
+            columns += qMax(header->sectionSizeHint(column), view->sizeHintForColumn(column));
+        else
+            columns += header->sectionSize(column);
+    }
+    return width() - table->width() + TableEdges() + columns;
+}
+
+bool ManageWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == table->viewport() && event->type() == QEvent::Resize)
+        FitNameColumn();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ManageWidget::SetColumnWidths()
@@ -147,6 +217,7 @@ void ManageWidget::SetColumnWidths()
             width = qMax(width, metrics.horizontalAdvance(text) + CellPadding);
         table->setColumnWidth(column, width);
     }
+    FitNameColumn();
 }
 
 void ManageWidget::SetPeriodTexts()

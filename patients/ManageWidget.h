@@ -32,6 +32,9 @@ public:
     ManageWidget(bool full, QWidget* parent);
     ~ManageWidget() override;
 
+    // The width at which every column of the rows in view shows whole.
+    int WholeRowsWidth() const;
+
 signals:
     // The chosen patient, the whole record; an empty record when none is chosen.
     void SendSelectCase(PATIENT_INFO patient);
@@ -53,6 +56,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The row a load chooses: the current one (clamped) or the last.
@@ -61,6 +65,13 @@ private:
     void InitPatientTable();
     // At least the drawn widths, wide enough for an id, an age and the sexes.
     void SetColumnWidths();
+    // The name column's least width: the drawn width, its header and the names in view.
+    int NameWidth() const;
+    // Gives the names the room the other columns leave, at least NameWidth(),
+    // and keeps the list wide enough for the ids and the names.
+    void FitNameColumn();
+    // The table's frame and a vertical scroll bar.
+    int TableEdges() const;
     // Asks for the rows of the query; once they are read ShowPatients shows
     // them, chooses the row and then selects rowToSelect (when not -1).
     void LoadPatients(const PatientQuery& query, RowChoice choice, int rowToSelect = -1);

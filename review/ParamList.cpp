@@ -293,8 +293,9 @@ void ParamList::ExportCsv(TableKind kind)
     const TrialList* trials = MedicationTrials();
     if (!trials || !HasCsvExport(kind, tableInfo.medication))
         return;
-    const QString path = AskSaveFileName(this, tr("Save"), QStringLiteral("diruvidari_table.csv"),
-                                         QStringLiteral("*.csv"));
+    // The table is added at the end of a file that exists.
+    const QString path = AskAppendFileName(this, tr("Save"), QStringLiteral("diruvidari_table.csv"),
+                                           QStringLiteral("*.csv"));
     if (path.isEmpty())
         return;
     CsvTable table;

@@ -3,12 +3,17 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -540,8 +545,9 @@ TEST_F(SystemSettingDlgTest, ALanguageWithoutAReadableFileKeepsTheOneInForce)
 }
 
 // The dates a user reads follow the language chosen: a date field and the
-// trend charts' times in Chinese once Chinese is chosen, in English again
-// once English is.
+// trend charts' times in Chinese once Chinese is chosen; once English is, the
+// field in the system's locale (German here, see main) and the times as the
+// tests store them.
 TEST_F(SystemSettingDlgTest, DatesOnScreenFollowTheInterfaceLanguage)
 {
     ASSERT_TRUE(InstallShippedFile("Chinese.qm"));
@@ -557,17 +563,56 @@ TEST_F(SystemSettingDlgTest, DatesOnScreenFollowTheInterfaceLanguage)
     EXPECT_EQ(QLocale(), QLocale(QLocale::Chinese, QLocale::China));
     EXPECT_EQ(shown(), QStringList({"2023/12/15", "2023/12/15 10:15:02"}));
     ChooseLanguage(0);
-    EXPECT_EQ(shown(), QStringList({"15 Dec 2023", "15 Dec 2023 10:15:02"}));
+    EXPECT_EQ(shown(), QStringList({"15.12.23", "2023-12-15 10:15:02"}));
 }
 
-// On a Chinese system without the translation files the texts stay English,
-// and so do the dates.
-TEST_F(SystemSettingDlgTest, WithoutAnyTranslationDatesAreEnglish)
+// On a system without the translation files the texts stay English, and the
+// dates are the system's.
+TEST_F(SystemSettingDlgTest, WithoutAnyTranslationDatesAreTheSystems)
 {
-    ScopedDefaultLocale system(QLocale(QLocale::Chinese, QLocale::China));
     ChooseLanguage(1);  // no Chinese.qm
     EXPECT_EQ(QCoreApplication::translate("SystemSettingDlg", "Setting"), "Setting");
-    EXPECT_EQ(QLocale(), QLocale::c());
+    EXPECT_EQ(QLocale(), QLocale::system());
+    EXPECT_EQ(QLocale().toString(QDate(2024, 12, 15), QLocale::ShortFormat), "15.12.24");
+}
+
+// Qt's own dialogs speak the interface's language: the save dialog, and the
+// question it asks before replacing a file, in Chinese once Chinese is
+// chosen, in English again once English is.
+TEST_F(SystemSettingDlgTest, QtsOwnDialogsSpeakTheInterfaceLanguage)
+{
+    ASSERT_TRUE(InstallShippedFile("Chinese.qm"));
+    ASSERT_TRUE(InstallShippedFile("English.qm"));
+    QTemporaryDir folder;
+    const QString existing = folder.filePath("report.pdf");
+    ASSERT_TRUE(QFile(existing).open(QIODevice::WriteOnly));
+    ChooseLanguage(1);
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->resize(700, 450);
+        EXPECT_FALSE(SaveScreen(dialog, "file-dialog-Chinese").isEmpty());
+        for (const char* name : {"lookInLabel", "fileNameLabel"})
+            texts << Child<QLabel>(*dialog, name)->text();
+        dialog->selectFile(existing);
+        QTimer::singleShot(0, [&] {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(question, nullptr);
+            EXPECT_FALSE(SaveScreen(question, "file-dialog-replace-Chinese").isEmpty());
+            texts << question->button(QMessageBox::Yes)->text() << question->button(QMessageBox::No)->text();
+            question->button(QMessageBox::No)->click();
+        });
+        static_cast<QDialog*>(dialog)->accept();
+        dialog->reject();
+    });
+    EXPECT_TRUE(AskSaveFileName(nullptr, "Save", folder.path(), "PDF (*.pdf)").isEmpty());
+    EXPECT_EQ(texts, QStringList({QString::fromUtf8("查找范围："), QString::fromUtf8("文件名称(&N)："),
+                                  QString::fromUtf8("是(&Y)"), QString::fromUtf8("否(&N)")}));
+
+    ChooseLanguage(0);
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
 }
 
 // What the program stores is the same in either language's locale: numbers

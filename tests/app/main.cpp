@@ -13,6 +13,10 @@
 // files and the platform settings store in a temporary folder.
 int main(int argc, char** argv)
 {
+    // A German system, before anything reads its locale: English date fields show its dates.
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_TIME");
+    qputenv("LANG", "de_DE.UTF-8");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir root;
     const QString appDir = root.filePath("app");

@@ -3,12 +3,17 @@
 // as a laptop's 1366 x 768 screen shows them.
 #include "CaseFixture.h"
 
+#include "app/AppPaths.h"
+#include "app/AppSettings.h"
 #include "app/CaseInfo.h"
+#include "app/IniFile.h"
+#include "app/InterfaceLanguage.h"
 #include "app/MainWindow.h"
 #include "curves/ColorWidget.h"
 #include "curves/DrawWidget.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
+#include "patients/PatientListModel.h"
 #include "reports/MainReportConclusionDlg.h"
 #include "review/ManageFVC.h"
 #include "review/ParamList.h"
@@ -19,9 +24,12 @@
 #include "tests/support/Screens.h"
 #include "tests/support/SyntheticCurves.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTableView>
 #include <QTextEdit>
 #include <QtTest/QTest>
@@ -130,6 +138,93 @@ TEST_F(CaseViewsPictureTest, MainWindowOnALaptopScreen)
             const double linkStart = view->MoreRect().center().x() - linkFont.horizontalAdvance(link) / 2
                                      + linkFont.horizontalAdvance(' ');
             EXPECT_LE(timeEnd, linkStart) << name;
+        }
+    }
+}
+
+// The program started in a language from its settings, as a user starts it;
+// English again afterwards.
+class ProgramLanguage {
+public:
+    explicit ProgramLanguage(int language) { IniFile(SettingsFilePath()).setValue("interface/language", language); }
+    ~ProgramLanguage()
+    {
+        IniFile(SettingsFilePath()).setValue("interface/language", 0);
+        InstallInterfaceTranslation(0);
+        InstallContextMenuTranslation("English");
+    }
+    ProgramLanguage(const ProgramLanguage&) = delete;
+    ProgramLanguage& operator=(const ProgramLanguage&) = delete;
+};
+
+// The main window maximised on a laptop and restored at 900 x 600, in both
+// languages, on a visit of every kind whose curves carry their temperature:
+// nothing is cut; the patient list keeps each id and whole name in view (the
+// parameter table scrolls instead); the visit's kinds read whole in the combo
+// or in its list; each curve's time and temperature stay clear of the "More"
+// link.
+TEST_F(CaseViewsPictureTest, MainWindowAtEachSizeInBothLanguages)
+{
+    AddPatient("000000002", "Holdout Normal", "1990-03-04", 1, 8);
+    AddPatient("000000003", "Margaret Thompson", "1975-11-23", 1, 0);
+    AddPatient("000000004", QString::fromUtf8("欧阳娜娜"), "1988-07-01", 1, 2);
+    full->setTemperature(22);
+    AddFullVisit(*full);
+    UseRecordedCurves();
+    // More dates than the visit list shows at once: it scrolls.
+    for (int month = 1; month <= 10; ++month) {
+        const QString date = QDate(2022, month, 3).toString("yyyy-MM-dd");
+        VisitFixture(VisitFolderPath(Fixture::Id, date)).addFvc("fvc/pre", "e1", date + " 09:00:00", "3.50", "2.80");
+    }
+    const QSize sizes[] = {laptop::MaximisedInside(), QSize(900, 600)};
+    for (const QString& language : laptop::Languages()) {
+        const ProgramLanguage started(language == "English" ? 0 : 1);
+        for (const QSize& size : sizes) {
+            const QString name = QStringLiteral("main-window-%1-%2x%3").arg(language).arg(size.width()).arg(size.height());
+            SCOPED_TRACE(name.toStdString());
+            MainWindow window;
+            auto* page = qobject_cast<CaseManagerWidget*>(window.centralWidget());
+            ASSERT_NE(page, nullptr);
+            QSignalSpy chosen(page, &CaseManagerWidget::SendSelectCase);
+            window.setWindowState(Qt::WindowNoState);
+            window.resize(size);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitFor([&chosen] { return !chosen.isEmpty(); }, 5000));
+            auto* patients = page->PatientList()->findChild<QTableView*>("patients");
+            page->PatientList()->RowClicked(patients->model()->index(0, 0));
+            patients->selectRow(0);
+            page->MedicationCombo()->setCurrentIndex(ShowBoth);
+            laptop::Settle();
+            ASSERT_EQ(page->VisitCombo()->currentText().left(10), Fixture::FullVisit);
+            EXPECT_FALSE(SaveScreen(&window, name).isEmpty());
+            EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"),
+                      language == "English" ? QString("Look in:") : QString::fromUtf8("查找范围："))
+                << "Qt's own texts in the language";
+            EXPECT_EQ(window.size(), size);
+            EXPECT_EQ(laptop::CutItems(window), QStringList());
+            EXPECT_TRUE(laptop::ColumnsWhole(*patients, {PatientListModel::ColumnId, PatientListModel::ColumnName}));
+            // The visits' list in this platform's style and in one whose list
+            // scrolls past ten items, as on Windows.
+            QComboBox* visits = page->VisitCombo();
+            std::unique_ptr<QStyle> windowsStyle(QStyleFactory::create("Windows"));
+            for (QStyle* style : {visits->style(), windowsStyle.get()}) {
+                visits->setStyle(style);
+                visits->showPopup();
+                laptop::Settle();
+                EXPECT_GE(visits->view()->viewport()->width(), visits->view()->sizeHintForColumn(0))
+                    << visits->currentText().toStdString() << " " << style->objectName().toStdString();
+                EXPECT_FALSE(SaveScreen(visits->view()->window(), name + "-visits-" + style->objectName()).isEmpty());
+                visits->hidePopup();
+            }
+            visits->setStyle(nullptr);
+            for (DrawWidget* view : {page->FvcPane()->BeforeView(), page->FvcPane()->AfterView()}) {
+                ASSERT_TRUE(view->isVisible());
+                ASSERT_TRUE(view->CurveLabel().contains(QString::fromUtf8("22\u00baC")));
+                view->grab();
+                EXPECT_FALSE(view->LabelRect().intersects(view->MoreRect()));
+                EXPECT_TRUE(view->rect().contains(view->LabelRect()));
+                EXPECT_TRUE(view->rect().contains(view->MoreRect()));
+            }
         }
     }
 }

@@ -1,6 +1,14 @@
 #include "app/UserPrompts.h"
 #include "tests/core/TestSupport.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +31,47 @@ TEST(UserPrompts, ResponderAnswersAndRecords)
     EXPECT_EQ(prompts.asked().at(1).kind, Prompt::Kind::Confirmation);
     EXPECT_EQ(prompts.asked().at(2).filter, QStringLiteral("PDF (*.pdf)"));
     EXPECT_TRUE(prompts.asked().at(4).title.isEmpty());
+}
+
+// The save dialog itself, a file that exists chosen in it: a dialog for a
+// file written at its end takes it without a question; one for a file that
+// will be replaced asks first, and "No" keeps the dialog open.
+TEST(UserPrompts, OnlyAFileToBeReplacedIsAskedAbout)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("table.csv"));
+    QFile existing(path);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QStringList questions;
+    // Chooses the file; the first question is answered "No", a second "Yes".
+    const auto choose = [&](const auto& ask) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr) << "a save dialog of Qt's own";
+            dialog->selectFile(path);
+            for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+                QTimer::singleShot(0, [&questions, answer] {
+                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                        questions << box->text();
+                        box->button(answer)->click();
+                    }
+                });
+                static_cast<QDialog*>(dialog)->accept();
+                if (!dialog->isVisible())
+                    break;
+            }
+        });
+        const QString chosen = ask(nullptr, QStringLiteral("Save"), folder.path(), QStringLiteral("*.csv"));
+        QCoreApplication::processEvents();
+        return chosen;
+    };
+    EXPECT_EQ(choose(AskAppendFileName), path);
+    EXPECT_EQ(questions, QStringList());
+    EXPECT_EQ(choose(AskSaveFileName), path);
+    EXPECT_EQ(questions.size(), 2) << "asked again after No";
+    EXPECT_TRUE(questions.value(0).startsWith(QStringLiteral("table.csv already exists.")))
+        << questions.value(0).toStdString();
 }
 
 }  // namespace

@@ -818,6 +818,14 @@ TEST_F(DownloadDialogTest, ARecordWhoseSlowTestCannotMoveKeepsItsRows)
 
 TEST_F(DownloadDialogTest, OnALaptopScreenEveryWindowOfTheDownloadShowsWhole)
 {
+    {
+        PatientDbConnection connection;
+        QSqlQuery query(connection.database());
+        ExecStatement(query, "INSERT INTO BASE_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                      {"000000032", "Holdout Normal", "1980-01-01", 0, 8, 1, QString(), QString()});
+        ExecStatement(query, "INSERT INTO BASE_PATIENT_INFO VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                      {"000000033", QString::fromUtf8("欧阳娜娜"), "1990-01-01", 1, 2, 1, QString(), QString()});
+    }
     for (const QString& language : laptop::Languages()) {
         const laptop::ScopedLanguage scoped(language);
         SCOPED_TRACE(language.toStdString());
@@ -833,11 +841,14 @@ TEST_F(DownloadDialogTest, OnALaptopScreenEveryWindowOfTheDownloadShowsWhole)
             EXPECT_TRUE(laptop::ColumnsWhole(*table)) << table->objectName().toStdString();
         EXPECT_TRUE(SavePicture(dialog.get(), "laptop-download-dialog-" + language));
 
+        // Every name whole, in a chooser of at least its 400 x 500.
         SelectPatientDlg assign(QList<QString>({"4"}), nullptr);
         laptop::ShowAtOwnSize(assign);
         auto* patients = Child<QTableView>(assign, "patients");
-        ASSERT_TRUE(WaitUntil([&] { return patients->model() && patients->model()->rowCount() == 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return patients->model() && patients->model()->rowCount() == 3; }));
         laptop::Settle();
+        EXPECT_GE(assign.width(), 400);
+        EXPECT_GE(assign.height(), 500);
         EXPECT_TRUE(laptop::FitsWorkArea(assign));
         EXPECT_TRUE(laptop::ShowsWhole(assign));
         EXPECT_TRUE(laptop::ColumnsWhole(*patients));

@@ -101,7 +101,7 @@ protected:
     QCheckBox* box(int index) const { return qobject_cast<QCheckBox*>(chart.Parameters()->button(index)); }
     void click(int index, int point) { chart.ClickLine(graph(index), point, nullptr); }
 
-    ScopedDefaultLocale english{InterfaceLocale(0)};  // before the chart takes it
+    ScopedDefaultLocale english{QLocale::c()};  // an English system's, before the chart takes it
     PATIENT_INFO patient;
     QVector<XML_INFO> tests;
     DrawTendencyChartWidget chart;

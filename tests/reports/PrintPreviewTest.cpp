@@ -80,6 +80,7 @@ TEST_F(PrintPreviewTest, EachEReportPressExportsOnce)
         ButtonWithText(preview, "e-Report")->click();
         EXPECT_EQ(prompts.asked().size(), 1) << int(kind);
         EXPECT_EQ(prompts.asked().value(0).kind, Prompt::Kind::SaveFile);
+        EXPECT_TRUE(prompts.asked().value(0).confirmOverwrite) << "the PDF replaces a file chosen";
     }
 }
 

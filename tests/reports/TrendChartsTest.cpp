@@ -192,7 +192,7 @@ TEST_F(TrendDrawTest, PointsJoinedInTestOrderWithTheSelectedTestMarked)
     const QList<PaintOp> red = recorder.withPenColor(Qt::red);
     ASSERT_FALSE(red.isEmpty());
     EXPECT_EQ(red[0].pen.width(), 3);
-    EXPECT_TRUE(recorder.textStrings().contains("6 May 2024 08:01:00")) << "the English interface's date";
+    EXPECT_TRUE(recorder.textStrings().contains("2024-05-06 08:01:00")) << "in English the test's own time";
     // The marker through the selected point, one text unit up and down.
     bool marker = false;
     for (const PaintOp& op : red) {
@@ -278,10 +278,14 @@ TEST(TrendGeometryTest, MarksOfPointsBeyondTheTopOrBottomStandOnThatEdge)
     EXPECT_EQ(down.boundingRect(), QRectF(47, 155, 6, 6));
 }
 
-// The hovered test's time is a date the user reads: in the interface's locale.
-TEST_F(TrendDrawTest, TheSelectedTestsTimeIsShownInTheInterfacesLocale)
+// The hovered test's time in the Chinese interface: in its locale.
+TEST_F(TrendDrawTest, TheSelectedTestsTimeIsShownInTheChineseInterfacesLocale)
 {
-    ScopedDefaultLocale chinese(InterfaceLocale(1));
+    // Chinese as choosing it installs it, English again afterwards.
+    struct ChineseInterface {
+        ChineseInterface() { EXPECT_TRUE(InstallInterfaceTranslation(1)); }
+        ~ChineseInterface() { InstallInterfaceTranslation(0); }
+    } chinese;
     QVector<XML_INFO> tests = Tests({"3", "4"});
     tests[1].testTime = "not a time";
     draw(1, tests, 0);

@@ -82,6 +82,7 @@ TEST_F(CsvExportTest, FvcBeforeMedicationAppendedTwice)
     EXPECT_EQ(prompt.text, "Save");
     EXPECT_EQ(prompt.directory, "diruvidari_table.csv");
     EXPECT_EQ(prompt.filter, "*.csv");
+    EXPECT_FALSE(prompt.confirmOverwrite) << "the table is appended, not replacing the file";
 }
 
 TEST_F(CsvExportTest, ExistingContentIsKeptWithoutASecondMark)

@@ -65,6 +65,7 @@ void VisitFixture::addTest(const QString& sub, int kind, const QString& name, co
     test.patient.testTime = time;
     test.patient.height = height;
     test.patient.weight = weight;
+    test.temperature = temperature;
     for (auto it = texts.begin(); it != texts.end(); ++it)
         test.params[it.key()] = it.value();
     WriteFile(folder + '/' + name + ".xml",

@@ -48,6 +48,8 @@ public:
     void removeCurve(const QString& sub, const QString& name);
     // Height and weight of the tests added from now on (160 cm and 60 kg before).
     void setMeasures(int height, int weight);
+    // The temperature of the tests added from now on (0 before: none shown).
+    void setTemperature(float degrees) { temperature = degrees; }
     void removeResult(const QString& sub, const QString& name);
     // Replaces a file of sub, e.g. "t1.xml", with the bytes (empty, cut or random).
     void writeFile(const QString& sub, const QString& fileName, const QByteArray& bytes);
@@ -61,6 +63,7 @@ private:
     QString visitFolder;
     int height = 160;
     int weight = 60;
+    float temperature = 0;
 };
 
 // A table of a visit.

@@ -292,9 +292,10 @@ inline bool IsColourBar(const QString& title)
     return !title.isEmpty() && title.count(QLatin1Char('|')) == title.size();
 }
 
-// The columns of the table that do not show whole without scrolling
-// sideways, and headers and cells of the rows in view whose text is cut.
-inline QStringList CutColumns(const QTableView& table)
+// The columns of the table (those listed, or all) that do not show whole
+// without scrolling sideways, and headers and cells of the rows in view whose
+// text is cut.
+inline QStringList CutColumns(const QTableView& table, const QList<int>& only = {})
 {
     QStringList cut;
     const QHeaderView* header = table.horizontalHeader();
@@ -303,7 +304,7 @@ inline QStringList CutColumns(const QTableView& table)
     const int headerMargins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     const int cellMargins = 2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1);
     for (int column = 0; column < header->count(); ++column) {
-        if (header->isSectionHidden(column))
+        if (header->isSectionHidden(column) || (!only.isEmpty() && !only.contains(column)))
             continue;
         const int width = header->sectionSize(column);
         const int end = header->sectionPosition(column) + width;
@@ -332,9 +333,9 @@ inline QStringList CutColumns(const QTableView& table)
     return cut;
 }
 
-inline ::testing::AssertionResult ColumnsWhole(const QTableView& table)
+inline ::testing::AssertionResult ColumnsWhole(const QTableView& table, const QList<int>& only = {})
 {
-    return NoneOf(CutColumns(table));
+    return NoneOf(CutColumns(table, only));
 }
 
 // The cells of a list or other view that it does not show whole: beyond its
