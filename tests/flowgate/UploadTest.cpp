@@ -152,17 +152,16 @@ TEST_F(Upload, NoStoredRecordsLeavesTheDeviceOpen)
     EXPECT_EQ(GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 1);
 }
 
-// Each model's device, with a failed first record or count scripted.
+// The upload from the simulated device of each model that stores its tests.
 class UploadOnModels : public Upload {
 protected:
     // Three forced tests with the model's values and a short curve.
     spirosim::SimOnDeviceSpirometer& PlugModel(const spirosim::SimOnDeviceModel& model)
     {
         device = std::make_unique<spirosim::SimOnDeviceSpirometer>(bus, model);
-        const int values = &model == &spirosim::kSimOnDeviceMx35t ? 4 : &model == &spirosim::kSimOnDeviceMx35r ? 28 : 13;
         std::vector<spirosim::SimRecord> records(3);
         for (spirosim::SimRecord& record : records) {
-            record.values.assign(values, 310);
+            record.values.assign(std::size_t(model.valueCount[record.kind]), 310);
             record.curve = {spirosim::SimSample{20, 1000, 2}, spirosim::SimSample{40, 1500, 5}};
         }
         device->store(records);
@@ -187,9 +186,6 @@ protected:
     std::unique_ptr<spirosim::SimOnDeviceSpirometer> device;
 };
 
-const spirosim::SimOnDeviceModel* const kOnDeviceModels[] = {
-    &spirosim::kSimOnDeviceMx35t, &spirosim::kSimOnDeviceMx35r, &spirosim::kSimOnDeviceMx35rpls};
-
 // A first record that fails still ends the upload on the device: it hears the
 // end, and an endless answer is drained within the stop's bound; the link closes.
 TEST_F(UploadOnModels, AFailedFirstRecordEndsTheUploadOnTheDevice)
@@ -208,11 +204,12 @@ TEST_F(UploadOnModels, AFailedFirstRecordEndsTheUploadOnTheDevice)
         {"unanswered", [](SimSpirometer&) {}, nullptr},
         {"endless",
          [](SimSpirometer& d) {
-             d.beginRun([](const Bytes&) { return true; }, [](int n) { return MakePacket(0xD1, {Bytes::value_type(n & 0x7F)}); });
+             d.beginRun([](const Bytes&) { return true; },
+                        [](int n) { return MakePacket(0xD1, {Bytes::value_type(n & 0x7F)}); });
          },
          nullptr},
     };
-    for (const SimOnDeviceModel* model : kOnDeviceModels) {
+    for (const SimOnDeviceModel* model : kSimOnDeviceModels) {
         for (const auto& failure : failures) {
             if (failure.notFailing == model)
                 continue;
@@ -248,7 +245,7 @@ TEST_F(UploadOnModels, EveryModelHearsTheEndAndTheAbortOfAStoppedUpload)
         {"RequestStopUpLoadData", RequestStopUpLoadData, UPLOAD_STOPPED},
         {"CloseDevice", CloseDevice, UPLOAD_ENDED},
     };
-    for (const SimOnDeviceModel* model : kOnDeviceModels) {
+    for (const SimOnDeviceModel* model : kSimOnDeviceModels) {
         for (const auto& stop : stops) {
             SCOPED_TRACE(std::string(model->ids.name) + ", " + stop.name);
             Recorder::Instance().Reset();
@@ -273,18 +270,11 @@ TEST_F(UploadOnModels, EveryModelHearsTheEndAndTheAbortOfAStoppedUpload)
 TEST_F(UploadOnModels, ACountThatCannotBeReadFailsTheUpload)
 {
     using namespace spirosim;
-    const struct {
-        const char* name;
-        std::function<void(SimSpirometer&)> script;
-    } counts[] = {
-        {"unanswered", [](SimSpirometer& d) { d.setHandler(0x90, [](SimSpirometer&, const Bytes&) {}); }},
-        {"garbled", [](SimSpirometer& d) { d.answerRequestWith(0x90, 1, MakePacket(0xEE, {3, 0, 0, 0, 0, 0, 0, 0})); }},
-    };
-    for (const auto& count : counts) {
+    for (const SimCountFault& count : UnreadableCounts()) {
         SCOPED_TRACE(count.name);
         Recorder::Instance().Reset();
         SimSpirometer& sim = PlugModel(kSimOnDeviceMx35r).device();
-        count.script(sim);
+        count.apply(sim);
         ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
         ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_ENDED, 1, 10000));
         EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({FLOWGATE_STARTED, UPLOAD_FAILED, UPLOAD_ENDED}));
