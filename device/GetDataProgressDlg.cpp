@@ -15,7 +15,6 @@
 #include "app/AppPaths.h"
 #include "app/Clock.h"
 #include "app/FlowgateLoader.h"
-#include "app/TestFilePair.h"
 #include "device/DeviceLinkCalls.h"
 #include "device/DeviceStatus.h"
 #include "device/HidDeviceMonitor.h"
@@ -86,6 +85,7 @@ GetDataProgressDlg::GetDataProgressDlg(QWidget* parent) : QDialog(parent)
     connect(stopButton, &QPushButton::clicked, this, &GetDataProgressDlg::OnBtnStop);
     connect(this, &GetDataProgressDlg::SendDeviceChange, this, &GetDataProgressDlg::StartGetData);
     connect(deviceMonitor, &HidDeviceMonitor::SendDeviceChange, this, &GetDataProgressDlg::SendDeviceChange);
+    connect(&writer, &StagedTestWriter::Written, this, &GetDataProgressDlg::TakeWritten);
 
     timerId = startTimer(1000);
 }
@@ -136,18 +136,13 @@ bool GetDataProgressDlg::StartGetData()
     const bool connected = CallBound(UploadExports.CheckConnect) != 0;
     if (!connected) {
         qDebug() << "________打开设备ERROR!";
-        // What the ended download left queued is handled: its saved tests reach the list.
-        QCoreApplication::sendPostedEvents(this, RecordEventType);
-        QCoreApplication::sendPostedEvents(this, StatusEventType);
-        if (running)
-            EndEarly(tr("Received %1 of %2 tests").arg(records.size()).arg(qMax(total, 0)), true);
-        ShowState(*statusLabel, QCoreApplication::translate("QObject", "Check the communication line"), true);
-        FitHeight();
+        EndWithoutDevice();
         return false;
     }
     qDebug() << "_______StartGetData";
     QCoreApplication::removePostedEvents(this, RecordEventType);
     QCoreApplication::removePostedEvents(this, StatusEventType);
+    writer.Restart();
     RemoveDirContents(StagingRootPath());
     records.clear();
     total = -1;
@@ -199,17 +194,38 @@ void GetDataProgressDlg::ShowStopping()
     FitHeight();
 }
 
+void GetDataProgressDlg::EndWithoutDevice()
+{
+    // What the ended download left queued is handled, and its tests are
+    // written: the saved ones reach the list.
+    QCoreApplication::sendPostedEvents(this, RecordEventType);
+    QCoreApplication::sendPostedEvents(this, StatusEventType);
+    writer.Then([this] {
+        if (running)
+            EndEarly(ShortText(), true);
+        ShowState(*statusLabel, QCoreApplication::translate("QObject", "Check the communication line"), true);
+        FitHeight();
+    });
+}
+
+bool GetDataProgressDlg::Taking() const
+{
+    return !closing && running;
+}
+
 bool GetDataProgressDlg::event(QEvent* event)
 {
-    const bool taken = !closing && running;
     if (event->type() == RecordEventType) {
         const auto* record = static_cast<const myEventGetData*>(event);
-        if (taken)
-            SaveDeviceRecord(record->test, record->sequence);
+        if (Taking())
+            writer.Write(record->test, record->sequence, downloadTime, curveForm);
     } else if (event->type() == StatusEventType) {
+        // Shown once the tests that came before it are written.
         const auto* status = static_cast<const myEventInt*>(event);
-        if (taken)
-            ShowStatus(status->code, status->value);
+        writer.Then([this, code = status->code, value = status->value] {
+            if (Taking())
+                ShowStatus(code, value);
+        });
         if (EndsUpload(status->code))
             runStop.Ended();
     }
@@ -225,11 +241,11 @@ void GetDataProgressDlg::ShowStatus(int code, int value)
         countLabel->setText(QStringLiteral("%1:%2").arg(tr("Total")).arg(value));
         break;
     case UPLOAD_FAILED:
-        EndEarly(tr("Received %1 of %2 tests").arg(records.size()).arg(qMax(total, 0)), true);
+        EndEarly(ShortText(), true);
         break;
     case UPLOAD_ENDED:
         if (records.size() < total)
-            EndEarly(tr("Received %1 of %2 tests").arg(records.size()).arg(total), true);
+            EndEarly(ShortText(), true);
         break;
     case UPLOAD_NO_RECORD:
         EndEarly(tr("No test data in device"), false);
@@ -240,6 +256,14 @@ void GetDataProgressDlg::ShowStatus(int code, int value)
     default:
         break;
     }
+}
+
+QString GetDataProgressDlg::ShortText() const
+{
+    // A failed read before the count: the device's tests are unknown, not none.
+    if (total < 0)
+        return tr("The number of tests in the device could not be read");
+    return tr("Received %1 of %2 tests").arg(records.size()).arg(total);
 }
 
 void GetDataProgressDlg::EndEarly(const QString& text, bool alarm)
@@ -258,14 +282,11 @@ void GetDataProgressDlg::FitHeight()
     setFixedHeight(qMax(Height, layout()->totalHeightForWidth(Width)));
 }
 
-void GetDataProgressDlg::SaveDeviceRecord(const TEST_INFO& test, int sequence)
+void GetDataProgressDlg::TakeWritten(const MY_PATINFO& header, bool saved)
 {
-    const StagedTest place = StagingPlace(test.patient, test.testKind, sequence, downloadTime);
-    const QVector<CURVE_POINT> curve = AbsoluteCurve(test.points, curveForm);
-    QString failed;
-    if (place.isEmpty() || !MakeDir(place.folder)
-        || !WriteTestFiles(place.dtPath(), place.xmlPath(), curve, 0, curve.size() - 1, std::nullopt, false, test,
-                           failed)) {
+    if (!Taking())
+        return;
+    if (!saved) {
         // A test that is not on disk is not received: the run ends here.
         StopDownload(UploadExports.StopUpLoadData, [] {});
         EndEarly(tr("Received %1 of %2 tests; cannot write to %3")
@@ -275,7 +296,7 @@ void GetDataProgressDlg::SaveDeviceRecord(const TEST_INFO& test, int sequence)
                  true);
         return;
     }
-    records.append(test.patient);
+    records.append(header);
     progressBar->setValue(records.size());
     if (records.size() != total)
         return;

@@ -8,6 +8,7 @@
 #include "app/ResultFile.h"
 #include "device/DeviceSamples.h"
 #include "device/RunStop.h"
+#include "device/StagedTestWriter.h"
 
 class HidDeviceMonitor;
 class QLabel;
@@ -20,6 +21,8 @@ class QPushButton;
 // those that came when the upload ended early. A device arrival or removal
 // starts the download again. It never waits on the device: a download under
 // way is asked to stop, and the window closes or starts again once it ended.
+// Nor on the disk: the tests are written on a thread of their own, in the
+// order they came, and a status is shown once the tests before it are written.
 class GetDataProgressDlg : public QDialog
 {
     Q_OBJECT
@@ -48,10 +51,17 @@ protected:
 
 private:
     void LoadDeviceLibrary();
-    void SaveDeviceRecord(const TEST_INFO& test, int sequence);
+    // The window takes what the download brings: it runs and is not closing.
+    bool Taking() const;
+    // A downloaded test was written to the staging folder, or could not be.
+    void TakeWritten(const MY_PATINFO& header, bool saved);
     void ShowStatus(int code, int value);
     // The run ended before every test came: the saved ones go to the list.
     void EndEarly(const QString& text, bool alarm);
+    // Why a run ended early: the tests received of those the device holds.
+    QString ShortText() const;
+    // The device is gone: the run that ended ends early.
+    void EndWithoutDevice();
     // The window's height after the status changed: as designed, or more
     // when the status takes more lines.
     void FitHeight();
@@ -81,5 +91,7 @@ private:
     SampleForm curveForm = SampleForm::Absolute;
     HidDeviceMonitor* deviceMonitor = nullptr;
     RunStop runStop;
+    // Writes the downloaded tests; its thread ends before the state above goes.
+    StagedTestWriter writer;
     PostTargetRegistration postTarget{PostTarget::UploadDialog, this};
 };

@@ -466,27 +466,49 @@ bool DeviceLink::Cancelled() const
 void DeviceLink::UploadRun(Link link, int kind)
 {
     DeviceProtocol& device = *link.device;
-    auto notify = [this](int code, void* data = nullptr) {
-        UploadEvent(code, nullptr, data, 0, nullptr);
-    };
     DEVICE_PATIENT patient = UploadPatient();
     DEVICE_TEST test{};
     lastUploaded.Clear();
 
     int counts[5] = {};
-    device.GetRecordCounts(counts);
-    const int total = counts[kind];
-    if (total <= 0) {
+    const bool counted = device.GetRecordCounts(counts) != 0;
+    if (counted && counts[kind] <= 0) {
         EndUpload(UPLOAD_NO_RECORD);
         return;
     }
-    notify(UPLOAD_COUNTS, counts);
-    // A stop during the first record ends the upload as a stop between records does.
-    const bool first = device.UploadCmd(0, kind, &patient, &test) > 0;
-    if (!first && !upload.StopRequested()) {
-        EndUpload(UPLOAD_FAILED);
-        return;
+    // A count that could not be read is a failed read, never an empty device.
+    bool failed = !counted;
+    if (counted) {
+        UploadEvent(UPLOAD_COUNTS, nullptr, counts, 0, nullptr);
+        failed = !UploadRecords(device, kind, counts[kind], patient, test);
     }
+
+    // A device asked for its records hears the end, and the abort after a
+    // stop; what a stopped or failing device still sends is drained.
+    upload.WindDown();
+    if (counted)
+        device.UploadCmd(126, kind, &patient, &test);
+    const bool stopped = upload.StopRequested();
+    const bool interrupted = upload.Interrupted();
+    if (counted && (stopped || interrupted)) {
+        DEVICE_PATIENT freshPatient = UploadPatient();
+        DEVICE_TEST freshTest{};
+        device.UploadCmd(125, 0, &freshPatient, &freshTest);
+    }
+    if (stopped || interrupted || failed)
+        device.DrainUntilQuiet();
+    if (failed || interrupted)
+        UploadEvent(UPLOAD_FAILED, nullptr, nullptr, 0, nullptr);
+    CloseLink(link);
+    EndUpload(stopped ? UPLOAD_STOPPED : UPLOAD_ENDED);
+}
+
+bool DeviceLink::UploadRecords(DeviceProtocol& device, int kind, int total, DEVICE_PATIENT& patient,
+                               DEVICE_TEST& test)
+{
+    // A stop during the first record ends the upload as a stop between records does.
+    if (device.UploadCmd(0, kind, &patient, &test) <= 0)
+        return upload.StopRequested();
 
     // The tests of one device patient may share a record number, so the run
     // counts arrivals: every new record moves it on, whatever its number. A
@@ -495,10 +517,7 @@ void DeviceLink::UploadRun(Link link, int kind)
     // count as failures.
     int channel = 1;
     int failures = 0;
-    bool failed = false;
-    while (first && lastUploaded.Delivered() < total && !upload.StopRequested()) {
-        if (upload.Interrupted())
-            break;
+    while (lastUploaded.Delivered() < total && !upload.StopRequested() && !upload.Interrupted()) {
         const int delivered = lastUploaded.Delivered();
         const int result = GivenUp(upload) ? 0 : device.UploadCmd(channel, kind, &patient, &test);
         if (result == -1)
@@ -508,27 +527,10 @@ void DeviceLink::UploadRun(Link link, int kind)
             continue;
         }
         channel = result > 0 ? 1 : 2;
-        if (++failures > kUploadFailureLimit || GivenUp(upload)) {
-            failed = true;
-            break;
-        }
+        if (++failures > kUploadFailureLimit || GivenUp(upload))
+            return false;
     }
-
-    // The device hears the end, and the abort after a stop.
-    upload.WindDown();
-    device.UploadCmd(126, kind, &patient, &test);
-    const bool stopped = upload.StopRequested();
-    const bool interrupted = upload.Interrupted();
-    if (stopped || interrupted) {
-        DEVICE_PATIENT freshPatient = UploadPatient();
-        DEVICE_TEST freshTest{};
-        device.UploadCmd(125, 0, &freshPatient, &freshTest);
-        device.DrainUntilQuiet();
-    }
-    if (failed || interrupted)
-        notify(UPLOAD_FAILED);
-    CloseLink(link);
-    EndUpload(stopped ? UPLOAD_STOPPED : UPLOAD_ENDED);
+    return true;
 }
 
 int DeviceLink::StopUpLoadData()

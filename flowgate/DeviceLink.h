@@ -95,6 +95,9 @@ private:
     // Reads the stream until it ends; the real-time code to end with.
     int StreamUntilEnd(const Link& link);
     void UploadRun(Link link, int kind);
+    // Asks for the records one after another until total arrived, the device
+    // has no more of the kind, or a stop; false when they could not be read.
+    bool UploadRecords(DeviceProtocol& device, int kind, int total, DEVICE_PATIENT& patient, DEVICE_TEST& test);
     void CalibrationRun(Link link, int litres, bool rawStream);
     // The most a stopped run is given to wind down: two reads of the
     // transport and a little more.

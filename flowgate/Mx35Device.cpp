@@ -11,7 +11,6 @@ constexpr unsigned char kRecordRequest = 0x91;
 
 // The answer's channel byte: 0 to 2 carry a record, 125 to 127 end the upload.
 constexpr int kLastRecordChannel = 2;
-constexpr int kFirstEndChannel = 125;
 constexpr int kLastEndChannel = 127;
 
 } // namespace

@@ -28,6 +28,9 @@ public:
     // A record answer is read in at most two chunks.
     static constexpr int kRecordRoom = 2 * Framing::kChunkLength;
     static constexpr unsigned char kRecordAnswer = 0xE1;
+    // Channels from 125 on abort or end the upload, in requests and answers.
+    static constexpr int kFirstEndChannel = 125;
+    static bool EndsUpload(int channel) { return channel >= kFirstEndChannel; }
 
 protected:
     explicit Mx35Device(const Mx35RecordLayout& layout) : layout(layout) {}

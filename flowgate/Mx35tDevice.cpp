@@ -17,10 +17,12 @@ int Mx35tDevice::RecordPacketLength(int kind) const { return kind == 0 ? 26 : 0;
 
 int Mx35tDevice::RequestRecord(int channel, int kind, unsigned char* answer)
 {
-    // Every kind of record answers a request; a stop request cuts the exchange short.
-    if (Host().UploadStopRequested() || !SendRecordRequest(channel, kind, answer))
+    // Every kind of record answers a request; a stop request cuts the exchange
+    // of a record short. The end and the abort always reach the device.
+    const auto cutShort = [&] { return !EndsUpload(channel) && Host().UploadStopRequested(); };
+    if (cutShort() || !SendRecordRequest(channel, kind, answer))
         return 0;
-    if (Host().UploadStopRequested() || !ReadChunk(answer))
+    if (cutShort() || !ReadChunk(answer))
         return 0;
     return answer[0] == kRecordAnswer ? 1 : 0;
 }

@@ -65,6 +65,12 @@ void Worker::RequestStop()
     stopRequested = true;
 }
 
+void Worker::WindDown()
+{
+    MarkStop();
+    windingDown = true;
+}
+
 bool Worker::StopOverdue(std::chrono::milliseconds limit) const
 {
     const Clock::rep ticks = stopTicks.load();

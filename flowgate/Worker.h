@@ -36,8 +36,9 @@ public:
     bool Cancelled() const { return cancelled.load(); }
     // More than limit has passed since the run was asked to stop.
     bool StopOverdue(std::chrono::milliseconds limit) const;
-    // The run sends its end to the device itself, after its last step.
-    void WindDown() { windingDown = true; }
+    // The run sends its end to the device itself, after its last step; the
+    // stop's clock starts, unless a stop started it already.
+    void WindDown();
     // The device is being stopped: asked, interrupted, sent the stop, or
     // winding down. A device silent for a moment then has stopped.
     bool Stopping() const;

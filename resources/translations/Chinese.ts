@@ -279,6 +279,10 @@
         <translation>已接收 %1 / %2 项测试</translation>
     </message>
     <message>
+        <source>The number of tests in the device could not be read</source>
+        <translation>无法读取设备中的测试数量</translation>
+    </message>
+    <message>
         <source>No test data in device</source>
         <translation>设备中没有测试数据</translation>
     </message>

@@ -279,6 +279,10 @@
         <translation>Received %1 of %2 tests</translation>
     </message>
     <message>
+        <source>The number of tests in the device could not be read</source>
+        <translation>The number of tests in the device could not be read</translation>
+    </message>
+    <message>
         <source>No test data in device</source>
         <translation>No test data in device</translation>
     </message>

@@ -27,6 +27,7 @@
 #include "Flowgate.h"
 #include "app/DeviceEvents.h"
 #include "app/FlowgateLoader.h"
+#include "tests/support/GuiThreadPauses.h"
 #include "tests/support/Screens.h"
 #include "tests/support/Widgets.h"
 
@@ -56,30 +57,6 @@ inline bool IsRed(const QLabel& label)
 {
     return label.palette().color(QPalette::WindowText) == QColor(Qt::red);
 }
-
-// The longest pause of the GUI thread while it lives: a timer on the GUI
-// thread ticks every 20 ms, and the longest time between two ticks, or since
-// the last one, is kept.
-class GuiThreadPauses {
-public:
-    GuiThreadPauses()
-    {
-        clock.start();
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-        timer.start(20);
-    }
-    qint64 LongestMs() const { return std::max(longest, clock.elapsed() - last); }
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-};
 
 // A stop that waits on a device going on past it waits the stop's bound, two
 // read time-outs and half a second: 2.5 s at this read time-out. A window

@@ -1,16 +1,20 @@
 // The plain pieces behind the device dialogs: sample forms, staging names,
-// the device settings checks, the moving of test files and the stop of a run.
+// the device settings checks, the moving of test files, the stop of a run and
+// the writer of downloaded tests.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpressionValidator>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QCloseEvent>
 #include <QWidget>
 #include <QtTest/QTest>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,7 @@
 #include "device/DeviceSettingsInput.h"
 #include "device/MoveJournal.h"
 #include "device/RunStop.h"
+#include "device/StagedTestWriter.h"
 #include "device/StagingFolder.h"
 #include "device/TestAssignment.h"
 #include "device/TestFileMove.h"
@@ -869,6 +874,138 @@ TEST(RunStop, TheCloseThatFollowsTheStopIsNotHeldAgain)
     window.close();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(StubStops::requests, 2);
+}
+
+// The writer of downloaded tests with a write of its own: it notes what it
+// wrote, fails the tests numbered in failing, and holds the test numbered
+// held until it is let go.
+class Writes
+{
+public:
+    StagedTestWriter::WriteFunction Function()
+    {
+        return [this](const TEST_INFO&, int sequence, const QDateTime&, SampleForm) {
+            if (sequence == held) {
+                started.release();
+                letGo.tryAcquire(1, 30000);
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            written.append(sequence);
+            return !failing.contains(sequence);
+        };
+    }
+    QList<int> Written()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return written;
+    }
+
+    int held = 0;
+    QList<int> failing;
+    QSemaphore started;
+    QSemaphore letGo;
+
+private:
+    std::mutex mutex;
+    QList<int> written;
+};
+
+// Handed in, in order: test n as "n" (its record-number text), "n!" when it
+// could not be written, and the steps by name.
+class WriterOrder
+{
+public:
+    explicit WriterOrder(StagedTestWriter& writer) : writer(writer)
+    {
+        QObject::connect(&writer, &StagedTestWriter::Written, [this](const MY_PATINFO& header, bool saved) {
+            reported << header.recordNoText + (saved ? "" : "!");
+        });
+    }
+    void Write(int number)
+    {
+        TEST_INFO test;
+        test.patient.recordNoText = QString::number(number);
+        writer.Write(test, number, QDateTime(), SampleForm::Absolute);
+    }
+    void Then(const QString& name)
+    {
+        writer.Then([this, name] { reported << name; });
+    }
+    // Waits until the step of that name ran.
+    bool Reached(const QString& name)
+    {
+        Then(name);
+        return QTest::qWaitFor([&] { return reported.contains(name); }, 30000);
+    }
+
+    StagedTestWriter& writer;
+    QStringList reported;
+};
+
+// Handing a test in never waits for the disk; tests and steps come back in
+// the order they were handed in, and a step with nothing waiting runs at once.
+TEST(StagedTestWriter, WritesInTheOrderHandedInWithoutWaiting)
+{
+    Writes writes;
+    writes.held = 1;
+    StagedTestWriter writer(nullptr, writes.Function());
+    WriterOrder order(writer);
+    order.Then("first");
+    EXPECT_EQ(order.reported, QStringList({"first"}));
+    order.Write(1);
+    order.Then("after 1");
+    order.Write(2);
+    order.Write(3);
+    ASSERT_TRUE(writes.started.tryAcquire(1, 30000));
+    // The first test is still being written.
+    EXPECT_TRUE(writes.Written().isEmpty());
+    EXPECT_EQ(order.reported, QStringList({"first"}));
+    writes.letGo.release();
+    ASSERT_TRUE(order.Reached("end"));
+    EXPECT_EQ(order.reported, QStringList({"first", "1", "after 1", "2", "3", "end"}));
+    EXPECT_EQ(writes.Written(), QList<int>({1, 2, 3}));
+}
+
+// After a test that could not be written, the download's later tests are
+// neither written nor reported; the next download writes again.
+TEST(StagedTestWriter, NothingOfADownloadIsWrittenAfterATestThatWasNot)
+{
+    Writes writes;
+    writes.failing = {2};
+    StagedTestWriter writer(nullptr, writes.Function());
+    WriterOrder order(writer);
+    for (int number : {1, 2, 3, 4})
+        order.Write(number);
+    ASSERT_TRUE(order.Reached("end"));
+    EXPECT_EQ(order.reported, QStringList({"1", "2!", "end"}));
+    EXPECT_EQ(writes.Written(), QList<int>({1, 2}));
+
+    writer.Restart();
+    order.Write(5);
+    ASSERT_TRUE(order.Reached("restarted"));
+    EXPECT_EQ(order.reported.mid(3), QStringList({"5", "restarted"}));
+}
+
+// A restart drops what waits of the last download: none of it is reported
+// and none of its steps runs, and once Restart returned nothing of it is written.
+TEST(StagedTestWriter, ARestartDropsWhatWaits)
+{
+    Writes writes;
+    writes.held = 1;
+    StagedTestWriter writer(nullptr, writes.Function());
+    WriterOrder order(writer);
+    order.Write(1);
+    order.Then("step of the last download");
+    order.Write(2);
+    order.Write(3);
+    ASSERT_TRUE(writes.started.tryAcquire(1, 30000));
+    writes.letGo.release();
+    writer.Restart();
+    const QList<int> written = writes.Written();
+    order.Write(4);
+    ASSERT_TRUE(order.Reached("end"));
+    EXPECT_EQ(order.reported, QStringList({"4", "end"}));
+    EXPECT_EQ(writes.Written(), written + QList<int>({4}));
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "app/DialogRunner.h"
 #include "app/IniFile.h"
 #include "app/PatientDatabase.h"
+#include "app/ResultFileReader.h"
 #include "app/UserPrompts.h"
 #include "curves/Draw.h"
 #include "curves/DrawWidget.h"
@@ -58,8 +59,7 @@ SimRecord Record(int number, int kind, int minute, int medication = 0)
     record.age = 52;
     record.height = 171;
     record.weight = 77;
-    const int counts[] = {28, 14, 2, 2};
-    for (int i = 0; i < counts[kind - 1]; ++i)
+    for (int i = 0; i < kSimOnDeviceMx35r.valueCount[kind]; ++i)
         record.values.push_back(300 + 17 * i);
     for (int i = 1; i <= 200; ++i) {
         const double t = 0.002 * i;
@@ -112,11 +112,23 @@ protected:
         QDir(CaseRootPath()).removeRecursively();
     }
 
-    SimOnDeviceSpirometer& Store(const std::vector<SimRecord>& records)
+    SimOnDeviceSpirometer& Store(const std::vector<SimRecord>& records,
+                                 const SimOnDeviceModel& model = kSimOnDeviceMx35r)
     {
-        SimOnDeviceSpirometer& device = PlugOnDevice(kSimOnDeviceMx35r);
-        device.store(records, SimOnDeviceSpirometer::Numbering::AsGiven);
+        SimOnDeviceSpirometer& device = PlugOnDevice(model);
+        device.store(WithModelValues(records, model), SimOnDeviceSpirometer::Numbering::AsGiven);
         return device;
+    }
+
+    static int Received(const GetDataProgressDlg& dialog) { return dialog.findChild<QProgressBar*>()->value(); }
+
+    // The channels of the device's last two record requests.
+    std::vector<int> LastRecordChannels() const
+    {
+        std::vector<int> channels;
+        for (const Bytes& request : onDevice->device().requests(0x91))
+            channels.push_back(request[1]);
+        return channels.size() < 2 ? channels : std::vector<int>(channels.end() - 2, channels.end());
     }
 
     static QString Status(const GetDataProgressDlg& dialog) { return Child<QLabel>(dialog, "statusLabel")->text(); }
@@ -229,52 +241,191 @@ TEST_F(DownloadTest, AnEmptyDeviceSaysSo)
     EXPECT_TRUE(LastList(*lists).isEmpty());
 }
 
-TEST_F(DownloadTest, UnplugDuringTheDownloadTurnsTheStatusRedAndKeepsWhatCame)
+// A count that goes unanswered or comes back garbled is a failed download in
+// red, never an empty device.
+TEST_F(DownloadTest, ACountThatCannotBeReadIsAFailedDownloadNotAnEmptyDevice)
 {
-    Store(StoredTests()).setRecordDelay(40);
+    for (const SimCountFault& c : UnreadableCounts()) {
+        SCOPED_TRACE(c.name);
+        c.apply(Store(StoredTests()).device());
+        QSignalSpy* lists = nullptr;
+        auto dialog = Download(lists);
+        std::unique_ptr<QSignalSpy> owned(lists);
+        ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+        EXPECT_EQ(Status(*dialog), "The number of tests in the device could not be read");
+        EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+        EXPECT_NE(ButtonWithText(*dialog, "Restart"), nullptr);
+        EXPECT_TRUE(LastList(*lists).isEmpty());
+        EXPECT_EQ(onDevice->device().requestCount(0x91), 0);
+        if (std::string(c.name) == "unanswered") {
+            EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_count_unread"));
+        }
+        dialog.reset();
+        CloseLink();
+    }
+}
+
+// A first record that fails ends the download as a failed read, and the
+// device hears the end of the upload.
+TEST_F(DownloadTest, AFailedFirstRecordEndsTheDownloadOnTheDevice)
+{
+    Store(StoredTests(), kSimOnDeviceMx35t).device().answerRequestWith(0x91, 1, MakePacket(0xEE, {0, 1}));
     QSignalSpy* lists = nullptr;
     auto dialog = Download(lists);
     std::unique_ptr<QSignalSpy> owned(lists);
-    ASSERT_TRUE(WaitUntil([&] { return dialog->findChild<QProgressBar*>()->value() >= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+    EXPECT_EQ(Status(*dialog), "Received 0 of 5 tests");
+    EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+    EXPECT_TRUE(LastList(*lists).isEmpty());
+    EXPECT_EQ(LastRecordChannels(), std::vector<int>({0, 126}));
+}
+
+// The download ends normally one test short: the red count of what came, and
+// those tests are handed over.
+TEST_F(DownloadTest, ADownloadThatEndsOneTestShortSaysSoAndHandsOverWhatCame)
+{
+    // The device's silence does not end the upload while the test runs.
+    const LongReadTimeout reads;
+    Store(StoredTests()).answerRecordsUpTo(5);
+    // It counts six tests and sends its five.
+    onDevice->device().configure([](SimDeviceState& state) { ++state.counts[0]; });
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(WaitUntil([&] { return Received(*dialog) == 5; }));
+    // The library's end of an upload that delivered fewer tests than it counted.
+    PostStatus(PostTarget::UploadDialog, UPLOAD_ENDED, 0);
+    QCoreApplication::sendPostedEvents(dialog.get(), StatusEventType);
+    ASSERT_EQ(lists->count(), 1);
+    EXPECT_EQ(Numbers(LastList(*lists)), QStringList({"4", "4", "4", "4", "9"}));
+    EXPECT_EQ(Status(*dialog), "Received 5 of 6 tests");
+    EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+    EXPECT_NE(ButtonWithText(*dialog, "Restart"), nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+// Started again (a device arrived or left) while the device no longer answers:
+// the download that ended hands over the tests that came, though the library
+// reported no failure.
+TEST_F(DownloadTest, ADeviceGoneWhenTheDownloadStartsAgainHandsOverWhatCame)
+{
+    // The download waits for the third test far longer than the test runs.
+    const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
+    Store(ManyTests()).answerRecordsUpTo(2);
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(WaitUntil([&] { return Received(*dialog) == 2; }));
+    // It takes no heartbeat: the connection check after the stop fails.
+    onDevice->device().configure([](SimDeviceState& state) { state.answerHeartbeats = false; });
+    emit dialog->SendDeviceChange();
+    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }, 30000));
+    EXPECT_EQ(Status(*dialog), "Check the communication line");
+    EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+    EXPECT_EQ(Numbers(LastList(*lists)), QStringList({"4", "4"}));
+    EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 4);
+}
+
+// Tests that arrive together are written in their order: tests of one second
+// take their numbered names in the order they came.
+TEST_F(DownloadTest, TestsArrivingTogetherAreWrittenInTheirOrder)
+{
+    std::vector<SimRecord> records;
+    for (int i = 0; i < 8; ++i) {
+        records.push_back(Record(4, 1, 10));
+        records.back().values[0] += i;
+        records.back().height = 150 + i;
+    }
+    Store(records, kSimOnDeviceMx35t);
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+    ASSERT_EQ(LastList(*lists).size(), 8);
+    const QString folder = StagingRootPath() + "/4/2024-03-05/fvc/pre/";
+    for (int i = 0; i < 8; ++i) {
+        const QString stem = "20240305091007" + (i == 0 ? QString() : QString("_%1").arg(i + 1));
+        XML_INFO result;
+        ASSERT_TRUE(ReadResultXmlFile(folder + stem + ".xml", result)) << Printable(stem);
+        EXPECT_EQ(result.height, 150 + i) << Printable(stem);
+        EXPECT_EQ(LastList(*lists)[i].height, 150 + i);
+    }
+}
+
+// The device is unplugged after its second test, while the download waits for the third.
+TEST_F(DownloadTest, UnplugDuringTheDownloadTurnsTheStatusRedAndKeepsWhatCame)
+{
+    const LongReadTimeout reads;
+    Store(StoredTests()).answerRecordsUpTo(2);
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(WaitUntil([&] { return Received(*dialog) == 2; }));
     onDevice->device().unplug();
     ASSERT_TRUE(WaitUntil([&] { return Status(*dialog) == "Check the communication line"; }));
     EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
     ASSERT_EQ(lists->count(), 1);
-    EXPECT_FALSE(LastList(*lists).isEmpty());
-    EXPECT_LT(LastList(*lists).size(), 5);
+    EXPECT_EQ(Numbers(LastList(*lists)), QStringList({"4", "4"}));
 }
 
+// Another device arrives after the second test, while the download waits for the third.
 TEST_F(DownloadTest, AForeignDeviceDuringTheDownloadStartsItAgainWithoutDuplicates)
 {
-    Store(ManyTests()).setRecordDelay(40);
+    const LongReadTimeout reads;
+    Store(ManyTests()).answerRecordsUpTo(2);
     QSignalSpy* lists = nullptr;
     auto dialog = Download(lists);
     std::unique_ptr<QSignalSpy> owned(lists);
-    ASSERT_TRUE(WaitUntil([&] { return dialog->findChild<QProgressBar*>()->value() >= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Received(*dialog) == 2; }));
     QSignalSpy changes(dialog.get(), &GetDataProgressDlg::SendDeviceChange);
     auto foreign = PlugForeignDevice();
     ASSERT_TRUE(changes.wait(3000));
-    ASSERT_LT(lists->count(), 1) << "the download ended before the device arrived";
-    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+    // The download started again sends every test.
+    onDevice->answerRecordsUpTo(12);
+    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }, 30000));
     EXPECT_EQ(LastList(*lists).size(), 12);
     EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 24);
     EXPECT_EQ(Child<QLabel>(*dialog, "countLabel")->text(), "Total:12");
 }
 
-TEST_F(DownloadTest, ClosingDuringTheDownloadStopsItAndHandsOverNothing)
+// "Stop" or closing the window during the download: every model hears the end
+// and the abort of the upload, and nothing is handed over.
+TEST_F(DownloadTest, AStopDuringTheDownloadEndsItOnEveryModel)
 {
-    Store(ManyTests()).setRecordDelay(40);
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
-    ASSERT_TRUE(WaitUntil([&] { return dialog->findChild<QProgressBar*>()->value() >= 1; }));
-    EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_running"));
-    dialog->close();
-    QTest::qWait(200);
-    EXPECT_EQ(lists->count(), 0);
-    const std::vector<Bytes> requests = onDevice->device().requests(0x91);
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests.back()[1], 125); // the abort after the stop
+    const struct {
+        const char* name;
+        std::function<void(GetDataProgressDlg&)> stop;
+        std::function<bool(const GetDataProgressDlg&)> ended;
+    } stops[] = {
+        {"close", [](GetDataProgressDlg& dialog) { dialog.close(); },
+         [](const GetDataProgressDlg& dialog) { return !dialog.isVisible(); }},
+        {"Stop", [](GetDataProgressDlg& dialog) { ButtonWithText(dialog, "Stop")->click(); },
+         [](const GetDataProgressDlg& dialog) {
+             const auto* button = dialog.findChild<QPushButton*>();
+             return button->isEnabled() && button->text() == "Restart";
+         }},
+    };
+    for (const SimOnDeviceModel* model : kSimOnDeviceModels) {
+        for (const auto& stop : stops) {
+            SCOPED_TRACE(std::string(model->ids.name) + ", " + stop.name);
+            // The download waits for the third test until it is stopped.
+            const LongReadTimeout reads;
+            Store(ManyTests(), *model).answerRecordsUpTo(2);
+            QSignalSpy* lists = nullptr;
+            auto dialog = Download(lists);
+            std::unique_ptr<QSignalSpy> owned(lists);
+            ASSERT_TRUE(WaitUntil([&] { return Received(*dialog) == 2; }));
+            if (model == &kSimOnDeviceMx35r && std::string(stop.name) == "close") {
+                EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_running"));
+            }
+            stop.stop(*dialog);
+            ASSERT_TRUE(WaitUntil([&] { return stop.ended(*dialog); }, 30000));
+            EXPECT_EQ(lists->count(), 0);
+            EXPECT_EQ(LastRecordChannels(), std::vector<int>({126, 125}));
+            dialog.reset();
+            CloseLink();
+        }
+    }
 }
 
 // Stops of a download whose device goes on past its stop: the window shows
@@ -400,16 +551,13 @@ TEST_F(DownloadTest, ATestThatCannotBeWrittenIsNotReceivedAndEndsTheDownload)
         auto dialog = Download(lists);
         std::unique_ptr<QSignalSpy> owned(lists);
         ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
-        QTest::qWait(300);
+        // The device is told to stop, and hears the abort last.
+        EXPECT_TRUE(WaitUntil([&] { return LastRecordChannels() == std::vector<int>({126, 125}); }, 30000));
         limit.reset();
         readOnly.reset();
 
         EXPECT_EQ(lists->count(), 1);
         EXPECT_EQ(Numbers(LastList(*lists)), c.received);
-        // The device was told to stop.
-        const std::vector<Bytes> requests = onDevice->device().requests(0x91);
-        ASSERT_FALSE(requests.empty());
-        EXPECT_EQ(requests.back()[1], 125);
         EXPECT_EQ(Status(*dialog), QString("Received %1 of 5 tests; cannot write to %2")
                                        .arg(c.received.size())
                                        .arg(StagingRootPath()));
@@ -860,25 +1008,39 @@ TEST_F(DownloadDialogTest, OnALaptopScreenEveryWindowOfTheDownloadShowsWhole)
 
 TEST_F(DownloadTest, OnALaptopScreenTheProgressShowsItsStatusWhole)
 {
+    const struct {
+        const char* picture;
+        bool readOnlyStaging; // else the count cannot be read
+    } statuses[] = {
+        // A status that names the staging folder takes more than one line.
+        {"laptop-download-progress-", true},
+        {"laptop-download-progress-count-unread-", false},
+    };
     for (const QString& language : laptop::Languages()) {
         const laptop::ScopedLanguage scoped(language);
-        SCOPED_TRACE(language.toStdString());
-        // A status that names the staging folder takes more than one line.
-        QDir(CaseRootPath()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(StagingRootPath()));
-        Store(StoredTests());
-        ReadOnlyFolder readOnly(StagingRootPath());
-        ASSERT_TRUE(readOnly.holds());
-        QSignalSpy* lists = nullptr;
-        auto dialog = Download(lists);
-        std::unique_ptr<QSignalSpy> owned(lists);
-        ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
-        laptop::Settle();
-        EXPECT_TRUE(laptop::FitsWorkArea(*dialog));
-        EXPECT_TRUE(laptop::ShowsWhole(*dialog));
-        EXPECT_TRUE(SavePicture(dialog.get(), "laptop-download-progress-" + language));
-        dialog.reset();
-        CloseLink();
+        for (const auto& status : statuses) {
+            SCOPED_TRACE(status.picture + language.toStdString());
+            QDir(CaseRootPath()).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(StagingRootPath()));
+            SimSpirometer& device = Store(StoredTests()).device();
+            std::optional<ReadOnlyFolder> readOnly;
+            if (status.readOnlyStaging) {
+                readOnly.emplace(StagingRootPath());
+                ASSERT_TRUE(readOnly->holds());
+            } else {
+                UnreadableCounts().front().apply(device);
+            }
+            QSignalSpy* lists = nullptr;
+            auto dialog = Download(lists);
+            std::unique_ptr<QSignalSpy> owned(lists);
+            ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+            laptop::Settle();
+            EXPECT_TRUE(laptop::FitsWorkArea(*dialog));
+            EXPECT_TRUE(laptop::ShowsWhole(*dialog));
+            EXPECT_TRUE(SavePicture(dialog.get(), status.picture + language));
+            dialog.reset();
+            CloseLink();
+        }
     }
 }
 

@@ -152,16 +152,136 @@ TEST_F(Upload, NoStoredRecordsLeavesTheDeviceOpen)
     EXPECT_EQ(GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 1);
 }
 
-TEST_F(Upload, AFailedFirstRecordEndsTheUpload)
+// The upload from the simulated device of each model that stores its tests.
+class UploadOnModels : public Upload {
+protected:
+    // Three forced tests with the model's values and a short curve.
+    spirosim::SimOnDeviceSpirometer& PlugModel(const spirosim::SimOnDeviceModel& model)
+    {
+        device = std::make_unique<spirosim::SimOnDeviceSpirometer>(bus, model);
+        std::vector<spirosim::SimRecord> records(3);
+        for (spirosim::SimRecord& record : records) {
+            record.values.assign(std::size_t(model.valueCount[record.kind]), 310);
+            record.curve = {spirosim::SimSample{20, 1000, 2}, spirosim::SimSample{40, 1500, 5}};
+        }
+        device->store(records);
+        return *device;
+    }
+
+    // The link the run used is closed: the device takes no command until
+    // the next check of the connection.
+    static bool LinkClosed()
+    {
+        int v[7];
+        return GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]) == 0;
+    }
+
+    void TearDown() override
+    {
+        CloseDevice();
+        device.reset();
+        Upload::TearDown();
+    }
+
+    std::unique_ptr<spirosim::SimOnDeviceSpirometer> device;
+};
+
+// A first record that fails still ends the upload on the device: it hears the
+// end, and an endless answer is drained within the stop's bound; the link closes.
+TEST_F(UploadOnModels, AFailedFirstRecordEndsTheUploadOnTheDevice)
 {
-    SimSpirometer& device = Plug();
-    toy->setRecords(2);
-    toy->failCurveOnce({1});
-    ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
-    ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_FAILED));
-    Pause(100);
-    EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({FLOWGATE_STARTED, UPLOAD_COUNTS, UPLOAD_FAILED}));
-    EXPECT_EQ(Channels(device), std::vector<int>({0}));
+    using namespace spirosim;
+    const struct {
+        const char* name;
+        // Answers the first record request (channel 0) in its own wrong way.
+        std::function<void(SimSpirometer&)> answer;
+        // A cut record of this model reads as a record of zeros (checksums
+        // are not verified), so it is not a failure there.
+        const SimOnDeviceModel* notFailing;
+    } failures[] = {
+        {"garbled", [](SimSpirometer& d) { d.send(MakePacket(0xEE, {0, 1, 1, 0})); }, nullptr},
+        {"short", [](SimSpirometer& d) { d.node().sendShortReport({0xE1, 0, 1}); }, &kSimOnDeviceMx35t},
+        {"unanswered", [](SimSpirometer&) {}, nullptr},
+        {"endless",
+         [](SimSpirometer& d) {
+             d.beginRun([](const Bytes&) { return true; },
+                        [](int n) { return MakePacket(0xD1, {Bytes::value_type(n & 0x7F)}); });
+         },
+         nullptr},
+    };
+    for (const SimOnDeviceModel* model : kSimOnDeviceModels) {
+        for (const auto& failure : failures) {
+            if (failure.notFailing == model)
+                continue;
+            SCOPED_TRACE(std::string(model->ids.name) + ", " + failure.name);
+            Recorder::Instance().Reset();
+            SimSpirometer& sim = PlugModel(*model).device();
+            sim.setHandler(0x91, [&failure](SimSpirometer& d, const Bytes& request) {
+                if (request[1] == 0)
+                    failure.answer(d);
+            });
+            ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
+            ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_ENDED, 1, 10000));
+            EXPECT_EQ(Recorder::Instance().Codes(),
+                      std::vector<int>({FLOWGATE_STARTED, UPLOAD_COUNTS, UPLOAD_FAILED, UPLOAD_ENDED}));
+            EXPECT_EQ(Channels(sim), std::vector<int>({0, 126}));
+            EXPECT_TRUE(LinkClosed());
+            sim.endRun();
+            CloseDevice();
+        }
+    }
+}
+
+// After a stop or a close during the upload, every model hears the end and the abort.
+TEST_F(UploadOnModels, EveryModelHearsTheEndAndTheAbortOfAStoppedUpload)
+{
+    using namespace spirosim;
+    const struct {
+        const char* name;
+        int (*stop)();
+        int endCode;
+    } stops[] = {
+        {"StopUpLoadData", StopUpLoadData, UPLOAD_STOPPED},
+        {"RequestStopUpLoadData", RequestStopUpLoadData, UPLOAD_STOPPED},
+        {"CloseDevice", CloseDevice, UPLOAD_ENDED},
+    };
+    for (const SimOnDeviceModel* model : kSimOnDeviceModels) {
+        for (const auto& stop : stops) {
+            SCOPED_TRACE(std::string(model->ids.name) + ", " + stop.name);
+            Recorder::Instance().Reset();
+            SimOnDeviceSpirometer& sim = PlugModel(*model);
+            sim.setRecordDelay(20);
+            ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
+            ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_RECORD));
+            EXPECT_EQ(stop.stop(), 1);
+            ASSERT_TRUE(Recorder::Instance().WaitFor(stop.endCode, 1, 10000));
+            EXPECT_LT(Recorder::Instance().Count(UPLOAD_RECORD), 3);
+            const std::vector<int> channels = Channels(sim.device());
+            ASSERT_GE(channels.size(), 2u);
+            EXPECT_EQ(std::vector<int>(channels.end() - 2, channels.end()), std::vector<int>({126, 125}));
+            EXPECT_TRUE(LinkClosed());
+            CloseDevice();
+        }
+    }
+}
+
+// A count that goes unanswered or comes back garbled is a failed read, never
+// an empty device: no record is asked for, and the link closes.
+TEST_F(UploadOnModels, ACountThatCannotBeReadFailsTheUpload)
+{
+    using namespace spirosim;
+    for (const SimCountFault& count : UnreadableCounts()) {
+        SCOPED_TRACE(count.name);
+        Recorder::Instance().Reset();
+        SimSpirometer& sim = PlugModel(kSimOnDeviceMx35r).device();
+        count.apply(sim);
+        ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
+        ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_ENDED, 1, 10000));
+        EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({FLOWGATE_STARTED, UPLOAD_FAILED, UPLOAD_ENDED}));
+        EXPECT_EQ(sim.requestCount(0x91), 0);
+        EXPECT_TRUE(LinkClosed());
+        CloseDevice();
+    }
 }
 
 TEST_F(Upload, ASecondStartWhileUploadingIsBusy)

@@ -19,16 +19,6 @@ bool IsModel(const SimOnDeviceModel& model, const SimOnDeviceModel& other)
     return std::strcmp(model.ids.name, other.ids.name) == 0;
 }
 
-// Values each model stores per kind (FVC, VC, MVV, MV).
-int ValueCount(const SimOnDeviceModel& model, int kind)
-{
-    if (IsModel(model, kSimOnDeviceMx35t))
-        return 4;
-    const int fvc = IsModel(model, kSimOnDeviceMx35r) ? 28 : 13;
-    const int counts[] = {fvc, 14, 2, 2};
-    return counts[kind - 1];
-}
-
 std::vector<int> Values(int count, int first)
 {
     std::vector<int> values;
@@ -53,7 +43,7 @@ std::vector<SimRecord> StoredRecords(const SimOnDeviceModel& model)
     fvc.medication = 0;
     fvc.deviceWord1 = 0x89ABCDEF;
     fvc.deviceWord2 = 0x01020304;
-    fvc.values = Values(ValueCount(model, fvc.kind), 300);
+    fvc.values = Values(model.valueCount[fvc.kind], 300);
     fvc.curve = Curve(0);
 
     SimRecord vc;
@@ -65,14 +55,14 @@ std::vector<SimRecord> StoredRecords(const SimOnDeviceModel& model)
     vc.standard = 3;
     vc.extra = 0;
     vc.medication = 1;
-    vc.values = Values(ValueCount(model, vc.kind), 14000);
+    vc.values = Values(model.valueCount[vc.kind], 14000);
     vc.curve = Curve(500);
 
     SimRecord mvv;
     mvv.kind = DEVICE_KIND_MVV;
     mvv.day = 28;
     mvv.hour = 23;
-    mvv.values = Values(ValueCount(model, mvv.kind), 9000);
+    mvv.values = Values(model.valueCount[mvv.kind], 9000);
     mvv.curve = Curve(900);
 
     if (!IsModel(model, kSimOnDeviceMx35t)) {
@@ -204,10 +194,8 @@ TEST_P(Upload, StopAfterTheFirstRecordEndsWithStopped)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
 
-    // The models with curves end and abort; the one without stops asking at once.
-    const std::vector<int> expected = Model().curve == SimCurveEncoding::None
-        ? std::vector<int>{0}
-        : std::vector<int>{0, 126, 125};
+    // Every model hears the end and the abort.
+    const std::vector<int> expected{0, 126, 125};
 
     ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, 0), 1);
     const bool stopped = Log().WaitFor(UPLOAD_STOPPED);

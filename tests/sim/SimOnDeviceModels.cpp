@@ -7,11 +7,20 @@
 namespace spirosim {
 
 const SimOnDeviceModel kSimOnDeviceMx35t{kSimMx35t, SimRecordLayout::Compact, SimCurveEncoding::None,
-                                         {26, 26, 26, 26, 26}};
+                                         {26, 26, 26, 26, 26}, {4, 4, 4, 4, 4}};
 const SimOnDeviceModel kSimOnDeviceMx35r{kSimMx35r, SimRecordLayout::Extended,
-                                         SimCurveEncoding::FlowWords, {26, 85, 57, 33, 33}};
+                                         SimCurveEncoding::FlowWords, {26, 85, 57, 33, 33}, {0, 28, 14, 2, 2}};
 const SimOnDeviceModel kSimOnDeviceMx35rpls{kSimMx35rpls, SimRecordLayout::Compact,
-                                            SimCurveEncoding::Samples, {44, 44, 57, 33, 33}};
+                                            SimCurveEncoding::Samples, {44, 44, 57, 33, 33}, {0, 13, 14, 2, 2}};
+const SimOnDeviceModel* const kSimOnDeviceModels[3] = {&kSimOnDeviceMx35t, &kSimOnDeviceMx35r,
+                                                       &kSimOnDeviceMx35rpls};
+
+std::vector<SimRecord> WithModelValues(std::vector<SimRecord> records, const SimOnDeviceModel& model)
+{
+    for (SimRecord& record : records)
+        record.values.resize(std::size_t(model.valueCount[std::clamp(record.kind, 0, 4)]));
+    return records;
+}
 
 namespace {
 
@@ -194,6 +203,12 @@ void SimOnDeviceSpirometer::setRecordDelay(int ms)
     recordDelayMs_ = ms;
 }
 
+void SimOnDeviceSpirometer::answerRecordsUpTo(int count)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    recordLimit_ = count;
+}
+
 void SimOnDeviceSpirometer::setCurvePace(int ms)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -224,6 +239,8 @@ void SimOnDeviceSpirometer::onRecordRequest(const Bytes& request)
                 if (kind == 0 || record.kind == kind)
                     selection_.push_back(&record);
             cursor_ = 0;
+        } else if (channel == 1 && recordLimit_ >= 0 && int(cursor_) + 1 >= recordLimit_) {
+            return;
         } else if (channel == 1 && cursor_ + 1 < selection_.size()) {
             const int position = int(selection_[cursor_ + 1] - records_.data()) + 1;
             if (int& stalls = stalls_[position]; stalls > 0)

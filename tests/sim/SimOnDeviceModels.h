@@ -49,11 +49,18 @@ struct SimOnDeviceModel {
     SimCurveEncoding curve;
     // Length of a record answer by kind 0 to 4; the device pads its answers to it.
     int recordLength[5];
+    // Values a record of kind 0 to 4 carries.
+    int valueCount[5];
 };
 
 extern const SimOnDeviceModel kSimOnDeviceMx35t;
 extern const SimOnDeviceModel kSimOnDeviceMx35r;
 extern const SimOnDeviceModel kSimOnDeviceMx35rpls;
+// The three, in that order.
+extern const SimOnDeviceModel* const kSimOnDeviceModels[3];
+
+// The records with the model's number of values for their kind.
+std::vector<SimRecord> WithModelValues(std::vector<SimRecord> records, const SimOnDeviceModel& model);
 
 // ---- Stream packets ----------------------------------------------------------
 
@@ -96,6 +103,9 @@ public:
     void setRun(const std::vector<Bytes>& reports);
     // Each record answer waits this long first.
     void setRecordDelay(int ms);
+    // A request for the next record past the first `count` of an upload goes
+    // unanswered; the limit may be raised while the upload runs.
+    void answerRecordsUpTo(int count);
     // Curves go out one report every ms (0: all at once), while the device
     // still takes requests; an end or abort request stops a curve under way.
     void setCurvePace(int ms);
@@ -117,6 +127,7 @@ private:
     std::map<int, int> stalls_; // by position in the store, from 1
     std::vector<Bytes> run_;
     int recordDelayMs_ = 0;
+    int recordLimit_ = -1; // -1: none
     int curvePaceMs_ = 0;
     // Last, so its responder stops before the state above goes away.
     SimSpirometer sim_;

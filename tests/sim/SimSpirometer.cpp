@@ -514,4 +514,12 @@ void SimSpirometer::unplug()
     node_.unplug();
 }
 
+std::vector<SimCountFault> UnreadableCounts()
+{
+    return {
+        {"unanswered", [](SimSpirometer& d) { d.setHandler(0x90, [](SimSpirometer&, const Bytes&) {}); }},
+        {"garbled", [](SimSpirometer& d) { d.answerRequestWith(0x90, 1, MakePacket(0xEE, {5, 0, 0, 0, 0, 0, 0, 0})); }},
+    };
+}
+
 } // namespace spirosim

@@ -190,4 +190,12 @@ private:
     Bytes replacement_;
 };
 
+// A way the device's count of stored tests (0x90) cannot be read.
+struct SimCountFault {
+    const char* name;
+    std::function<void(SimSpirometer& device)> apply;
+};
+// The count unanswered, and answered with another code.
+std::vector<SimCountFault> UnreadableCounts();
+
 } // namespace spirosim

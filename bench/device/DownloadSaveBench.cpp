@@ -1,0 +1,148 @@
+// Eight stored tests downloaded at once from the simulated MX35R (each with a
+// 2 s curve) and MX35T (no curve) through the download window, until the
+// window has saved and listed the last. "gui_stall_ms" is the longest time the
+// GUI thread did not get back to its event loop meanwhile (what the user waits
+// for an answer from the window); beside it, "write_ms" is the time the
+// program's writer takes for the same eight tests alone, one after another,
+// each synced to the disk: what the GUI thread would wait if it wrote them.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+#include <cmath>
+#include <vector>
+
+#include "FakeHidNode.h"
+#include "SimOnDeviceModels.h"
+#include "app/AppPaths.h"
+#include "app/DeviceEvents.h"
+#include "app/TestFilePair.h"
+#include "bench/support/BenchmarkApplication.h"
+#include "bench/support/RunBenchmarks.h"
+#include "device/GetDataProgressDlg.h"
+#include "device/StagingFolder.h"
+#include "tests/support/GuiThreadPauses.h"
+
+Q_DECLARE_METATYPE(QList<MY_PATINFO>)
+
+namespace {
+
+using namespace spirosim;
+
+constexpr int kTests = 8;
+
+// Forced tests of one device patient, a minute apart, with the model's values
+// and, when it keeps curves, a curve of 1000 samples.
+std::vector<SimRecord> EightTests(const SimOnDeviceModel& model)
+{
+    const bool curves = model.curve != SimCurveEncoding::None;
+    std::vector<SimRecord> records;
+    for (int i = 0; i < kTests; ++i) {
+        SimRecord record;
+        record.recordNumber = 4;
+        record.minute = 10 + i;
+        record.values.assign(curves ? 28 : 4, 300 + i);
+        if (curves) {
+            for (int n = 1; n <= 1000; ++n) {
+                const double t = 0.002 * n;
+                record.curve.push_back({20 * n, int(8000 * std::exp(-t / 0.5)), int(4000 * (1 - std::exp(-t / 0.5)))});
+            }
+        }
+        records.push_back(record);
+    }
+    return records;
+}
+
+void DownloadEight(benchmark::State& state, const SimOnDeviceModel& model)
+{
+    qRegisterMetaType<QList<MY_PATINFO>>();
+    qint64 longest = 0;
+    for (auto _ : state) {
+        QDir(CaseRootPath()).removeRecursively();
+        FakeHidBus bus;
+        SimOnDeviceSpirometer device(bus, model);
+        device.store(EightTests(model), SimOnDeviceSpirometer::Numbering::AsGiven);
+        GetDataProgressDlg dialog;
+        QSignalSpy lists(&dialog, &GetDataProgressDlg::SendAllPatient);
+        dialog.show();
+        // The window starts the download a second after it shows.
+        QTest::qWait(GetDataProgressDlg::FinishedMs - 100);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 stall = 0;
+        {
+            const GuiThreadPauses pauses(2);
+            if (!QTest::qWaitFor([&] { return !lists.isEmpty(); }, 30000)) {
+                state.SkipWithError("the download did not finish");
+                break;
+            }
+            stall = pauses.LongestMs();
+        }
+        if (const int listed = lists.first().at(0).value<QList<MY_PATINFO>>().size(); listed != kTests) {
+            state.SkipWithError(QStringLiteral("%1 of %2 tests listed").arg(listed).arg(kTests).toUtf8().constData());
+            break;
+        }
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        longest = std::max(longest, stall);
+        dialog.close();
+        if (!QTest::qWaitFor([&] { return !dialog.isVisible(); }, 10000)) {
+            state.SkipWithError("the window did not close");
+            break;
+        }
+    }
+    state.counters["gui_stall_ms"] = double(longest);
+}
+
+void Mx35r(benchmark::State& state) { DownloadEight(state, kSimOnDeviceMx35r); }
+void Mx35t(benchmark::State& state) { DownloadEight(state, kSimOnDeviceMx35t); }
+
+// The same eight tests through the program's writer alone.
+void WriteEight(benchmark::State& state)
+{
+    QVector<CURVE_POINT> curve;
+    for (int n = 1; n <= 1000; ++n) {
+        const float t = 0.002f * n;
+        curve.append({t, 4.0f * (1 - std::exp(-t / 0.5f)), 8.0f * std::exp(-t / 0.5f)});
+    }
+    const QString folder = StagingRootPath() + QStringLiteral("/4/2024-03-05/fvc/pre");
+    double longest = 0;
+    for (auto _ : state) {
+        QDir(CaseRootPath()).removeRecursively();
+        QElapsedTimer clock;
+        clock.start();
+        MakeDir(folder);
+        for (int i = 0; i < kTests; ++i) {
+            TEST_INFO test;
+            test.testKind = 1;
+            test.patient.testTime = QStringLiteral("2024-03-05 09:%1:07").arg(10 + i);
+            const QString stem = folder + QStringLiteral("/2024030509%1").arg(10 + i);
+            QString failed;
+            if (!WriteTestFiles(stem + ".dt", stem + ".xml", curve, 0, curve.size() - 1, std::nullopt, false, test,
+                                failed)) {
+                state.SkipWithError("not written");
+                break;
+            }
+        }
+        const double ms = clock.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        longest = std::max(longest, ms);
+    }
+    state.counters["write_ms"] = longest;
+}
+
+BENCHMARK(Mx35r)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Mx35t)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(WriteEight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SetShippedFilesDir(QStringLiteral(FLOWGATE_DIR));
+    BenchmarkApplication app(argc, argv);
+    RegisterCustomEventTypes();
+    return RunBenchmarks(argc, argv);
+}

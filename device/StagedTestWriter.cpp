@@ -1,0 +1,92 @@
+#include "device/StagedTestWriter.h"
+
+#include "app/AppPaths.h"
+#include "app/TestFilePair.h"
+#include "device/StagingFolder.h"
+
+bool WriteStagedTest(const TEST_INFO& test, int sequence, const QDateTime& downloadTime, SampleForm curveForm)
+{
+    const StagedTest place = StagingPlace(test.patient, test.testKind, sequence, downloadTime);
+    if (place.isEmpty() || !MakeDir(place.folder))
+        return false;
+    const QVector<CURVE_POINT> curve = AbsoluteCurve(test.points, curveForm);
+    QString failed;
+    return WriteTestFiles(place.dtPath(), place.xmlPath(), curve, 0, curve.size() - 1, std::nullopt, false, test,
+                          failed);
+}
+
+StagedTestWriter::StagedTestWriter(QObject* parent, WriteFunction write)
+    : QObject(parent)
+    , write(std::move(write))
+{
+    writingThread.setObjectName(QStringLiteral("staged tests"));
+    worker.moveToThread(&writingThread);
+    writingThread.start();
+}
+
+StagedTestWriter::~StagedTestWriter()
+{
+    Restart();
+    writingThread.quit();
+    writingThread.wait();
+}
+
+void StagedTestWriter::Restart()
+{
+    std::lock_guard<std::mutex> lock(writing);
+    ++download;
+    waiting = 0;
+}
+
+void StagedTestWriter::Queue(std::function<std::optional<bool>()> work, std::function<void(bool)> done)
+{
+    const quint64 serial = download;
+    ++waiting;
+    QMetaObject::invokeMethod(
+        &worker,
+        [this, serial, work = std::move(work), done = std::move(done)] {
+            std::optional<bool> result;
+            {
+                std::lock_guard<std::mutex> lock(writing);
+                if (serial != download)
+                    return;
+                result = work();
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, serial, done, result] {
+                    if (serial != download)
+                        return;
+                    --waiting;
+                    if (result)
+                        done(*result);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void StagedTestWriter::Write(const TEST_INFO& test, int sequence, const QDateTime& downloadTime, SampleForm curveForm)
+{
+    const quint64 serial = download;
+    Queue(
+        [this, serial, test, sequence, downloadTime, curveForm]() -> std::optional<bool> {
+            // Nothing after a test that could not be written.
+            if (failedDownload == serial)
+                return std::nullopt;
+            const bool saved = write(test, sequence, downloadTime, curveForm);
+            if (!saved)
+                failedDownload = serial;
+            return saved;
+        },
+        [this, header = test.patient](bool saved) { emit Written(header, saved); });
+}
+
+void StagedTestWriter::Then(std::function<void()> step)
+{
+    if (waiting == 0) {
+        step();
+        return;
+    }
+    Queue([] { return true; }, [step = std::move(step)](bool) { step(); });
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+#include "app/ResultFile.h"
+#include "device/DeviceSamples.h"
+
+// Makes the staging folder of a downloaded test and writes its pair of files
+// there, the curve brought into the absolute form; the place is StagingPlace's
+// for the test's header, kind and running number. False when the test is not
+// on disk whole.
+bool WriteStagedTest(const TEST_INFO& test, int sequence, const QDateTime& downloadTime, SampleForm curveForm);
+
+// Writes downloaded tests on a thread of its own, so that the window goes on
+// answering while the disk syncs. The tests are written one after another in
+// the order they were handed in, and each is reported back in that order on
+// the owner's thread; a step handed in between them runs in its place in that
+// order. Once a test of a download could not be written, the later tests of
+// that download are not written and not reported.
+class StagedTestWriter : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Writes one test as WriteStagedTest does; runs on the writer's thread.
+    using WriteFunction = std::function<bool(const TEST_INFO& test, int sequence, const QDateTime& downloadTime,
+                                             SampleForm curveForm)>;
+
+    explicit StagedTestWriter(QObject* parent = nullptr, WriteFunction write = WriteStagedTest);
+    // Drops what waits; returns once the test being written is done.
+    ~StagedTestWriter() override;
+
+    // A new download: the tests and steps of the last one that wait are
+    // dropped and never reported. Returns once the test being written, if
+    // any, is done, so no file of the last download is written after it.
+    void Restart();
+    // Writes the test after those handed in before it, then reports it with Written.
+    void Write(const TEST_INFO& test, int sequence, const QDateTime& downloadTime, SampleForm curveForm);
+    // Runs step once every test handed in before it has been reported: at
+    // once when none waits.
+    void Then(std::function<void()> step);
+
+signals:
+    // A test of the current download: on disk whole, or not at all.
+    void Written(const MY_PATINFO& header, bool saved);
+
+private:
+    // Runs work on the writer's thread, then done with its result on the
+    // owner's thread, both in the order handed in; done not when work gave
+    // no result. Nothing runs of a download restarted since.
+    void Queue(std::function<std::optional<bool>()> work, std::function<void(bool)> done);
+
+    const WriteFunction write;
+    // The download under way; changed only by the owner's thread while no
+    // test is written.
+    std::atomic<quint64> download{1};
+    // Handed in and not yet reported, of the download under way; owner's thread only.
+    int waiting = 0;
+    // Held while a test is written.
+    std::mutex writing;
+    // The download whose test could not be written; writer's thread only, under writing.
+    quint64 failedDownload = 0;
+    QThread writingThread;
+    QObject worker; // lives on writingThread
+};
