@@ -102,6 +102,7 @@ ManageWidget::ManageWidget(bool full, QWidget* parent)
     connect(deleteButton, &QPushButton::clicked, this, &ManageWidget::DeleteCase);
     connect(visitButton, &QPushButton::clicked, this, &ManageWidget::onBtnClickedVisitInfo);
 
+    connect(model, &PatientListModel::AllRowsListed, this, &ManageWidget::FinishLoad);
     loader = new PatientIdLoader(this);
     connect(loader, &PatientIdLoader::Loaded, this, &ManageWidget::ShowPatients);
 }
@@ -253,18 +254,25 @@ void ManageWidget::LoadPeriod(RowChoice choice, int rowToSelect)
 
 void ManageWidget::ShowPatients(const PatientIdLoad& load)
 {
-    model->SetIds(load.ids);
     if (!load.ok) {
         loadError->setText(tr("The patient database %1 cannot be read:\n%2")
                                .arg(QDir::toNativeSeparators(PatientDatabasePath()), load.error));
     }
     table->setVisible(load.ok);
     loadError->setVisible(!load.ok);
-    if (pendingChoice == RowChoice::Last)
-        currentRow = model->rowCount() - 1;
-    FillPatientList();
-    if (pendingSelection >= 0 && pendingSelection < model->rowCount())
-        table->selectRow(pendingSelection);
+    clickedWhileListing = false;
+    model->SetIds(load.ids);
+}
+
+void ManageWidget::FinishLoad()
+{
+    if (!clickedWhileListing) {
+        if (pendingChoice == RowChoice::Last)
+            currentRow = model->rowCount() - 1;
+        FillPatientList();
+        if (pendingSelection >= 0 && pendingSelection < model->rowCount())
+            table->selectRow(pendingSelection);
+    }
     emit ListLoaded();
 }
 
@@ -286,6 +294,7 @@ void ManageWidget::RowClicked(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
+    clickedWhileListing = model->IsListing();
     currentRow = index.row();
     emit SendSelectCase(model->Patient(currentRow));
 }

@@ -25,7 +25,8 @@ class QTableView;
 // after every load and has "More", "Delete" and "Visit"; the reduced form
 // (assigning downloaded tests) chooses a patient only on a click. The list is
 // read when it is first shown or asked to reload, on a thread of its own: a
-// load asked for while another is read supersedes it.
+// load asked for while another is read supersedes it. Its rows reach the
+// table a block at a time; the row is chosen once all are in.
 class ManageWidget : public QWidget {
     Q_OBJECT
 public:
@@ -72,12 +73,16 @@ private:
     void FitNameColumn();
     // The table's frame and a vertical scroll bar.
     int TableEdges() const;
-    // Asks for the rows of the query; once they are read ShowPatients shows
-    // them, chooses the row and then selects rowToSelect (when not -1).
+    // Asks for the rows of the query; once they are read and in the table,
+    // FinishLoad chooses the row and then selects rowToSelect (when not -1).
     void LoadPatients(const PatientQuery& query, RowChoice choice, int rowToSelect = -1);
     void LoadPeriod(RowChoice choice, int rowToSelect = -1);
-    // Shows the rows read; a failure shows the database and the reason in the list's place.
+    // Hands the rows read to the table; a failure shows the database and the
+    // reason in the list's place.
     void ShowPatients(const PatientIdLoad& load);
+    // Once the table has every row and has laid them out: chooses the row
+    // unless the user clicked one meanwhile, and says the list is loaded.
+    void FinishLoad();
     // Chooses and emits the current row (full form), or emits the empty record.
     void FillPatientList();
     void ReadRecordIndex();
@@ -92,6 +97,8 @@ private:
     bool loadAsked = false;
     RowChoice pendingChoice = RowChoice::Keep;
     int pendingSelection = -1;
+    // A row was clicked while the rows of a load were still handed to the table.
+    bool clickedWhileListing = false;
 
     PatientListModel* model = nullptr;
     PatientIdLoader* loader = nullptr;

@@ -4,11 +4,14 @@
 #include "patients/PatientCodes.h"
 
 #include <QCoreApplication>
+#include <QTimerEvent>
 
 namespace {
 
-// Pages kept at once: the rows on screen and the chosen one, with room to scroll back.
-constexpr int KeptPages = 8;
+// Pages kept at once: the thousand rows a header measures a column by
+// (QHeaderView::resizeContentsPrecision), fetched once however often it
+// measures, with the rows on screen and the chosen one.
+constexpr int KeptPages = 16;
 
 const char* const Headers[] = {
     QT_TRANSLATE_NOOP("ManageWidget", "NO."), QT_TRANSLATE_NOOP("ManageWidget", "Name"),
@@ -51,9 +54,48 @@ void PatientListModel::SetIds(const PatientIdList& loaded)
 {
     beginResetModel();
     ids = loaded;
+    listed = qMin(ids.size(), blockSize);
     pages.clear();
     pageOrder.clear();
     endResetModel();
+    nextStep.start(0, this);
+}
+
+void PatientListModel::SetBlockSize(int rows)
+{
+    blockSize = qMax(1, rows);
+}
+
+bool PatientListModel::IsListing() const
+{
+    return nextStep.isActive();
+}
+
+bool PatientListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && listed < ids.size();
+}
+
+void PatientListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const int last = qMin(ids.size(), listed + blockSize) - 1;
+    beginInsertRows(QModelIndex(), listed, last);
+    listed = last + 1;
+    endInsertRows();
+}
+
+void PatientListModel::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != nextStep.timerId()) {
+        QAbstractTableModel::timerEvent(event);
+    } else if (canFetchMore(QModelIndex())) {
+        fetchMore(QModelIndex());
+    } else {
+        nextStep.stop();
+        emit AllRowsListed();
+    }
 }
 
 PATIENT_INFO PatientListModel::Patient(int row) const
@@ -92,13 +134,13 @@ const QHash<QString, PATIENT_INFO>& PatientListModel::Page(int row) const
 void PatientListModel::Retranslate()
 {
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
-    if (!ids.isEmpty())
-        emit dataChanged(index(0, 0), index(ids.size() - 1, ColumnCount - 1), {Qt::DisplayRole});
+    if (listed > 0)
+        emit dataChanged(index(0, 0), index(listed - 1, ColumnCount - 1), {Qt::DisplayRole});
 }
 
 int PatientListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : ids.size();
+    return parent.isValid() ? 0 : listed;
 }
 
 int PatientListModel::columnCount(const QModelIndex& parent) const
@@ -108,7 +150,7 @@ int PatientListModel::columnCount(const QModelIndex& parent) const
 
 QVariant PatientListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= ids.size())
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= listed)
         return QVariant();
     if (index.column() == ColumnId)
         return ids.at(index.row());

@@ -1,10 +1,13 @@
 // The patient list and the program's start-up at 10k, 100k and 1M patients
 // (every second with details, three visit cards each over three years, the
 // visit index as the program makes it). Each step is timed until the list has
-// chosen its patient and painted its rows. Beside each figure, measured in the
-// same iterations: SQLite's own time for the same statement through its C API
-// ("sqlite_ms") and the longest time the GUI thread spent on one event or call
-// ("stall_ms").
+// chosen its patient, handled what followed and painted its rows. Beside each
+// figure, measured in the same iterations: SQLite's own time for the same
+// statement through its C API ("sqlite_ms") and the longest time the GUI
+// thread spent on one event or call ("stall_ms").
+//
+// The list's arrival and the start-up run in a fresh process each time, as a
+// user meets them; they print the medians and the longest stall of their runs.
 //
 //   bench_patients [--patients=10000,100000,1000000] [benchmark flags]
 
@@ -29,6 +32,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,7 +49,10 @@
 namespace {
 
 const QDate BenchDay(2024, 5, 22);
+const char ArrivalChild[] = "--arrival-child";
 const char StartUpChild[] = "--start-up-child";
+// Fresh processes a benchmark of a first arrival starts at each size.
+constexpr int ChildRuns = 9;
 
 double MsSince(const QElapsedTimer& timer)
 {
@@ -138,8 +145,8 @@ struct Timing {
 };
 
 // Runs lead, then last, and the event loop until the list has chosen a patient
-// after last began; then paints the list. timing.shownMs is negative when no
-// patient was chosen within a minute.
+// after last began; then handles the events that followed and paints the
+// list. timing.shownMs is negative when no patient was chosen within a minute.
 Timing TimeUntilChosen(ManageWidget& list, const std::function<void()>& last,
                        const std::function<void()>& lead = {})
 {
@@ -165,6 +172,7 @@ Timing TimeUntilChosen(ManageWidget& list, const std::function<void()>& last,
         loop.exec();
     }
     QObject::disconnect(connection);
+    QCoreApplication::processEvents();
     QElapsedTimer paint;
     paint.start();
     benchmark::DoNotOptimize(list.grab());
@@ -233,28 +241,6 @@ void UseAllPeriod()
 }
 
 // ---- the benchmarks -----------------------------------------------------------------
-
-// A new list asked for every patient, as at start-up, until it has chosen the last.
-void BM_FirstLoad(benchmark::State& state)
-{
-    const int patients = int(state.range(0));
-    databases->Use(patients);
-    UseAllPeriod();
-    Figures figures(state);
-    for (auto _ : state) {
-        ManageWidget widget(true, nullptr);
-        widget.resize(420, 700);
-        PATIENT_INFO chosen;
-        QObject::connect(&widget, &ManageWidget::SendSelectCase, [&chosen](const PATIENT_INFO& p) { chosen = p; });
-        const Timing timing = TimeUntilChosen(widget, [&widget] { widget.UpdatePatientList(QStringLiteral("1")); });
-        if (chosen.BASE_ID != PatientIdText(patients)) {
-            state.SkipWithError("the last patient was not chosen");
-            break;
-        }
-        if (!figures.Add(timing, SqliteMs(PatientIdQuery(PeriodQuery(PeriodAll, BenchDay)))))
-            break;
-    }
-}
 
 void BM_PeriodClick(benchmark::State& state)
 {
@@ -361,13 +347,112 @@ void BM_ScrollToTheMiddle(benchmark::State& state)
     state.counters["stall_ms"] = stallMs;
 }
 
-// ---- start-up -----------------------------------------------------------------------
+// ---- first arrivals, each in a process of its own ----------------------------------
 
-// The program's start in a process of its own: the main window built and
-// shown, run until the case page has its patient and the events that followed
-// are handled. Prints the time from the start of main to then, the window's
-// construction, the longest event after it, the peak resident memory in kB and
-// the rows of the case page's list.
+double Median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const int half = values.size() / 2;
+    return values.size() % 2 ? values.at(half) : (values.at(half - 1) + values.at(half)) / 2;
+}
+
+// Runs this program again with flag and returns the numbers that it printed,
+// or none (and the benchmark in error) when it failed or printed another count.
+QVector<double> RunChild(benchmark::State& state, const char* flag, int count)
+{
+    QTemporaryDir config;  // the window geometry the main window stores, and Qt's runtime folder
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), config.path());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(flag)});
+    QVector<double> figures;
+    if (child.waitForFinished(-1) && child.exitCode() == 0) {
+        for (const QByteArray& figure : child.readAllStandardOutput().simplified().split(' '))
+            figures << figure.toDouble();
+    }
+    if (figures.size() != count) {
+        state.SkipWithError("the child process gave no figures");
+        figures.clear();
+    }
+    return figures;
+}
+
+// Runs a fresh process with flag for each iteration of the benchmark, over
+// the list of every patient at its size; take reads the process's figures and
+// returns its time and its stall. Reports their medians, the longest stall and
+// SQLite's time for the list beside them.
+void RunFreshProcesses(benchmark::State& state, const char* flag, int figureCount,
+                       const std::function<std::pair<double, double>(const QVector<double>&)>& take)
+{
+    databases->Use(int(state.range(0)));
+    UseAllPeriod();
+    QVector<double> times;
+    QVector<double> stalls;
+    double floorMs = 0;
+    for (auto _ : state) {
+        const QVector<double> run = RunChild(state, flag, figureCount);
+        if (run.isEmpty())
+            return;
+        const auto [ms, stallMs] = take(run);
+        state.SetIterationTime(ms / 1e3);
+        times << ms;
+        stalls << stallMs;
+        floorMs += SqliteMs(PatientIdQuery(PeriodQuery(PeriodAll, BenchDay)));
+    }
+    state.counters["median_ms"] = Median(times);
+    state.counters["stall_ms"] = Median(stalls);
+    state.counters["stall_max_ms"] = *std::max_element(stalls.cbegin(), stalls.cend());
+    state.counters["sqlite_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+}
+
+// The first list of a process: an empty table is shown first, so that fonts,
+// style and the platform's windows are set up as they are by the time a user
+// opens the list; then the case page's list is shown and timed until it has
+// chosen its patient and painted. Prints the time from the list's show, the
+// longest GUI-thread stall in it and the rows.
+int RunArrival(int argc, char** argv)
+{
+    StallProbeApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    SetFixedNow(QDateTime(BenchDay, QTime(10, 0)));
+    {
+        QTableView empty;
+        empty.setModel(new QStandardItemModel(1, PatientListModel::ColumnCount, &empty));
+        empty.resize(420, 700);
+        empty.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(empty.grab());
+    }
+    ManageWidget list(true, nullptr);
+    list.resize(420, 700);
+    const Timing timing = TimeUntilChosen(list, [&list] { list.show(); });
+    if (timing.shownMs < 0)
+        return 1;
+    printf("%f %f %d\n", timing.shownMs, timing.stallMs,
+           list.findChild<QTableView*>(QStringLiteral("patients"))->model()->rowCount());
+    return 0;
+}
+
+// The list shown for the first time in a fresh process, over every patient.
+void BM_ListArrival(benchmark::State& state)
+{
+    int rows = 0;
+    RunFreshProcesses(state, ArrivalChild, 3, [&rows](const QVector<double>& run) {
+        rows = int(run[2]);
+        return std::make_pair(run[0], run[1]);
+    });
+    if (rows != state.range(0))
+        state.SkipWithError("not every patient listed");
+}
+
+// The program's start: the main window built and shown, run until the case
+// page has its patient and the events that followed are handled. Prints the
+// time from the start of main to then, the window's construction, the longest
+// event after it, the peak resident memory in kB and the rows of the case
+// page's list.
 int RunStartUp(int argc, char** argv)
 {
     QElapsedTimer total;
@@ -404,41 +489,17 @@ int RunStartUp(int argc, char** argv)
 
 void BM_StartUp(benchmark::State& state)
 {
-    databases->Use(int(state.range(0)));
-    UseAllPeriod();
-    QTemporaryDir config;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     double windowMs = 0;
-    double stallMs = 0;
     double peakMb = 0;
-    double floorMs = 0;
     int rows = 0;
-    for (auto _ : state) {
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(StartUpChild)});
-        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
-            state.SkipWithError("the start-up failed");
-            break;
-        }
-        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        if (figures.size() != 5) {
-            state.SkipWithError("no figures from the start-up");
-            break;
-        }
-        state.SetIterationTime(figures[0].toDouble() / 1e3);
-        windowMs += figures[1].toDouble();
-        stallMs = std::max({stallMs, figures[1].toDouble(), figures[2].toDouble()});
-        peakMb = std::max(peakMb, figures[3].toDouble() / 1024);
-        rows = figures[4].toInt();
-        floorMs += SqliteMs(PatientIdQuery(PeriodQuery(PeriodAll, BenchDay)));
-    }
+    RunFreshProcesses(state, StartUpChild, 5, [&](const QVector<double>& run) {
+        windowMs += run[1];
+        peakMb = std::max(peakMb, run[3] / 1024);
+        rows = int(run[4]);
+        return std::make_pair(run[0], std::max(run[1], run[2]));
+    });
     state.counters["window_ms"] = benchmark::Counter(windowMs, benchmark::Counter::kAvgIterations);
-    state.counters["stall_ms"] = stallMs;
     state.counters["peak_MB"] = peakMb;
-    state.counters["sqlite_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
     state.counters["rows"] = rows;
 }
 
@@ -465,6 +526,8 @@ QList<int> TakeSizes(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], ArrivalChild) == 0)
+        return RunArrival(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], StartUpChild) == 0)
         return RunStartUp(argc, argv);
 
@@ -479,18 +542,25 @@ int main(int argc, char** argv)
     Databases store;
     databases = &store;
 
-    const std::pair<const char*, std::function<void(benchmark::State&)>> benchmarks[] = {
-        {"BM_FirstLoad", BM_FirstLoad},
-        {"BM_SearchKeystroke", [](benchmark::State& state) { SearchKeys(state, QStringLiteral("0")); }},
-        {"BM_SearchThreeKeys", [](benchmark::State& state) { SearchKeys(state, QStringLiteral("123")); }},
-        {"BM_PeriodClick", BM_PeriodClick},
-        {"BM_ScrollToTheMiddle", BM_ScrollToTheMiddle},
-        {"BM_StartUp", BM_StartUp}};
-    for (const auto& [name, function] : benchmarks) {
-        benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(name, function);
+    // Each with the fresh processes it runs, or 0 for as many iterations as the tool chooses.
+    const struct {
+        const char* name;
+        std::function<void(benchmark::State&)> function;
+        int processes;
+    } benchmarks[] = {
+        {"BM_ListArrival", BM_ListArrival, ChildRuns},
+        {"BM_SearchKeystroke", [](benchmark::State& state) { SearchKeys(state, QStringLiteral("0")); }, 0},
+        {"BM_SearchThreeKeys", [](benchmark::State& state) { SearchKeys(state, QStringLiteral("123")); }, 0},
+        {"BM_PeriodClick", BM_PeriodClick, 0},
+        {"BM_ScrollToTheMiddle", BM_ScrollToTheMiddle, 0},
+        {"BM_StartUp", BM_StartUp, ChildRuns}};
+    for (const auto& entry : benchmarks) {
+        benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(entry.name, entry.function);
         for (int size : sizes)
             registered->Arg(size);
         registered->Unit(benchmark::kMillisecond)->UseManualTime();
+        if (entry.processes > 0)
+            registered->Iterations(entry.processes);
     }
     return RunBenchmarks(argc, argv);
 }

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,7 +38,7 @@
 
 namespace {
 
-class PatientListTest : public PatientsTest {
+class PatientListFixture : public PatientsTest {
 protected:
     void TearDown() override
     {
@@ -61,6 +62,7 @@ protected:
     void Open(bool full)
     {
         list = std::make_unique<ManageWidget>(full, nullptr);
+        Model()->SetBlockSize(blockSize);
         QObject::connect(list.get(), &ManageWidget::SendSelectCase,
                          [this](const PATIENT_INFO& patient) { emitted << patient; });
         list->resize(420, 500);
@@ -86,6 +88,7 @@ protected:
     }
 
     QTableView* Table() const { return list->findChild<QTableView*>("patients"); }
+    PatientListModel* Model() const { return qobject_cast<PatientListModel*>(Table()->model()); }
     QLabel* LoadError() const { return list->findChild<QLabel*>("loadError"); }
     QString Cell(int row, int column) const { return Table()->model()->index(row, column).data().toString(); }
     int Rows() const { return Table()->model()->rowCount(); }
@@ -127,9 +130,27 @@ protected:
 
     std::unique_ptr<ManageWidget> list;
     QList<PATIENT_INFO> emitted;
+    // The rows the list's table is handed at a time.
+    int blockSize = PatientListModel::DefaultBlockSize;
 };
 
-TEST_F(PatientListTest, TheFullFormChoosesTheLastPatientWithItsWholeRecord)
+// Each case runs twice: with every row handed to the table at once, and in
+// blocks of two rows, which the event loop hands over one after the other.
+class PatientListTest : public PatientListFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        PatientListFixture::SetUp();
+        blockSize = GetParam();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, PatientListTest, ::testing::Values(PatientListModel::DefaultBlockSize, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 2 ? std::string("InBlocksOfTwo") : std::string("AtOnce");
+                         });
+
+TEST_P(PatientListTest, TheFullFormChoosesTheLastPatientWithItsWholeRecord)
 {
     AddThreePatients();
     Open(true);
@@ -150,7 +171,7 @@ TEST_F(PatientListTest, TheFullFormChoosesTheLastPatientWithItsWholeRecord)
     EXPECT_EQ(emitted.size(), 2) << "moving the selection by keyboard chooses nobody";
 }
 
-TEST_F(PatientListTest, CellsShowIdNameAgeSexAndNation)
+TEST_P(PatientListTest, CellsShowIdNameAgeSexAndNation)
 {
     AddThreePatients();
     Open(true);
@@ -172,7 +193,7 @@ TEST_F(PatientListTest, CellsShowIdNameAgeSexAndNation)
 
 // A list reads the patients when it is first shown or asked to: the main
 // window's list that is never shown reads nothing.
-TEST_F(PatientListTest, AListLoadsWhenItIsFirstShownOrAskedFor)
+TEST_P(PatientListTest, AListLoadsWhenItIsFirstShownOrAskedFor)
 {
     AddThreePatients();
     ManageWidget hidden(true, nullptr);
@@ -187,7 +208,7 @@ TEST_F(PatientListTest, AListLoadsWhenItIsFirstShownOrAskedFor)
     EXPECT_EQ(hiddenRows->rowCount(), 3);
 }
 
-TEST_F(PatientListTest, TheReducedFormChoosesOnlyOnAClick)
+TEST_P(PatientListTest, TheReducedFormChoosesOnlyOnAClick)
 {
     AddThreePatients();
     Open(false);
@@ -210,7 +231,7 @@ TEST_F(PatientListTest, TheReducedFormChoosesOnlyOnAClick)
     EXPECT_EQ(ListedIds(), QStringList({"000000002"}));
 }
 
-TEST_F(PatientListTest, AnEmptyDatabaseChoosesNobody)
+TEST_P(PatientListTest, AnEmptyDatabaseChoosesNobody)
 {
     Open(true);
     EXPECT_EQ(Rows(), 0);
@@ -220,7 +241,7 @@ TEST_F(PatientListTest, AnEmptyDatabaseChoosesNobody)
     EXPECT_FALSE(LoadError()->isVisible());
 }
 
-TEST_F(PatientListTest, APeriodClickFiltersKeepsTheRowAndIsRemembered)
+TEST_P(PatientListTest, APeriodClickFiltersKeepsTheRowAndIsRemembered)
 {
     AddThreePatients();
     Open(true);
@@ -243,7 +264,7 @@ TEST_F(PatientListTest, APeriodClickFiltersKeepsTheRowAndIsRemembered)
     EXPECT_EQ(emitted.last().BASE_ID, "000000003");
 }
 
-TEST_F(PatientListTest, AStoredPeriodOutsideTheRangeListsNothing)
+TEST_P(PatientListTest, AStoredPeriodOutsideTheRangeListsNothing)
 {
     AddThreePatients();
     IniFile(SettingsFilePath()).setValue("record/index", 7);
@@ -255,7 +276,7 @@ TEST_F(PatientListTest, AStoredPeriodOutsideTheRangeListsNothing)
     EXPECT_EQ(Rows(), 3);
 }
 
-TEST_F(PatientListTest, ASearchFollowsTheDialogAndLeavesNoPeriodChecked)
+TEST_P(PatientListTest, ASearchFollowsTheDialogAndLeavesNoPeriodChecked)
 {
     AddThreePatients();
     Open(true);
@@ -282,7 +303,7 @@ TEST_F(PatientListTest, ASearchFollowsTheDialogAndLeavesNoPeriodChecked)
 // Keys typed into the search return at once: the list is read on another
 // thread, and of keys typed while a search is read only the last one's list
 // is shown, the one the query of the whole text gives.
-TEST_F(PatientListTest, TypedKeysReturnBeforeTheirSearchAndOnlyTheLastListIsShown)
+TEST_P(PatientListTest, TypedKeysReturnBeforeTheirSearchAndOnlyTheLastListIsShown)
 {
     AddThreePatients();
     AddPatient("000000004", "Hannah Zhang", "1985-02-03", 1, 2);
@@ -311,7 +332,7 @@ TEST_F(PatientListTest, TypedKeysReturnBeforeTheirSearchAndOnlyTheLastListIsShow
     EXPECT_EQ(emitted.last().BASE_ID, "000000002");
 }
 
-TEST_F(PatientListTest, MoreAfterASearchShowsThePeriodAgain)
+TEST_P(PatientListTest, MoreAfterASearchShowsThePeriodAgain)
 {
     AddThreePatients();
     Open(true);
@@ -342,7 +363,7 @@ TEST_F(PatientListTest, MoreAfterASearchShowsThePeriodAgain)
     EXPECT_EQ(SelectedRow(), 0) << "the row of the dialog's patient in the search result";
 }
 
-TEST_F(PatientListTest, VisitOpensTheSelectedPatientsCardAndChoosesTheRowAgain)
+TEST_P(PatientListTest, VisitOpensTheSelectedPatientsCardAndChoosesTheRowAgain)
 {
     AddThreePatients();
     Open(true);
@@ -360,7 +381,7 @@ TEST_F(PatientListTest, VisitOpensTheSelectedPatientsCardAndChoosesTheRowAgain)
     EXPECT_EQ(emitted.last().BASE_ID, "000000002");
 }
 
-TEST_F(PatientListTest, ButtonsWithoutASelectionAskForOne)
+TEST_P(PatientListTest, ButtonsWithoutASelectionAskForOne)
 {
     AddThreePatients();
     Open(true);
@@ -375,7 +396,7 @@ TEST_F(PatientListTest, ButtonsWithoutASelectionAskForOne)
     EXPECT_EQ(Rows(), 3);
 }
 
-TEST_F(PatientListTest, DeleteRemovesThePatientAndSetsItsFolderAside)
+TEST_P(PatientListTest, DeleteRemovesThePatientAndSetsItsFolderAside)
 {
     AddThreePatients();
     WriteBytes(CaseRootPath() + "/000000003/2024-05-14/fvc/pre/t1.dt", "curve");
@@ -406,7 +427,7 @@ TEST_F(PatientListTest, DeleteRemovesThePatientAndSetsItsFolderAside)
     EXPECT_EQ(ListedIds(), QStringList({"000000002"}));
 }
 
-TEST_F(PatientListTest, APatientWhoseIdNamesNoFolderIsListedGetsNoVisitCardAndCanBeDeleted)
+TEST_P(PatientListTest, APatientWhoseIdNamesNoFolderIsListedGetsNoVisitCardAndCanBeDeleted)
 {
     const QStringList crafted = CraftedPatientIds();
     for (const QString& id : crafted)
@@ -442,7 +463,7 @@ TEST_F(PatientListTest, APatientWhoseIdNamesNoFolderIsListedGetsNoVisitCardAndCa
     EXPECT_EQ(EntriesAroundTheDataFolder(), before);
 }
 
-TEST_F(PatientListTest, AFailedDeletionMovesNothing)
+TEST_P(PatientListTest, AFailedDeletionMovesNothing)
 {
     AddThreePatients();
     WriteBytes(CaseRootPath() + "/000000003/photo/photo.bmp", "photo");
@@ -458,7 +479,7 @@ TEST_F(PatientListTest, AFailedDeletionMovesNothing)
     EXPECT_TRUE(QFile::exists(CaseRootPath() + "/000000003/photo/photo.bmp"));
 }
 
-TEST_F(PatientListTest, ANewPatientBecomesTheChosenOneOnlyWhenItsIdIsGiven)
+TEST_P(PatientListTest, ANewPatientBecomesTheChosenOneOnlyWhenItsIdIsGiven)
 {
     const struct {
         const char* id;
@@ -480,7 +501,7 @@ TEST_F(PatientListTest, ANewPatientBecomesTheChosenOneOnlyWhenItsIdIsGiven)
     }
 }
 
-TEST_F(PatientListTest, MoreSelectsAgainTheRowItWasOpenedFor)
+TEST_P(PatientListTest, MoreSelectsAgainTheRowItWasOpenedFor)
 {
     AddThreePatients();
     Open(true);
@@ -500,7 +521,7 @@ TEST_F(PatientListTest, MoreSelectsAgainTheRowItWasOpenedFor)
     EXPECT_EQ(emitted.last().BASE_ID, "000000003") << "the reload emits the current row";
 }
 
-TEST_F(PatientListTest, ADatabaseThatCannotBeReadIsSaidWhereTheListWouldBe)
+TEST_P(PatientListTest, ADatabaseThatCannotBeReadIsSaidWhereTheListWouldBe)
 {
     const struct {
         const char* what;
@@ -530,7 +551,7 @@ TEST_F(PatientListTest, ADatabaseThatCannotBeReadIsSaidWhereTheListWouldBe)
     }
 }
 
-TEST_F(PatientListTest, ALockedDatabaseIsSaidAndTheListComesBackAfterwards)
+TEST_P(PatientListTest, ALockedDatabaseIsSaidAndTheListComesBackAfterwards)
 {
     AddThreePatients();
     Open(true);
@@ -551,6 +572,90 @@ TEST_F(PatientListTest, ALockedDatabaseIsSaidAndTheListComesBackAfterwards)
     AndLoad([this] { list->UpdatePatientList(); });
     EXPECT_FALSE(LoadError()->isVisible());
     EXPECT_EQ(Rows(), 3);
+}
+
+// Lists longer than a block of rows, which reach the table one block an
+// event-loop turn.
+class PatientListInBlocksTest : public PatientListFixture {
+protected:
+    void SetUp() override
+    {
+        PatientListFixture::SetUp();
+        blockSize = 4;
+    }
+    void AddPatients(int first, int last)
+    {
+        for (int number = first; number <= last; ++number)
+            AddPatient(PatientIdText(number), QStringLiteral("Patient %1").arg(number));
+    }
+    static QStringList IdsFrom(int first, int last)
+    {
+        QStringList ids;
+        for (int number = first; number <= last; ++number)
+            ids << PatientIdText(number);
+        return ids;
+    }
+};
+
+TEST_F(PatientListInBlocksTest, EveryRowIsReachableAndTheLastPatientIsChosenOnceAllAreIn)
+{
+    AddPatients(1, 25);
+    Open(true);
+    EXPECT_EQ(ListedIds(), IdsFrom(1, 25)) << "every row, in order, when the patient is chosen";
+    ASSERT_EQ(emitted.size(), 1);
+    EXPECT_EQ(emitted.last().BASE_ID, PatientIdText(25));
+    EXPECT_EQ(SelectedRow(), 24);
+    EXPECT_TRUE(Table()->viewport()->rect().contains(Table()->visualRect(Model()->index(24, 0))));
+    EXPECT_FALSE(SaveScreen(list.get(), "patient-list-long").isEmpty());
+
+    QScrollBar* scroll = Table()->verticalScrollBar();
+    scroll->setValue(scroll->minimum());
+    EXPECT_EQ(Table()->rowAt(0), 0);
+    scroll->setValue(scroll->maximum());
+    EXPECT_EQ(Table()->rowAt(Table()->viewport()->height() - 1), 24) << "dragged to the end, the last patient";
+    QTest::keyClick(Table(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(SelectedRow(), 0);
+    QTest::keyClick(Table(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(SelectedRow(), 24);
+
+    ClickRow(10);
+    EXPECT_EQ(emitted.last().NAME, "Patient 11");
+    ClickPeriod("All");
+    EXPECT_EQ(Rows(), 25);
+    EXPECT_EQ(SelectedRow(), 10) << "a reload keeps the row";
+    EXPECT_EQ(emitted.last().BASE_ID, PatientIdText(11));
+    AddPatients(26, 26);
+    AndLoad([this] { list->UpdatePatientList(PatientIdText(26)); });
+    EXPECT_EQ(ListedIds(), IdsFrom(1, 26));
+    EXPECT_EQ(SelectedRow(), 25) << "the new patient, in the last block";
+    EXPECT_EQ(emitted.last().BASE_ID, PatientIdText(26));
+}
+
+// A row clicked while the rows still arrive is the user's choice: the load
+// does not choose another once they are in.
+TEST_F(PatientListInBlocksTest, ARowClickedWhileTheRowsArriveStaysChosen)
+{
+    AddPatients(1, 40);
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full);
+        Open(full);
+        ClickRow(2);
+        QSignalSpy reset(Model(), &QAbstractItemModel::modelReset);
+        QSignalSpy loaded(list.get(), &ManageWidget::ListLoaded);
+        list->UpdatePatientList(PatientIdText(40));
+        ASSERT_TRUE(reset.wait(5000));
+        ASSERT_LT(Rows(), 40) << "clicked before every row is in";
+        emitted.clear();
+        ClickRow(0);
+        ASSERT_TRUE(loaded.wait(5000));
+        EXPECT_EQ(Rows(), 40);
+        ASSERT_EQ(emitted.size(), 1);
+        EXPECT_EQ(emitted.last().NAME, "Patient 1");
+        EXPECT_EQ(SelectedRow(), 0);
+
+        AndLoad([this] { list->UpdatePatientList(PatientIdText(40)); });
+        EXPECT_EQ(emitted.last().BASE_ID, full ? PatientIdText(40) : QString()) << "the next load chooses again";
+    }
 }
 
 class PatientListModelTest : public PatientsTest {
@@ -585,19 +690,102 @@ TEST_F(PatientListModelTest, RecordsAreFetchedAPageAtATimeWhenAsked)
     EXPECT_TRUE(model.Patient(-1).BASE_ID.isEmpty());
 }
 
-TEST_F(PatientListModelTest, OnlyTheLastEightPagesAreKept)
+// Rows reach the views a block at a time, from the event loop or when a view
+// fetches more; every patient of the list is answered from the start.
+TEST_F(PatientListModelTest, RowsReachTheViewsABlockAtATime)
 {
-    RunStatement("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
+    RunStatement("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+                 "INSERT INTO BASE_PATIENT_INFO (BASE_ID, NAME) SELECT printf('%09d', i), 'stored' FROM n");
+    PatientListModel model;
+    model.SetBlockSize(4);
+    QTableView table;
+    table.setModel(&model);
+    table.resize(400, 600);
+    table.show();
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy listed(&model, &PatientListModel::AllRowsListed);
+    model.SetIds(ReadIds(PeriodQuery(PeriodAll, Wednesday)));
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_TRUE(model.IsListing());
+    EXPECT_TRUE(model.canFetchMore(QModelIndex()));
+    EXPECT_FALSE(model.index(4, 0).isValid());
+    EXPECT_EQ(model.Patient(9).BASE_ID, PatientIdText(10)) << "a row still to come is answered";
+    EXPECT_EQ(model.Patient(9).NAME, "stored");
+    EXPECT_TRUE(listed.isEmpty());
+
+    ASSERT_TRUE(listed.wait(5000));
+    EXPECT_EQ(listed.size(), 1);
+    EXPECT_EQ(model.rowCount(), 10);
+    EXPECT_FALSE(model.IsListing());
+    QList<QPair<int, int>> blocks;
+    for (const QList<QVariant>& rows : qAsConst(inserted))
+        blocks << qMakePair(rows.at(1).toInt(), rows.at(2).toInt());
+    EXPECT_EQ(blocks, (QList<QPair<int, int>>{{4, 7}, {8, 9}}));
+    for (int row = 0; row < 10; ++row)
+        EXPECT_EQ(model.index(row, PatientListModel::ColumnId).data().toString(), PatientIdText(row + 1));
+
+    PatientIdList three;
+    for (int number : {3, 5, 7})
+        three.append(PatientIdText(number));
+    model.SetIds(three);
+    EXPECT_EQ(model.rowCount(), 3) << "a list of one block is all there at once";
+    EXPECT_EQ(model.index(2, PatientListModel::ColumnId).data().toString(), PatientIdText(7));
+    EXPECT_TRUE(model.IsListing()) << "and said from the event loop";
+    ASSERT_TRUE(listed.wait(5000));
+    EXPECT_EQ(listed.size(), 2);
+    EXPECT_FALSE(model.IsListing());
+}
+
+TEST_F(PatientListModelTest, ANewListReplacesOneStillArriving)
+{
+    PatientIdList ten;
+    PatientIdList five;
+    for (int number = 1; number <= 10; ++number)
+        ten.append(PatientIdText(number));
+    for (int number = 101; number <= 105; ++number)
+        five.append(PatientIdText(number));
+    PatientListModel model;
+    model.SetBlockSize(4);
+    QSignalSpy listed(&model, &PatientListModel::AllRowsListed);
+    model.SetIds(ten);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.SetIds(five);
+    ASSERT_TRUE(listed.wait(5000));
+    QTest::qWait(50);
+    EXPECT_EQ(listed.size(), 1);
+    EXPECT_EQ(model.rowCount(), 5);
+    ASSERT_EQ(inserted.size(), 1) << "no block of the old list follows";
+    EXPECT_EQ(inserted.first().at(1).toInt(), 4);
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(model.index(row, PatientListModel::ColumnId).data().toString(), PatientIdText(101 + row));
+}
+
+// A table measures a column by its first thousand rows, again after each
+// change of the headers: the pages of those rows are fetched once.
+TEST_F(PatientListModelTest, ThePagesATableMeasuresAreKept)
+{
+    RunStatement("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1700) "
                  "INSERT INTO BASE_PATIENT_INFO (BASE_ID, NAME) SELECT printf('%09d', i), 'stored' FROM n");
     PatientListModel model;
     model.SetIds(ReadIds(PeriodQuery(PeriodAll, Wednesday)));
-    for (int page = 0; page < 8; ++page)
-        model.Patient(page * PatientListModel::PageSize);
+    QTableView table;
+    table.setModel(&model);
+    table.horizontalHeader()->setSectionResizeMode(PatientListModel::ColumnName, QHeaderView::ResizeToContents);
+    table.show();
+    ASSERT_EQ(table.horizontalHeader()->resizeContentsPrecision(), 1000);
+    QApplication::processEvents();
     RunStatement("UPDATE BASE_PATIENT_INFO SET NAME = 'changed'");
-    EXPECT_EQ(model.Patient(0).NAME, "stored") << "eight pages are kept";
-    EXPECT_EQ(model.Patient(800).NAME, "changed");
-    EXPECT_EQ(model.Patient(0).NAME, "changed") << "the ninth page pushed out the first";
-    EXPECT_EQ(model.Patient(700).NAME, "stored");
+    model.Retranslate();
+    QApplication::processEvents();
+    EXPECT_EQ(model.Patient(0).NAME, "stored") << "measured again from the pages kept";
+    EXPECT_EQ(model.Patient(999).NAME, "stored");
+
+    for (int page = 10; page < 16; ++page)
+        model.Patient(page * PatientListModel::PageSize);
+    EXPECT_EQ(model.Patient(0).NAME, "stored") << "sixteen pages are kept";
+    EXPECT_EQ(model.Patient(1600).NAME, "changed");
+    EXPECT_EQ(model.Patient(0).NAME, "changed") << "the seventeenth page pushed out the first";
+    EXPECT_EQ(model.Patient(900).NAME, "stored");
 }
 
 TEST_F(PatientListModelTest, AFailingStatementGivesNoIdsButTheReason)
@@ -623,18 +811,18 @@ TEST_F(PatientListModelTest, AFailingStatementGivesNoIdsButTheReason)
 namespace {
 
 // The windows in the Chinese interface, for the pictures.
-class ChineseWindowsTest : public PatientListTest {
+class ChineseWindowsTest : public PatientListFixture {
 protected:
     void SetUp() override
     {
-        PatientListTest::SetUp();
+        PatientListFixture::SetUp();
         ASSERT_TRUE(translator.load(QStringLiteral(BUILT_PROGRAM_DIR "/Chinese.qm")));
         QCoreApplication::installTranslator(&translator);
     }
     void TearDown() override
     {
         QCoreApplication::removeTranslator(&translator);
-        PatientListTest::TearDown();
+        PatientListFixture::TearDown();
     }
     QTranslator translator;
     ScopedDefaultLocale locale{InterfaceLocale(1)};  // as the language brings it
