@@ -283,6 +283,10 @@
         <source>Received %1 of %2 tests; cannot write to %3</source>
         <translation>已接收 %1/%2 个测试；无法写入 %3</translation>
     </message>
+    <message>
+        <source>The number of tests in the device could not be read</source>
+        <translation>无法读取设备中的测试数量</translation>
+    </message>
 </context>
 <context>
     <name>MainReportConclusionDlg</name>

@@ -283,6 +283,10 @@
         <source>Received %1 of %2 tests; cannot write to %3</source>
         <translation>Received %1 of %2 tests; cannot write to %3</translation>
     </message>
+    <message>
+        <source>The number of tests in the device could not be read</source>
+        <translation>The number of tests in the device could not be read</translation>
+    </message>
 </context>
 <context>
     <name>MainReportConclusionDlg</name>
