@@ -9,10 +9,11 @@
 // meanwhile: the window's construction or one event. Beside it "device_ms",
 // the time the device takes to answer one request (the read time-out when
 // it does not answer it), and "shown_ms", the time until the window showed
-// what it found.
+// what it found. With a device that answers at once, the stall is the
+// window's own building and first painting; a window that never waits on the
+// device stalls about as long with the others, and never 100 ms more.
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
@@ -28,7 +29,6 @@
 #include "HID.h"
 #include "SimOnDeviceModels.h"
 #include "app/AppPaths.h"
-#include "app/CaseInfo.h"
 #include "app/DeviceEvents.h"
 #include "app/FlowgateLoader.h"
 #include "app/PatientDatabase.h"

@@ -142,6 +142,7 @@ TEST_F(SetDeviceTest, OpeningNeverWaitsOnTheDevice)
         dialog.reset();
         QTest::qWait(300);
         EXPECT_EQ(Sim().requestCount(0x84) + Sim().requestCount(0x82), 0) << "reads after the close";
+        EXPECT_EQ(Sim().requestCount(0x87), 1) << "one check, made once";
         onDevice.reset();
         CloseLink();
     }
