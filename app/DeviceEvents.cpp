@@ -8,6 +8,7 @@ QEvent::Type SampleEventType = QEvent::None;
 QEvent::Type StatusEventType = QEvent::None;
 QEvent::Type RecordEventType = QEvent::None;
 QEvent::Type ResultEventType = QEvent::None;
+QEvent::Type ReadEventType = QEvent::None;
 
 namespace {
 
@@ -53,6 +54,18 @@ myEventGetData::myEventGetData(int type, const TEST_INFO& test, int sequence)
 {
 }
 
+DeviceReadEvent::DeviceReadEvent(int type, int item, int result, const DEVICE_READING& reading)
+    : QEvent(QEvent::Type(type)),
+      item(item),
+      result(result),
+      time(reading.time, reading.time + 7),
+      expiration(reading.factors[0]),
+      inspiration(reading.factors[1]),
+      firstVersion(DeviceText(reading.first)),
+      secondVersion(DeviceText(reading.second))
+{
+}
+
 void RegisterCustomEventTypes()
 {
     if (SampleEventType != QEvent::None)
@@ -63,6 +76,7 @@ void RegisterCustomEventTypes()
     StatusEventType = NextEventType();
     RecordEventType = NextEventType();
     ResultEventType = NextEventType();
+    ReadEventType = NextEventType();
 }
 
 void SetPostTarget(PostTarget target, QObject* dialog)
@@ -165,4 +179,10 @@ bool PostDownloadedTest(const DEVICE_PATIENT* patient, const DEVICE_TEST* test, 
     return PostToTarget(PostTarget::UploadDialog,
                         new myEventGetData(RecordEventType, DownloadedTest(*patient, *test, pointCount, points),
                                            sequence));
+}
+
+bool PostReading(PostTarget target, int item, int result, const DEVICE_READING* reading)
+{
+    const DEVICE_READING empty{};
+    return PostToTarget(target, new DeviceReadEvent(ReadEventType, item, result, reading ? *reading : empty));
 }

@@ -6,6 +6,8 @@
 #include "Flowgate.h"
 
 #include <QEvent>
+#include <QString>
+#include <QVector>
 
 class QObject;
 
@@ -60,15 +62,33 @@ public:
     const int sequence;
 };
 
+// What one read of the device brought, made on the library's own thread: the
+// READ_ item, its result, and the values read (the clock as its seven
+// numbers, the two factors, the two version texts).
+class DeviceReadEvent : public QEvent
+{
+public:
+    DeviceReadEvent(int type, int item, int result, const DEVICE_READING& reading);
+    const int item;
+    const int result;
+    const QVector<int> time;
+    const int expiration;
+    const int inspiration;
+    const QString firstVersion;
+    const QString secondVersion;
+};
+
 // The event types, registered by RegisterCustomEventTypes (QEvent::None before).
 extern QEvent::Type SampleEventType;
 extern QEvent::Type StatusEventType;
 extern QEvent::Type RecordEventType;
 extern QEvent::Type ResultEventType;
+extern QEvent::Type ReadEventType;
 
 // Takes thirteen numbers from Qt's registry of user event types, in order:
-// samples, nine reserved ones, status, downloaded record, real-time result.
-// Runs once, before the main window is built; later calls do nothing.
+// samples, nine reserved ones, status, downloaded record, real-time result;
+// then one for the reads of the device. Runs once, before the main window is
+// built; later calls do nothing.
 void RegisterCustomEventTypes();
 
 // The dialogs that receive the events of their device operation.
@@ -117,3 +137,5 @@ TEST_INFO DownloadedTest(const DEVICE_PATIENT& patient, const DEVICE_TEST& test,
                          const CURVE_POINT* points);
 bool PostDownloadedTest(const DEVICE_PATIENT* patient, const DEVICE_TEST* test, int pointCount,
                         const CURVE_POINT* points, int sequence);
+// A read of the device (a null reading counts as an empty one).
+bool PostReading(PostTarget target, int item, int result, const DEVICE_READING* reading);

@@ -33,12 +33,13 @@ RealTimeStatusView RealTimeStatus(int code)
 
 bool EndsRealTimeRun(int code)
 {
-    return code == REALTIME_START_FAILED || code == REALTIME_LINK_LOST || code == REALTIME_ENDED;
+    return code == FLOWGATE_BUSY || code == REALTIME_START_FAILED || code == REALTIME_LINK_LOST
+        || code == REALTIME_ENDED;
 }
 
 bool EndsUpload(int code)
 {
-    return code == UPLOAD_ENDED || code == UPLOAD_STOPPED || code == UPLOAD_NO_RECORD;
+    return code == FLOWGATE_BUSY || code == UPLOAD_ENDED || code == UPLOAD_STOPPED || code == UPLOAD_NO_RECORD;
 }
 
 CalibrationStatusView CalibrationStatus(int code)
@@ -55,7 +56,7 @@ CalibrationStatusView CalibrationStatus(int code)
     switch (code) {
     case 0: set(Run::Ended, Text::WithValue, QT_TRANSLATE_NOOP("SetDeviceDlg", "Communication line error")); break;
     case 1: set(Run::Running, Text::Fixed, QT_TRANSLATE_NOOP("SetDeviceDlg", "Push calibration barrel first,then pull.")); break;
-    case 2: set(Run::Unchanged, Text::Fixed, QT_TRANSLATE_NOOP("SetDeviceDlg", "Device open error")); break;
+    case 2: set(Run::Ended, Text::Fixed, QT_TRANSLATE_NOOP("SetDeviceDlg", "Device open error")); break;
     case 32: set(Run::Running, Text::Fixed, QT_TRANSLATE_NOOP("SetDeviceDlg", "Again push pull barrel")); break;
     case 33: set(Run::Running, Text::Fixed, QT_TRANSLATE_NOOP("SetDeviceDlg", "Again calibration")); break;
     case 34:
@@ -78,4 +79,22 @@ CalibrationStatusView CalibrationStatus(int code)
     default: break;
     }
     return view;
+}
+
+void DeviceReadRound::Add(int item, bool result)
+{
+    if (item == READ_CONNECTION) {
+        checked = true;
+        connected = result;
+    } else {
+        ++reads;
+        answered += result ? 1 : 0;
+    }
+}
+
+bool DeviceReadRound::Finish()
+{
+    const bool unanswered = checked && connected && reads > 0 && answered == 0;
+    *this = DeviceReadRound();
+    return unanswered;
 }

@@ -26,7 +26,6 @@ namespace {
 // The exports this dialog binds; null until bound.
 struct {
     StartUpLoadDataFunc StartUpLoadData = nullptr;
-    CheckConnectFunc CheckConnect = nullptr;
     StopUpLoadDataFunc StopUpLoadData = nullptr;
     RequestStopUpLoadDataFunc RequestStopUpLoadData = nullptr;
     GetDevNameFunc GetDevName = nullptr;
@@ -108,7 +107,6 @@ void GetDataProgressDlg::LoadDeviceLibrary()
         return;
     auto& e = UploadExports;
     e.StartUpLoadData = FlowgateLoader::Resolve<StartUpLoadDataFunc>("StartUpLoadData", "load UpLoadDataDll error!");
-    e.CheckConnect = FlowgateLoader::Resolve<CheckConnectFunc>("CheckConnect", "load CheckConnectDll error!");
     e.StopUpLoadData = FlowgateLoader::Resolve<StopUpLoadDataFunc>("StopUpLoadData", "load StopUpLoadDataDll error!");
     e.RequestStopUpLoadData = FlowgateLoader::Resolve<RequestStopUpLoadDataFunc>(
         "RequestStopUpLoadData", "load RequestStopUpLoadDataDll error!");
@@ -131,39 +129,59 @@ bool GetDataProgressDlg::StartGetData()
         FitHeight();
         return false;
     }
-    // Without a stop that asks, the check ends a download under way, which
-    // has then posted all it will.
-    const bool connected = CallBound(UploadExports.CheckConnect) != 0;
-    if (!connected) {
-        qDebug() << "________打开设备ERROR!";
-        EndWithoutDevice();
+    // What the ended download left queued is handled: its saved tests are
+    // listed, and reach the download dialog if the new one is refused.
+    QCoreApplication::sendPostedEvents(this, RecordEventType);
+    QCoreApplication::sendPostedEvents(this, StatusEventType);
+    handOverIfRefused = running;
+    running = true;
+    UploadSequence = 1;
+    // The download checks the device on its own thread: code 1 says it
+    // answered, 2 that it did not. The window shows what it showed until then.
+    if (!CallBound(UploadExports.StartUpLoadData, &UploadCallback, requestedKind)) {
+        writer.Then([this] { ShowRefusedStart(); });
         return false;
     }
+    // The button stops what it says it stops.
+    stopped = false;
+    stopButton->setText(tr("Stop"));
+    return true;
+}
+
+void GetDataProgressDlg::ShowStarted()
+{
     qDebug() << "_______StartGetData";
-    QCoreApplication::removePostedEvents(this, RecordEventType);
-    QCoreApplication::removePostedEvents(this, StatusEventType);
+    handOverIfRefused = false;
+    // Nothing of the last download is written after the folder is emptied.
     writer.Restart();
     RemoveDirContents(StagingRootPath());
     records.clear();
     total = -1;
-    running = true;
     progressBar->reset();
     countLabel->clear();
     downloadTime = Now();
     curveForm = StoredCurveForm(DeviceText(UploadExports.GetDevName));
-    UploadSequence = 1;
-    CallBound(UploadExports.StartUpLoadData, &UploadCallback, requestedKind);
     ShowConnection(*statusLabel, true);
     FitHeight();
-    stopButton->setText(tr("Stop"));
-    return true;
+}
+
+void GetDataProgressDlg::ShowRefusedStart()
+{
+    qDebug() << "________打开设备ERROR!";
+    running = false;
+    stopped = true;
+    stopButton->setText(tr("Restart"));
+    if (handOverIfRefused)
+        emit SendAllPatient(records);
+    handOverIfRefused = false;
+    ShowConnection(*statusLabel, false);
+    FitHeight();
 }
 
 void GetDataProgressDlg::OnBtnStop()
 {
     if (stopped) {
         StartGetData();
-        stopButton->setText(tr("Stop"));
     } else {
         // The dialog takes nothing more of this download.
         running = false;
@@ -173,8 +191,8 @@ void GetDataProgressDlg::OnBtnStop()
                 FitHeight();
             }))
             ShowStopping();
+        stopped = true;
     }
-    stopped = !stopped;
 }
 
 bool GetDataProgressDlg::StopDownload(RunStop::StopCall waitingStop, std::function<void()> then)
@@ -194,20 +212,6 @@ void GetDataProgressDlg::ShowStopping()
     FitHeight();
 }
 
-void GetDataProgressDlg::EndWithoutDevice()
-{
-    // What the ended download left queued is handled, and its tests are
-    // written: the saved ones reach the list.
-    QCoreApplication::sendPostedEvents(this, RecordEventType);
-    QCoreApplication::sendPostedEvents(this, StatusEventType);
-    writer.Then([this] {
-        if (running)
-            EndEarly(ShortText(), true);
-        ShowState(*statusLabel, QCoreApplication::translate("QObject", "Check the communication line"), true);
-        FitHeight();
-    });
-}
-
 bool GetDataProgressDlg::Taking() const
 {
     return !closing && running;
@@ -220,12 +224,19 @@ bool GetDataProgressDlg::event(QEvent* event)
         if (Taking())
             writer.Write(record->test, record->sequence, downloadTime, curveForm);
     } else if (event->type() == StatusEventType) {
-        // Shown once the tests that came before it are written.
         const auto* status = static_cast<const myEventInt*>(event);
-        writer.Then([this, code = status->code, value = status->value] {
+        if (status->code == FLOWGATE_STARTED) {
+            // At once: the staging folder is emptied before a test of this
+            // download is handed to the writer.
             if (Taking())
-                ShowStatus(code, value);
-        });
+                ShowStarted();
+        } else {
+            // Shown once the tests that came before it are written.
+            writer.Then([this, code = status->code, value = status->value] {
+                if (Taking())
+                    ShowStatus(code, value);
+            });
+        }
         if (EndsUpload(status->code))
             runStop.Ended();
     }
@@ -235,35 +246,32 @@ bool GetDataProgressDlg::event(QEvent* event)
 void GetDataProgressDlg::ShowStatus(int code, int value)
 {
     switch (code) {
+    case FLOWGATE_BUSY:
+        ShowRefusedStart();
+        break;
     case UPLOAD_COUNTS:
         total = value;
         progressBar->setRange(0, value);
         countLabel->setText(QStringLiteral("%1:%2").arg(tr("Total")).arg(value));
         break;
     case UPLOAD_FAILED:
-        EndEarly(ShortText(), true);
+        EndFailedRun();
         break;
     case UPLOAD_ENDED:
-        if (records.size() < total)
-            EndEarly(ShortText(), true);
+        if (records.size() < total || total < 0)
+            EndFailedRun();
         break;
     case UPLOAD_NO_RECORD:
         EndEarly(tr("No test data in device"), false);
         break;
     case 5:
         qDebug() << "ddddd" << 5;
+        // The device stopped answering.
+        EndFailedRun();
         break;
     default:
         break;
     }
-}
-
-QString GetDataProgressDlg::ShortText() const
-{
-    // A failed read before the count: the device's tests are unknown, not none.
-    if (total < 0)
-        return tr("The number of tests in the device could not be read");
-    return tr("Received %1 of %2 tests").arg(records.size()).arg(total);
 }
 
 void GetDataProgressDlg::EndEarly(const QString& text, bool alarm)
@@ -274,6 +282,15 @@ void GetDataProgressDlg::EndEarly(const QString& text, bool alarm)
     ShowState(*statusLabel, text, alarm);
     FitHeight();
     emit SendAllPatient(records);
+}
+
+void GetDataProgressDlg::EndFailedRun()
+{
+    // A failed read before the count: the device's tests are unknown, not none.
+    if (total < 0)
+        EndEarly(tr("The number of tests in the device could not be read"), true);
+    else
+        EndEarly(tr("Received %1 of %2 tests").arg(records.size()).arg(total), true);
 }
 
 void GetDataProgressDlg::FitHeight()

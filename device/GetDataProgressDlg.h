@@ -58,10 +58,14 @@ private:
     void ShowStatus(int code, int value);
     // The run ended before every test came: the saved ones go to the list.
     void EndEarly(const QString& text, bool alarm);
-    // Why a run ended early: the tests received of those the device holds.
-    QString ShortText() const;
-    // The device is gone: the run that ended ends early.
-    void EndWithoutDevice();
+    // The run ended before its last test: the tests that came of those the
+    // device said it holds, or that it never said how many.
+    void EndFailedRun();
+    // The run found the device: the staging folder and the list start afresh.
+    void ShowStarted();
+    // The device did not answer the run's check, or the library was busy: a
+    // failed start, nothing left running, and Restart to try again.
+    void ShowRefusedStart();
     // The window's height after the status changed: as designed, or more
     // when the status takes more lines.
     void FitHeight();
@@ -84,6 +88,7 @@ private:
     QList<MY_PATINFO> records;
 
     bool running = false;     // from a start until the run's end is handled
+    bool handOverIfRefused = false; // a download cut short by the start waits to be listed
     bool closing = false;
     bool finished = false;    // every test arrived; the dialog is about to close
     int total = -1;           // the tests the device announced; -1 before it did

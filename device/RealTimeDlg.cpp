@@ -29,12 +29,10 @@ namespace {
 
 // The exports this dialog binds; null until bound.
 struct {
-    CheckConnectFunc CheckConnect = nullptr;
     StartRealGatherFunc StartRealGather = nullptr;
     StopRealGatherFunc StopRealGather = nullptr;
     RequestStopRealGatherFunc RequestStopRealGather = nullptr;
     GetDevNameFunc GetDevName = nullptr;
-    CloseDeviceFunc CloseDevice = nullptr;
 } RealTimeExports;
 
 // Flow above which a forced test is too fast for the device, L/s.
@@ -215,20 +213,10 @@ void RealTimeDlg::LoadDeviceLibrary()
         return;
     const char* missing = "load 函数失败!";
     auto& e = RealTimeExports;
-    e.CheckConnect = FlowgateLoader::Resolve<CheckConnectFunc>("CheckConnect", missing);
     e.StartRealGather = FlowgateLoader::Resolve<StartRealGatherFunc>("StartRealGather", missing);
     e.StopRealGather = FlowgateLoader::Resolve<StopRealGatherFunc>("StopRealGather", missing);
     e.RequestStopRealGather = FlowgateLoader::Resolve<RequestStopRealGatherFunc>("RequestStopRealGather", missing);
     e.GetDevName = FlowgateLoader::Resolve<GetDevNameFunc>("GetDevName", missing);
-    e.CloseDevice = FlowgateLoader::Resolve<CloseDeviceFunc>("CloseDevice", missing);
-}
-
-bool RealTimeDlg::CheckDevice()
-{
-    const bool connected = CallBound(RealTimeExports.CheckConnect) != 0;
-    ShowConnection(*statusLabel, connected);
-    CallBound(RealTimeExports.CloseDevice);
-    return connected;
 }
 
 void RealTimeDlg::Start()
@@ -242,21 +230,25 @@ void RealTimeDlg::Start()
         return;
     }
     restartButton->setEnabled(true);
-    // Without a stop that asks, the check ends a run under way; what it left
-    // queued is not this run's.
-    const bool connected = CheckDevice();
+    // Nothing of an ended run is kept: neither its samples nor what it left queued.
+    samples.clear();
     for (QEvent::Type type : {SampleEventType, StatusEventType, ResultEventType})
         QCoreApplication::removePostedEvents(this, type);
-    if (!connected)
-        return;
+    // The run checks the device on its own thread: code 1 says it answered,
+    // 2 that it did not. The window shows what it showed until then.
+    if (!CallBound(RealTimeExports.StartRealGather, &RealTimeCallback, &gatherParam))
+        ShowStatus(FLOWGATE_BUSY);
+}
+
+void RealTimeDlg::ShowStarted()
+{
+    ShowConnection(*statusLabel, true);
     restartButton->hide();
     SetStatusPicture(QString());
-    samples.clear();
     accumulator = SampleAccumulator(RealTimeSampleForm(DeviceText(RealTimeExports.GetDevName)));
     for (DrawWidget* view : {flowVolumeView, volumeTimeView, vcView, mvvView, mvView})
         if (view)
             view->ResetRealTime();
-    CallBound(RealTimeExports.StartRealGather, &RealTimeCallback, &gatherParam);
 }
 
 void RealTimeDlg::ReStart()
@@ -311,6 +303,11 @@ void RealTimeDlg::AddSample(const CURVE_POINT& raw)
 
 void RealTimeDlg::ShowStatus(int code)
 {
+    if (code == FLOWGATE_STARTED)
+        ShowStarted();
+    // Refused: the device did not answer the run's check.
+    if (code == FLOWGATE_BUSY)
+        ShowConnection(*statusLabel, false);
     const RealTimeStatusView view = RealTimeStatus(code);
     if (view.showRestart)
         restartButton->show();

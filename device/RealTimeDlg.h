@@ -52,7 +52,6 @@ protected:
 
 private:
     void LoadDeviceLibrary();
-    bool CheckDevice();
     void LoadGatherParams(GATHER_PARAM& params);
     void MakeResultFileNames(QString& dtPath, QString& xmlPath) const;
     bool SaveResult(const REALTIME_TEST_RESULT& result);
@@ -66,6 +65,8 @@ private:
     void BuildMvPlot();
     void AddSample(const CURVE_POINT& sample);
     void ShowStatus(int code);
+    // The run found the device: the views start afresh.
+    void ShowStarted();
     void ShowResult(const REALTIME_TEST_RESULT& result);
     // The run is being stopped: Restart waits for its end, Close too when closing.
     void ShowStopping();

@@ -34,17 +34,19 @@ namespace {
 // The exports this dialog binds; null until bound.
 struct {
     StartScalerFunc StartScaler = nullptr;
-    CheckConnectFunc CheckConnect = nullptr;
     CloseDeviceFunc CloseDevice = nullptr;
-    GetDevTimeFunc GetDevTime = nullptr;
     SetDevTimeFunc SetDevTime = nullptr;
     ClearDataFunc ClearData = nullptr;
     SetPatInfoFunc SetPatInfo = nullptr;
     SetScalerFunc SetScaler = nullptr;
     StopScalerFunc StopScaler = nullptr;
     RequestStopScalerFunc RequestStopScaler = nullptr;
-    GetDevVerFunc GetDevVer = nullptr;
+    StartReadDeviceFunc StartReadDevice = nullptr;
+    StopReadDeviceFunc StopReadDevice = nullptr;
 } DeviceSettingExports;
+
+// The reads the window shows when it opens.
+constexpr int OpeningReads = READ_CONNECTION | READ_TIME | READ_FACTORS | READ_VERSION;
 
 const QString ComboStyle = QStringLiteral("QComboBox QAbstractItemView{}");
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
@@ -52,6 +54,20 @@ const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 void CalibrationCallback(int code)
 {
     PostStatus(PostTarget::CalibrationDialog, code, 0);
+}
+
+void ReadCallback(int item, int result, const DEVICE_READING* reading)
+{
+    PostReading(PostTarget::CalibrationDialog, item, result, reading);
+}
+
+// The device clock as the window shows it; empty when it is no date and time.
+QString DeviceTimeText(const QVector<int>& t)
+{
+    const QDateTime time = QDateTime::fromString(
+        QStringLiteral("%1-%2-%3 %4:%5:%6").arg(t[0]).arg(t[1]).arg(t[2]).arg(t[3]).arg(t[4]).arg(t[5]),
+        QStringLiteral("yyyy-M-d h:m:s"));
+    return time.toString(TimeFormat);
 }
 
 QString Shared(const char* text)
@@ -300,9 +316,7 @@ void SetDeviceDlg::LoadDeviceLibrary()
         return;
     auto& e = DeviceSettingExports;
     e.StartScaler = FlowgateLoader::Resolve<StartScalerFunc>("StartScaler", "load StartScalerDll error!");
-    e.CheckConnect = FlowgateLoader::Resolve<CheckConnectFunc>("CheckConnect", "load CheckConnectDll error!");
     e.CloseDevice = FlowgateLoader::Resolve<CloseDeviceFunc>("CloseDevice", " load  CloseDeviceDll error!");
-    e.GetDevTime = FlowgateLoader::Resolve<GetDevTimeFunc>("GetDevTime", "load GetDevTimeDLL error!");
     e.SetDevTime = FlowgateLoader::Resolve<SetDevTimeFunc>("SetDevTime", "load SetDevTimeDLL error!");
     e.ClearData = FlowgateLoader::Resolve<ClearDataFunc>("ClearData", "load ClearDataDll error!");
     e.SetPatInfo = FlowgateLoader::Resolve<SetPatInfoFunc>("SetPatInfo", "load SetPatInfoDll error!");
@@ -310,7 +324,9 @@ void SetDeviceDlg::LoadDeviceLibrary()
     e.StopScaler = FlowgateLoader::Resolve<StopScalerFunc>("StopScaler", "load StopScalerDll error!");
     e.RequestStopScaler =
         FlowgateLoader::Resolve<RequestStopScalerFunc>("RequestStopScaler", "load RequestStopScalerDll error!");
-    e.GetDevVer = FlowgateLoader::Resolve<GetDevVerFunc>("GetDevVer", "load GetDevVerDll error!");
+    e.StartReadDevice =
+        FlowgateLoader::Resolve<StartReadDeviceFunc>("StartReadDevice", "load StartReadDeviceDll error!");
+    e.StopReadDevice = FlowgateLoader::Resolve<StopReadDeviceFunc>("StopReadDevice", "load StopReadDeviceDll error!");
 }
 
 void SetDeviceDlg::timerEvent(QTimerEvent* event)
@@ -319,10 +335,7 @@ void SetDeviceDlg::timerEvent(QTimerEvent* event)
         killTimer(startTimerId);
         startTimerId = 0;
         LoadDeviceLibrary();
-        IsConnect();
-        GetDeviceTime();
-        GetScaler();
-        GetAboutDevice();
+        RequestReads(OpeningReads);
     } else if (event->timerId() == clockTimerId) {
         systemTimeEdit->setText(Now().toString(TimeFormat));
     }
@@ -330,9 +343,66 @@ void SetDeviceDlg::timerEvent(QTimerEvent* event)
 
 bool SetDeviceDlg::IsConnect()
 {
-    connected = CallBound(DeviceSettingExports.CheckConnect) != 0;
-    ShowConnection(*connectionLabel, connected);
+    RequestReads(READ_CONNECTION);
     return connected;
+}
+
+void SetDeviceDlg::RequestReads(int items)
+{
+    if (CallBound(DeviceSettingExports.StartReadDevice, &ReadCallback, items)) {
+        ++readsUnderway;
+        UpdateDeviceButtons();
+        return;
+    }
+    // Without the library every read fails.
+    for (int item : {READ_CONNECTION, READ_TIME, READ_FACTORS, READ_VERSION})
+        if (items & item)
+            ShowReading(item, 0, nullptr);
+}
+
+void SetDeviceDlg::ShowReading(int item, int result, const DeviceReadEvent* reading)
+{
+    const bool read = result && reading;
+    readRound.Add(item, read);
+    switch (item) {
+    case READ_CONNECTION:
+        connected = read;
+        ShowConnection(*connectionLabel, connected);
+        break;
+    case READ_TIME:
+        if (read)
+            deviceTimeEdit->setText(DeviceTimeText(reading->time));
+        else
+            qDebug() << "获取失败";
+        break;
+    case READ_FACTORS:
+        if (read) {
+            deviceInspiration = reading->inspiration;
+            deviceExpirationEdit->setText(QString::number(reading->expiration));
+            deviceInspirationEdit->setText(QString::number(reading->inspiration));
+        }
+        if (expirationToSend) {
+            const int expiration = *expirationToSend;
+            expirationToSend.reset();
+            SendFactors(expiration);
+        }
+        break;
+    case READ_VERSION:
+        versionLabel->setText(QStringLiteral("%1: %2 %3")
+                                  .arg(tr("Device version"), read ? reading->firstVersion : QString(),
+                                       read ? reading->secondVersion : QString()));
+        break;
+    default:
+        break;
+    }
+}
+
+void SetDeviceDlg::ShowNotAnswering()
+{
+    // Nothing more is sent to it: the link is closed until the next check.
+    CallBound(DeviceSettingExports.CloseDevice);
+    connected = false;
+    ShowConnection(*connectionLabel, false);
 }
 
 void SetDeviceDlg::DeviceChanged()
@@ -358,16 +428,7 @@ void SetDeviceDlg::ReciveSelectCase(PATIENT_INFO patient)
 
 void SetDeviceDlg::GetDeviceTime()
 {
-    IsConnect();
-    int t[7] = {};
-    if (!CallBound(DeviceSettingExports.GetDevTime, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6])) {
-        qDebug() << "获取失败";
-        return;
-    }
-    const QDateTime time = QDateTime::fromString(
-        QStringLiteral("%1-%2-%3 %4:%5:%6").arg(t[0]).arg(t[1]).arg(t[2]).arg(t[3]).arg(t[4]).arg(t[5]),
-        QStringLiteral("yyyy-M-d h:m:s"));
-    deviceTimeEdit->setText(time.toString(TimeFormat));
+    RequestReads(READ_TIME);
 }
 
 void SetDeviceDlg::SetDeviceTime()
@@ -404,19 +465,13 @@ void SetDeviceDlg::CheckAge()
 
 void SetDeviceDlg::GetScaler()
 {
-    IsConnect();
-    int expiration = 0;
-    int inspiration = 0;
-    if (!CallBound(DeviceSettingExports.SetScaler, 0, &expiration, &inspiration))
-        return;
-    deviceInspiration = inspiration;
-    deviceExpirationEdit->setText(QString::number(expiration));
-    deviceInspirationEdit->setText(QString::number(inspiration));
+    RequestReads(READ_FACTORS);
 }
 
 void SetDeviceDlg::SetScaler()
 {
-    if (!IsConnect()) {
+    // The connection as the last check found it.
+    if (!connected) {
         ShowMessage(Shared("Check the communication line"));
         return;
     }
@@ -425,15 +480,24 @@ void SetDeviceDlg::SetScaler()
         ShowMessage(tr("Please input value 105~150"));
         return;
     }
-    // The device takes both factors at once: the inspiration factor stays as the device has it.
-    if (!deviceInspiration)
+    // The device takes both factors at once: the inspiration factor stays as
+    // the device has it, read first when it is not known.
+    if (!deviceInspiration) {
+        expirationToSend = *expiration;
         GetScaler();
+        return;
+    }
+    SendFactors(*expiration);
+}
+
+void SetDeviceDlg::SendFactors(int expiration)
+{
     if (!IsInspirationFactor(deviceInspiration)) {
         ShowMessage(tr("The inspiration factor of the device is not known or not within 100~150: "
                        "nothing was sent."));
         return;
     }
-    int newExpiration = *expiration;
+    int newExpiration = expiration;
     int inspiration = *deviceInspiration;
     ShowMessage(CallBound(DeviceSettingExports.SetScaler, 1, &newExpiration, &inspiration)
                     ? Shared("Set param success")
@@ -449,12 +513,7 @@ void SetDeviceDlg::ClearData()
 
 void SetDeviceDlg::GetAboutDevice()
 {
-    IsConnect();
-    char first[100] = {};
-    char second[100] = {};
-    CallBound(DeviceSettingExports.GetDevVer, first, second);
-    versionLabel->setText(QStringLiteral("%1: %2 %3")
-                              .arg(tr("Device version"), QString::fromLatin1(first), QString::fromLatin1(second)));
+    RequestReads(READ_VERSION);
 }
 
 void SetDeviceDlg::BarrelScaler()
@@ -490,7 +549,17 @@ bool SetDeviceDlg::StopCalibration(RunStop::StopCall waitingStop)
 
 bool SetDeviceDlg::event(QEvent* event)
 {
-    if (event->type() == StatusEventType) {
+    if (event->type() == ReadEventType) {
+        const auto* reading = static_cast<const DeviceReadEvent*>(event);
+        if (reading->item == READ_DONE) {
+            --readsUnderway;
+            if (readRound.Finish())
+                ShowNotAnswering();
+            UpdateDeviceButtons();
+        } else {
+            ShowReading(reading->item, reading->result, reading);
+        }
+    } else if (event->type() == StatusEventType) {
         const auto* status = static_cast<const myEventInt*>(event);
         ShowCalibrationCode(status->code, status->value);
         if (CalibrationStatus(status->code).run == CalibrationStatusView::Run::Ended)
@@ -548,11 +617,16 @@ void SetDeviceDlg::StopAfterVolumeWarning()
 void SetDeviceDlg::SetCalibrating(bool on)
 {
     calibrating = on;
-    SetDeviceButtonsEnabled(!on);
+    UpdateDeviceButtons();
     if (!on && refreshWaiting) {
         refreshWaiting = false;
         IsConnect();
     }
+}
+
+void SetDeviceDlg::UpdateDeviceButtons()
+{
+    SetDeviceButtonsEnabled(!calibrating && readsUnderway == 0 && !runStop.Stopping());
 }
 
 void SetDeviceDlg::SetDeviceButtonsEnabled(bool on)
@@ -571,7 +645,10 @@ void SetDeviceDlg::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (connected && !CallBound(DeviceSettingExports.CloseDevice))
+    // No read comes back any more; closing the link ends one under way.
+    CallBound(DeviceSettingExports.StopReadDevice);
+    const bool closed = (connected || readsUnderway > 0) && CallBound(DeviceSettingExports.CloseDevice);
+    if (connected && !closed)
         ShowMessage(tr("Close device error"));
     event->accept();
 }

@@ -6,6 +6,7 @@
 
 #include "app/DeviceEvents.h"
 #include "app/PatientDatabase.h"
+#include "device/DeviceStatus.h"
 #include "device/RunStop.h"
 
 class HidDeviceMonitor;
@@ -22,8 +23,10 @@ class QStackedWidget;
 // version, clock and stored tests. Device arrivals and removals refresh the
 // connection label; during a calibration that refresh waits for its end and
 // the buttons that talk to the device are disabled. It never waits on the
-// device: a calibration under way is asked to stop, and the window goes on,
-// or closes, once it has ended.
+// device: the connection check and the reads run on the library's own thread
+// and come back as events, the buttons that talk to the device disabled
+// meanwhile; a calibration under way is asked to stop, and the window goes
+// on, or closes, once it has ended.
 class SetDeviceDlg : public QDialog
 {
     Q_OBJECT
@@ -36,6 +39,8 @@ public:
     static constexpr int VolumeWarningMs = 3000;
 
     bool Calibrating() const { return calibrating; }
+    // A check or read of the device is under way.
+    bool Reading() const { return readsUnderway > 0; }
 
 signals:
     void SendDeviceChange();
@@ -69,6 +74,13 @@ private:
     QWidget* BuildCalibrationPage();
     QWidget* BuildAboutPage();
     void DeviceChanged();
+    // Asks the library for the READ_ items; the answers come as events.
+    void RequestReads(int items);
+    void ShowReading(int item, int result, const DeviceReadEvent* reading);
+    // The device took the check but answered none of the reads behind it.
+    void ShowNotAnswering();
+    // Sends the new expiration factor with the inspiration factor the device has.
+    void SendFactors(int expiration);
     void ShowCalibrationCode(int code, int value);
     void StopAfterVolumeWarning();
     // Asks the calibration to stop; once it ended, its buttons come back.
@@ -76,6 +88,9 @@ private:
     // that asks is not bound.
     bool StopCalibration(RunStop::StopCall waitingStop);
     void SetCalibrating(bool on);
+    // The buttons that talk to the device, usable unless a calibration, a
+    // read or a stop is under way.
+    void UpdateDeviceButtons();
     void SetDeviceButtonsEnabled(bool on);
 
     bool connected = false;
@@ -83,6 +98,9 @@ private:
     int calibrationRun = 0;       // counts the calibrations started
     bool calibrating = false;
     bool refreshWaiting = false;  // a device change came during the calibration
+    int readsUnderway = 0;        // read requests whose end has not come
+    DeviceReadRound readRound;
+    std::optional<int> expirationToSend; // waits for the device's factors
     std::optional<int> deviceInspiration;
     int startTimerId = 0;
     int clockTimerId = 0;

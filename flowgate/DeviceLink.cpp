@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "DeviceFactory.h"
 #include "HidTransport.h"
@@ -79,6 +80,8 @@ DeviceLink& DeviceLink::Instance()
 
 DeviceLink::~DeviceLink()
 {
+    reads.Shutdown();
+    std::lock_guard<std::timed_mutex> lock(controlMutex);
     EndRuns();
 }
 
@@ -99,22 +102,30 @@ bool DeviceLink::IsRawStreamModel() const
     return std::strcmp(modelName, kRawStreamModel) == 0;
 }
 
-void DeviceLink::EndRuns()
+void DeviceLink::EndRuns(const Worker* except)
 {
-    Worker* const workers[] = {&realTime, &upload, &calibration};
-    if (std::none_of(std::begin(workers), std::end(workers), [](const Worker* w) { return w->Busy(); }))
+    std::vector<Worker*> workers;
+    for (Worker* worker : {&realTime, &upload, &calibration})
+        if (worker != except && worker->Busy())
+            workers.push_back(worker);
+    if (workers.empty())
         return;
+    // The runs started later are not this call's: only these are waited for.
+    std::vector<std::uint64_t> runs;
+    for (const Worker* worker : workers)
+        runs.push_back(worker->RunNumber());
     // Each run is stopped as its own Stop would stop it, while the link is
     // still open: the device must hear it, or it goes on with the run.
     const Link link = Active();
     for (Worker* worker : workers)
-        if (worker->Busy())
-            worker->Interrupt();
+        worker->Interrupt();
     if (link.device) {
-        if (realTime.Busy())
-            realTime.StopOnDevice(RealTimeStop(link));
-        if (calibration.Busy())
-            calibration.StopOnDevice(CalibrationStop(link));
+        for (Worker* worker : workers) {
+            if (worker == &realTime)
+                realTime.StopOnDevice(RealTimeStop());
+            else if (worker == &calibration)
+                calibration.StopOnDevice(CalibrationStop());
+        }
     }
     // The runs read the device's answers and wind down; one that is not done
     // in time is cut off, and closing the transport breaks the read it waits in.
@@ -130,8 +141,8 @@ void DeviceLink::EndRuns()
     }
     if (cutOff && link.transport)
         link.transport->Close();
-    for (Worker* worker : workers)
-        worker->Join();
+    for (std::size_t i = 0; i < workers.size(); ++i)
+        workers[i]->JoinRun(runs[i]);
 }
 
 void DeviceLink::CloseLink(const Link& link)
@@ -152,14 +163,20 @@ void DeviceLink::WaitWoundDown(Worker& worker, const Link& link)
     worker.WaitQuiet();
 }
 
-std::function<int()> DeviceLink::RealTimeStop(const Link& link)
+std::function<int()> DeviceLink::RealTimeStop() const
 {
-    return [device = link.device] { return device->RealGatherCmd(0, -1); };
+    return [this] {
+        const auto device = Device();
+        return device ? device->RealGatherCmd(0, -1) : 0;
+    };
 }
 
-std::function<int()> DeviceLink::CalibrationStop(const Link& link)
+std::function<int()> DeviceLink::CalibrationStop() const
 {
-    return [device = link.device] { return device->ScalerCmd(0, 1); };
+    return [this] {
+        const auto device = Device();
+        return device ? device->ScalerCmd(0, 1) : 0;
+    };
 }
 
 bool DeviceLink::GivenUp(const Worker& worker)
@@ -173,13 +190,77 @@ int DeviceLink::CheckConnect()
 {
     if (Worker::OnAnyWorkerThread())
         return 0;
-    std::lock_guard<std::mutex> lock(controlMutex);
-    return CheckConnectLocked();
+    return ConnectLink(nullptr).device ? 1 : 0;
 }
 
-int DeviceLink::CheckConnectLocked()
+DeviceLink::Link DeviceLink::ConnectLink(Worker* run)
 {
-    EndRuns();
+    if (!LockControl(run))
+        return Link();
+    Link link;
+    {
+        std::lock_guard<std::timed_mutex> lock(controlMutex, std::adopt_lock);
+        link = ReplaceLink(run);
+    }
+    if (!link.device)
+        return Link();
+    // The heartbeat waits for the device without holding the control: a
+    // close or another check meanwhile closes this link, which ends the wait.
+    if (link.device->Heartbeat(1) == 1)
+        return link;
+    DropLink(link);
+    return Link();
+}
+
+bool DeviceLink::LockControl(Worker* run)
+{
+    if (!run) {
+        controlMutex.lock();
+        return true;
+    }
+    // Whoever holds the control may be ending this run: it gives up then.
+    while (!controlMutex.try_lock_for(std::chrono::milliseconds(10))) {
+        if (run->Interrupted() || run->Stopping())
+            return false;
+    }
+    return true;
+}
+
+void DeviceLink::DropLink(const Link& link)
+{
+    {
+        std::lock_guard<std::mutex> lock(linkMutex);
+        if (active.transport == link.transport)
+            active = Link();
+    }
+    link.transport->Close();
+}
+
+DeviceLink::Link DeviceLink::ConnectRun(Worker& run, int stoppedCode, const std::function<void(int)>& notify,
+                                        const std::function<void(int)>& end)
+{
+    const Link link = ConnectLink(&run);
+    if (run.Interrupted()) {
+        end(FLOWGATE_BUSY);
+        return Link();
+    }
+    if (run.Stopping()) {
+        if (link.device)
+            CloseLink(link);
+        end(stoppedCode);
+        return Link();
+    }
+    if (!link.device) {
+        end(FLOWGATE_BUSY);
+        return Link();
+    }
+    notify(FLOWGATE_STARTED);
+    return link;
+}
+
+DeviceLink::Link DeviceLink::ReplaceLink(Worker* run)
+{
+    EndRuns(run);
     const Link previous = Active();
     if (previous.transport)
         previous.transport->Close();
@@ -205,17 +286,16 @@ int DeviceLink::CheckConnectLocked()
         std::lock_guard<std::mutex> lock(linkMutex);
         active = link;
     }
-    if (!link.device)
-        return 0;
-    link.transport->Connect();
-    return link.device->Heartbeat(1) == 1 ? 1 : 0;
+    if (link.transport)
+        link.transport->Connect();
+    return link;
 }
 
 int DeviceLink::CloseDevice()
 {
     if (Worker::OnAnyWorkerThread())
         return 0;
-    std::lock_guard<std::mutex> lock(controlMutex);
+    std::lock_guard<std::timed_mutex> lock(controlMutex);
     return CloseDeviceLocked();
 }
 
@@ -235,29 +315,28 @@ int DeviceLink::CloseDeviceLocked()
 
 int DeviceLink::StartRealGather(REALTIME_CALLBACK callback, const GATHER_PARAM* params)
 {
-    auto notify = [callback](int code) {
+    auto refuse = [callback] {
         if (callback)
-            callback(code, nullptr, nullptr);
+            callback(FLOWGATE_BUSY, nullptr, nullptr);
+        return 0;
     };
-    if (Worker::OnAnyWorkerThread()) {
-        notify(FLOWGATE_BUSY);
-        return 0;
-    }
-    std::lock_guard<std::mutex> lock(controlMutex);
-    if (realTime.Busy() || !CheckConnectLocked()) {
-        notify(FLOWGATE_BUSY);
-        return 0;
-    }
-    if (params)
-        run.gather = *params;
+    if (Worker::OnAnyWorkerThread())
+        return refuse();
+    std::lock_guard<std::mutex> lock(startMutex);
+    if (realTime.Busy())
+        return refuse();
+    const GATHER_PARAM gather = params ? *params : run.gather;
     realTimeCallback = callback;
-    notify(FLOWGATE_STARTED);
-    const Link link = Active();
-    if (!realTime.Start([this, link] { RealTimeRun(link); })) {
-        notify(FLOWGATE_BUSY);
-        return 0;
-    }
-    return 1;
+    const bool started = realTime.Start([this, gather] {
+        const Link link = ConnectRun(
+            realTime, REALTIME_START_FAILED, [this](int code) { RealTimeEvent(code, nullptr, nullptr); },
+            [this](int code) { EndRealTime(code); });
+        if (!link.device)
+            return;
+        run.gather = gather;
+        RealTimeRun(link);
+    });
+    return started ? 1 : refuse();
 }
 
 void DeviceLink::RealTimeEvent(int code, void* p1, void* p2)
@@ -367,19 +446,18 @@ void DeviceLink::RealTimeRun(Link link)
 
 int DeviceLink::StopRealGather()
 {
-    const Link link = Active();
-    if (!link.device)
+    if (!Device() && !realTime.Busy())
         return 0;
     auto stop = [&] {
         realTime.ShutGate();
         realTime.RequestStop();
-        const auto send = RealTimeStop(link);
+        const auto send = RealTimeStop();
         return realTime.Busy() ? realTime.StopOnDevice(send) : send();
     };
     // From a callback: the run cannot be waited for on its own thread.
     if (Worker::OnAnyWorkerThread())
         return stop();
-    std::lock_guard<std::mutex> lock(controlMutex);
+    std::lock_guard<std::timed_mutex> lock(controlMutex);
     const int result = stop();
     CloseDeviceLocked();
     return result;
@@ -387,11 +465,11 @@ int DeviceLink::StopRealGather()
 
 int DeviceLink::RequestStopRealGather()
 {
-    const Link link = Active();
-    if (!link.device || !realTime.LastCallbackOnly())
+    // Also a run still checking the connection, before there is a link.
+    if (!realTime.LastCallbackOnly())
         return 0;
     realTime.RequestStop();
-    realTime.StopOnDevice(RealTimeStop(link));
+    realTime.StopOnDevice(RealTimeStop());
     return 1;
 }
 
@@ -399,27 +477,25 @@ int DeviceLink::RequestStopRealGather()
 
 int DeviceLink::StartUpLoadData(UPLOAD_CALLBACK callback, int kind)
 {
-    auto notify = [callback](int code) {
+    auto refuse = [callback] {
         if (callback)
-            callback(code, nullptr, nullptr, 0, nullptr);
+            callback(FLOWGATE_BUSY, nullptr, nullptr, 0, nullptr);
+        return 0;
     };
-    if (Worker::OnAnyWorkerThread() || kind < 0 || kind > DEVICE_KIND_MV) {
-        notify(FLOWGATE_BUSY);
-        return 0;
-    }
-    std::lock_guard<std::mutex> lock(controlMutex);
-    if (upload.Busy() || !CheckConnectLocked()) {
-        notify(FLOWGATE_BUSY);
-        return 0;
-    }
+    if (Worker::OnAnyWorkerThread() || kind < 0 || kind > DEVICE_KIND_MV)
+        return refuse();
+    std::lock_guard<std::mutex> lock(startMutex);
+    if (upload.Busy())
+        return refuse();
     uploadCallback = callback;
-    notify(FLOWGATE_STARTED);
-    const Link link = Active();
-    if (!upload.Start([this, link, kind] { UploadRun(link, kind); })) {
-        notify(FLOWGATE_BUSY);
-        return 0;
-    }
-    return 1;
+    const bool started = upload.Start([this, kind] {
+        const Link link = ConnectRun(
+            upload, UPLOAD_STOPPED, [this](int code) { UploadEvent(code, nullptr, nullptr, 0, nullptr); },
+            [this](int code) { EndUpload(code); });
+        if (link.device)
+            UploadRun(link, kind);
+    });
+    return started ? 1 : refuse();
 }
 
 void DeviceLink::EndUpload(int code)
@@ -535,14 +611,14 @@ bool DeviceLink::UploadRecords(DeviceProtocol& device, int kind, int total, DEVI
 
 int DeviceLink::StopUpLoadData()
 {
-    if (!Device())
+    if (!Device() && !upload.Busy())
         return 0;
     upload.RequestStop();
     if (Worker::OnAnyWorkerThread()) {
         upload.ShutGate();
         return 1;
     }
-    std::lock_guard<std::mutex> lock(controlMutex);
+    std::lock_guard<std::timed_mutex> lock(controlMutex);
     if (upload.Busy())
         WaitWoundDown(upload, Active());
     upload.ShutGate();
@@ -551,7 +627,8 @@ int DeviceLink::StopUpLoadData()
 
 int DeviceLink::RequestStopUpLoadData()
 {
-    if (!Device() || !upload.LastCallbackOnly())
+    // Also a run still checking the connection, before there is a link.
+    if (!upload.LastCallbackOnly())
         return 0;
     upload.RequestStop();
     return 1;
@@ -561,28 +638,34 @@ int DeviceLink::RequestStopUpLoadData()
 
 int DeviceLink::StartScaler(CALIBRATION_CALLBACK callback, int litres)
 {
-    auto notify = [callback](int code) {
+    auto refuse = [callback] {
         if (callback)
-            callback(code);
+            callback(FLOWGATE_BUSY);
+        return 0;
     };
-    if (Worker::OnAnyWorkerThread()) {
-        notify(FLOWGATE_BUSY);
-        return 0;
-    }
-    std::lock_guard<std::mutex> lock(controlMutex);
-    if (calibration.Busy() || !CheckConnectLocked()) {
-        notify(FLOWGATE_BUSY);
-        return 0;
-    }
+    if (Worker::OnAnyWorkerThread())
+        return refuse();
+    std::lock_guard<std::mutex> lock(startMutex);
+    if (calibration.Busy())
+        return refuse();
     calibrationCallback = callback;
-    notify(FLOWGATE_STARTED);
-    const Link link = Active();
-    const bool rawStream = IsRawStreamModel();
-    if (!calibration.Start([this, link, litres, rawStream] { CalibrationRun(link, litres, rawStream); })) {
-        notify(FLOWGATE_BUSY);
-        return 0;
-    }
-    return 1;
+    const bool started = calibration.Start([this, litres] {
+        // Stopped before it started: reported as the device's answer to a stop.
+        const Link link = ConnectRun(
+            calibration, CommonCalibrationStep(0).code,
+            [this](int code) { CalibrationEvent(code); }, [this](int code) { EndCalibration(code); });
+        if (link.device)
+            CalibrationRun(link, litres, IsRawStreamModel());
+    });
+    return started ? 1 : refuse();
+}
+
+void DeviceLink::CalibrationEvent(int code)
+{
+    calibration.Deliver([&] {
+        if (calibrationCallback)
+            calibrationCallback(code);
+    });
 }
 
 void DeviceLink::EndCalibration(int code)
@@ -596,12 +679,6 @@ void DeviceLink::EndCalibration(int code)
 void DeviceLink::CalibrationRun(Link link, int litres, bool rawStream)
 {
     DeviceProtocol& device = *link.device;
-    auto notify = [this](int code) {
-        calibration.Deliver([&] {
-            if (calibrationCallback)
-                calibrationCallback(code);
-        });
-    };
     auto stepFor = [rawStream](int state) {
         return rawStream ? RawStreamCalibrationStep(state) : CommonCalibrationStep(state);
     };
@@ -623,7 +700,7 @@ void DeviceLink::CalibrationRun(Link link, int litres, bool rawStream)
             break;
         }
         if (step.code >= 0)
-            notify(step.code);
+            CalibrationEvent(step.code);
         // After a stop the poll goes on to the device's answer to it.
         if (step.after == After::Restart && !calibration.StartOnDevice(start)
             && !calibration.StoppedOnDevice()) {
@@ -645,18 +722,22 @@ std::chrono::milliseconds DeviceLink::StopAnswerWait()
 int DeviceLink::StopScaler()
 {
     const Link link = Active();
-    if (!link.device)
+    if (!link.device && !calibration.Busy())
         return 0;
-    const auto send = CalibrationStop(link);
+    const auto send = CalibrationStop();
+    auto stopIdle = [this] {
+        const auto device = Device();
+        return device ? device->ScalerCmd(0, 0) : 0;
+    };
     if (Worker::OnAnyWorkerThread()) {
         calibration.ShutGate();
         if (!calibration.Busy())
-            return link.device->ScalerCmd(0, 0);
+            return stopIdle();
         return calibration.StopOnDevice(send);
     }
-    std::lock_guard<std::mutex> lock(controlMutex);
+    std::lock_guard<std::timed_mutex> lock(controlMutex);
     if (!calibration.Busy())
-        return link.device->ScalerCmd(0, 0);
+        return stopIdle();
     // The run reads the device's answer to the stop and reports it.
     const int result = calibration.StopOnDevice(send);
     WaitWoundDown(calibration, link);
@@ -666,10 +747,10 @@ int DeviceLink::StopScaler()
 
 int DeviceLink::RequestStopScaler()
 {
-    const Link link = Active();
-    if (!link.device || !calibration.LastCallbackOnly())
+    // Also a calibration still checking the connection, before there is a link.
+    if (!calibration.LastCallbackOnly())
         return 0;
-    calibration.StopOnDevice(CalibrationStop(link));
+    calibration.StopOnDevice(CalibrationStop());
     return 1;
 }
 
@@ -686,6 +767,34 @@ void DeviceLink::GetDevName(char* name) const
 {
     std::lock_guard<std::mutex> lock(linkMutex);
     std::memcpy(name, modelName, std::strlen(modelName) + 1);
+}
+
+int DeviceLink::StartReadDevice(READ_CALLBACK callback, int items, ReadItem read)
+{
+    constexpr int order[] = {READ_CONNECTION, READ_TIME, READ_FACTORS, READ_VERSION};
+    constexpr int known = READ_CONNECTION | READ_TIME | READ_FACTORS | READ_VERSION;
+    if (!callback || (items & ~known) != 0)
+        return 0;
+    reads.Submit([callback, items, read, order](const RequestQueue::Gate& gate) {
+        for (int item : order) {
+            if ((items & item) == 0)
+                continue;
+            // Cancelled: nothing more is sent.
+            if (!gate.Open())
+                return;
+            DEVICE_READING reading{};
+            const int result = read(item, reading);
+            if (!gate.Pass([&] { callback(item, result, &reading); }))
+                return;
+        }
+        gate.Pass([callback] { callback(READ_DONE, 1, nullptr); });
+    });
+    return 1;
+}
+
+void DeviceLink::StopReadDevice()
+{
+    reads.CancelAll();
 }
 
 void DeviceLink::GetDevSerial(char* text) const

@@ -16,6 +16,7 @@
 #include "DeviceTransport.h"
 #include "Flowgate.h"
 #include "LastUploadedRecord.h"
+#include "RequestQueue.h"
 #include "Worker.h"
 
 class DeviceLink final : public DeviceHost {
@@ -38,6 +39,12 @@ public:
     int SetWaitData(int a, int b);
     void GetDevName(char* name) const;
     void GetDevSerial(char* serial) const;
+
+    // The read of one READ_ item: the result of its export, and what it read.
+    using ReadItem = int (*)(int item, DEVICE_READING& reading);
+    // Queues the items on the link's own thread, each done by read.
+    int StartReadDevice(READ_CALLBACK callback, int items, ReadItem read);
+    void StopReadDevice();
 
     // The device made by the last CheckConnect; null when none.
     std::shared_ptr<DeviceProtocol> Device() const;
@@ -65,12 +72,29 @@ private:
     DeviceLink() = default;
 
     Link Active() const;
-    int CheckConnectLocked();
+    // The connection check: a new link to the device found, and its
+    // heartbeat. The link when the device answered; else none, and the link
+    // is left not connected. A run's own check gives up when the run is
+    // stopped or interrupted meanwhile.
+    Link ConnectLink(Worker* run);
+    // Takes the control of the link for the check; false when the run gave up first.
+    bool LockControl(Worker* run);
+    // Ends the other runs and makes the new link; controlMutex held.
+    Link ReplaceLink(Worker* run);
+    // The link did not answer its heartbeat: closed, and no longer the active one.
+    void DropLink(const Link& link);
+    // A run's first step, on its thread: the check. Calls back 1 and gives
+    // the link when the device answered; else makes the run's last callback
+    // through end: stoppedCode when the run was stopped meanwhile, otherwise
+    // 2, and gives no link.
+    Link ConnectRun(Worker& run, int stoppedCode, const std::function<void(int)>& notify,
+                    const std::function<void(int)>& end);
     int CloseDeviceLocked();
-    // Ends every run: stops it as its own Stop would, with the link open,
-    // gives it a bounded time to read the device's answer and wind down, then
-    // cuts it off; waits for its thread. The runs report like a lost link.
-    void EndRuns();
+    // Ends every run but the one calling: stops it as its own Stop would, with
+    // the link open, gives it a bounded time to read the device's answer and
+    // wind down, then cuts it off; waits for its thread. The runs report like
+    // a lost link.
+    void EndRuns(const Worker* except = nullptr);
     // What a run does last: closes the link it used.
     static void CloseLink(const Link& link);
     // Waits for the run to wind down after its stop; one that is not done
@@ -79,10 +103,10 @@ private:
     static void WaitWoundDown(Worker& worker, const Link& link);
     // The run was cut off, or its stop is overdue: it gives up.
     static bool GivenUp(const Worker& worker);
-    // The stop of a real-time run and of a calibration under way, sent
-    // without waiting for an answer, which the run reads.
-    static std::function<int()> RealTimeStop(const Link& link);
-    static std::function<int()> CalibrationStop(const Link& link);
+    // The stop of a real-time run and of a calibration under way, sent to the
+    // active device without waiting for an answer, which the run reads.
+    std::function<int()> RealTimeStop() const;
+    std::function<int()> CalibrationStop() const;
     bool IsRawStreamModel() const;
 
     void RealTimeRun(Link link);
@@ -90,6 +114,8 @@ private:
     void EndRealTime(int code);
     void EndUpload(int code);
     void EndCalibration(int code);
+    // A calibration code before the last.
+    void CalibrationEvent(int code);
     // Loads the analysis library for the firmware and starts its analysis.
     void LoadAnalysis(const char* firmwareVersion);
     // Reads the stream until it ends; the real-time code to end with.
@@ -103,8 +129,11 @@ private:
     // transport and a little more.
     static std::chrono::milliseconds StopAnswerWait();
 
-    // Serialises the exports that connect, close, start and stop.
-    std::mutex controlMutex;
+    // Serialises the exports and checks that replace, close and stop the
+    // link. A check holds it to make the link, not for its heartbeat.
+    std::timed_mutex controlMutex;
+    // Serialises the starts of the runs.
+    std::mutex startMutex;
     // Guards the pointers and texts below for the exports that only read them.
     mutable std::mutex linkMutex;
     Link active;
@@ -127,4 +156,7 @@ private:
     std::unique_ptr<AnalysisLibrary> analysis;
     mutable std::mutex analysisMutex;
     std::string lastAnalysisFileName;
+
+    // The reads of StartReadDevice; last, so its thread ends first.
+    RequestQueue reads;
 };

@@ -15,6 +15,9 @@ bool WithinUnsigned(int value, unsigned low, unsigned high)
     return static_cast<unsigned>(value) >= low && static_cast<unsigned>(value) <= high;
 }
 
+// One read of StartReadDevice, through the export it stands for.
+int ReadItem(int item, DEVICE_READING& reading);
+
 } // namespace
 
 extern "C" {
@@ -121,4 +124,36 @@ FLOWGATE_API int GetDevSerial(char* serial)
     return 1;
 }
 
+FLOWGATE_API int StartReadDevice(READ_CALLBACK callback, int items)
+{
+    return Link().StartReadDevice(callback, items, ReadItem);
+}
+
+FLOWGATE_API int StopReadDevice(void)
+{
+    Link().StopReadDevice();
+    return 1;
+}
+
 } // extern "C"
+
+namespace {
+
+int ReadItem(int item, DEVICE_READING& reading)
+{
+    int* const t = reading.time;
+    switch (item) {
+    case READ_CONNECTION:
+        return CheckConnect();
+    case READ_TIME:
+        return GetDevTime(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6]);
+    case READ_FACTORS:
+        return SetScaler(0, &reading.factors[0], &reading.factors[1]);
+    case READ_VERSION:
+        return GetDevVer(reading.first, reading.second);
+    default:
+        return 0;
+    }
+}
+
+} // namespace

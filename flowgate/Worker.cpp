@@ -16,7 +16,10 @@ Worker::~Worker()
 
 bool Worker::Start(std::function<void()> body)
 {
-    Join();
+    std::lock_guard<std::mutex> threadLock(threadMutex);
+    if (thread.joinable() && !OnThisThread())
+        thread.join();
+    ++runNumber;
     stopRequested = false;
     cancelled = false;
     interrupted = false;
@@ -170,7 +173,13 @@ void Worker::WaitQuiet()
 
 void Worker::Join()
 {
-    if (thread.joinable() && !OnThisThread())
+    JoinRun(runNumber.load());
+}
+
+void Worker::JoinRun(std::uint64_t number)
+{
+    std::lock_guard<std::mutex> lock(threadMutex);
+    if (number == runNumber.load() && thread.joinable() && !OnThisThread())
         thread.join();
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -92,6 +93,11 @@ public:
 
     // Waits for the thread to end; does nothing on the thread itself.
     void Join();
+    // Counts the runs started; the current or last run's number.
+    std::uint64_t RunNumber() const { return runNumber.load(); }
+    // Waits for the thread of that run to end, unless a later run has
+    // started since; does nothing on the thread itself.
+    void JoinRun(std::uint64_t number);
     bool OnThisThread() const { return Current() == this; }
     // The worker whose thread is calling; null on other threads.
     static const Worker* Current();
@@ -102,7 +108,10 @@ private:
     // Starts the stop's clock the first time.
     void MarkStop();
 
+    // Guards the thread against a join and a start at once.
+    std::mutex threadMutex;
     std::thread thread;
+    std::atomic<std::uint64_t> runNumber{0};
     std::atomic<bool> running{false};
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> cancelled{false};

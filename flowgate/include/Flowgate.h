@@ -149,12 +149,24 @@ typedef struct PREDICT_OUTPUT {
 #define PREDICT_OUTPUT_COUNT 44
 
 /* ---- Callbacks ----------------------------------------------------------
- * Codes 1 and 2 come from inside the Start call; every other code from the
- * operation's own thread. Pointer arguments are valid only during the call.
- * CheckConnect and CloseDevice, which every Start calls first, end every
- * run under way: the device is sent the run's stop or end command as its
- * Stop function would send it, and the run reports its end like a lost link
- * (real time 5; upload 0, then 6; calibration 0) before they return.
+ * A Start call never waits on the device. It refuses at once, with code 2
+ * from inside the call and the result 0, when its operation is already
+ * running (or when called from a callback). Otherwise it starts the
+ * operation's thread and returns 1; the thread first checks the connection
+ * as CheckConnect does, and calls back 1 when the device answered, then the
+ * operation's codes. When the check fails, or another check or CloseDevice
+ * takes the link over meanwhile, the thread calls back 2 and nothing else:
+ * the device was sent nothing but the heartbeat. A stop asked for during the
+ * check ends the run with its stop's end code before anything else is sent.
+ * Every code but a refusal comes from the operation's own thread. Pointer
+ * arguments are valid only during the call.
+ * CheckConnect and CloseDevice, and the check each Start makes, end every
+ * other run under way: the device is sent the run's stop or end command as
+ * its Stop function would send it, and the run reports its end like a lost
+ * link (real time 5; upload 0, then 6; calibration 0) before they return.
+ * A failed check (no device, or a heartbeat not answered) leaves the link
+ * not connected: until the next check succeeds, every export that talks to
+ * the device fails at once without sending anything.
  *
  * Stopping a run. The device is always sent the run's stop (real time: the
  * stop form of the start command; upload: the end and abort requests;
@@ -182,7 +194,8 @@ typedef struct PREDICT_OUTPUT {
  *    stopped or fell silent) or 5 (lost, or going on past the bound), or 4
  *    when the stop came before the start command; upload 23; calibration 37
  *    (the device's answer to the stop, or its silence) or 0, or no code when
- *    the calibration ends on a state that has none. They return 0 when no
+ *    the calibration ends on a state that has none; 2 when the connection
+ *    check of the Start failed before the stop came. They return 0 when no
  *    run is under way (none started, or its last callback came already):
  *    then nothing is called back.
  *
@@ -205,8 +218,9 @@ typedef void (*CALIBRATION_CALLBACK)(int code);
 
 /* Codes shared by the three operations. */
 enum {
-    FLOWGATE_STARTED = 1, /* synchronous, from the Start call */
-    FLOWGATE_BUSY = 2     /* synchronous: already running, or no device; Start returns 0 */
+    FLOWGATE_STARTED = 1, /* the operation's thread found the device connected */
+    FLOWGATE_BUSY = 2     /* refused: from the Start call when already running (Start
+                             returns 0), or from the thread when the check failed */
 };
 
 /* Real-time codes. */
@@ -238,6 +252,41 @@ enum {
 enum {
     CALIBRATION_FAILED = 0
 };
+
+/* ---- Reading the device without waiting on it ------------------------------
+ * StartReadDevice queues the connection check and the reads named in items
+ * and returns at once (1; 0 for no callback or an unknown item). They run
+ * on a thread of the library's own, in the order of the READ_ items, after
+ * the reads queued before. Each calls back with the result of the export it
+ * stands for: READ_CONNECTION that of CheckConnect, READ_TIME that of
+ * GetDevTime, READ_FACTORS that of SetScaler(0, ...), READ_VERSION that of
+ * GetDevVer, with what they read in the DEVICE_READING. A request's last
+ * callback is READ_DONE. After a failed check the link is not connected:
+ * the reads behind it fail at once and the device is sent nothing.
+ * StopReadDevice cancels every read queued so far, for a caller that goes
+ * away: once it has returned none of them calls back and none not yet begun
+ * is sent. It never waits for the device; a read under way ends within the
+ * read time-out, or at once when the link is closed. The callback may
+ * queue or cancel reads; it must not wait on a thread that cancels them.
+ */
+enum {
+    READ_CONNECTION = 1,
+    READ_TIME = 2,
+    READ_FACTORS = 4,
+    READ_VERSION = 8,
+    READ_DONE = 16
+};
+
+/* What one read brought; valid only during the callback. */
+typedef struct DEVICE_READING {
+    int32_t time[7];                  /* year, month, day, hour, minute, second, millisecond */
+    int32_t factors[2];               /* expiration, inspiration */
+    char first[DEVICE_TEXT_LENGTH];   /* the two version texts */
+    char second[DEVICE_TEXT_LENGTH];
+} DEVICE_READING;
+
+/* item: the READ_ item done; result: 1 success, 0 failure. */
+typedef void (*READ_CALLBACK)(int item, int result, const DEVICE_READING* reading);
 
 /* ---- Exports ------------------------------------------------------------ */
 
@@ -276,6 +325,10 @@ FLOWGATE_API int GetDevVer(char* first, char* second);
 FLOWGATE_API int GetDevName(char* name);
 FLOWGATE_API int GetDevSerial(char* serial);
 
+/* See "Reading the device without waiting on it" above. */
+FLOWGATE_API int StartReadDevice(READ_CALLBACK callback, int items);
+FLOWGATE_API int StopReadDevice(void);
+
 /* Needs no device; may be called while a worker runs. */
 FLOWGATE_API PREDICT_OUTPUT GetPredicted(DEVICE_PATIENT patient);
 
@@ -301,6 +354,8 @@ typedef int (*GetProductFunc)(PRODUCT_INFO*);
 typedef int (*GetDevVerFunc)(char*, char*);
 typedef int (*GetDevNameFunc)(char*);
 typedef int (*GetDevSerialFunc)(char*);
+typedef int (*StartReadDeviceFunc)(READ_CALLBACK, int);
+typedef int (*StopReadDeviceFunc)(void);
 typedef PREDICT_OUTPUT (*GetPredictedFunc)(DEVICE_PATIENT);
 
 #ifdef __cplusplus

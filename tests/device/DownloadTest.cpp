@@ -241,6 +241,125 @@ TEST_F(DownloadTest, AnEmptyDeviceSaysSo)
     EXPECT_TRUE(LastList(*lists).isEmpty());
 }
 
+// A test staged by an earlier download, which nothing but a started download removes.
+QString StageEarlierTest()
+{
+    const QString folder = StagingVisitPath("7", "2024-03-01") + "/fvc/pre";
+    QDir().mkpath(folder);
+    QFile file(folder + "/t.dt");
+    file.open(QIODevice::WriteOnly);
+    file.write("earlier");
+    return file.fileName();
+}
+
+// Opening on a device that does not answer the download's heartbeat: the
+// window shows what it showed before the check, nothing is removed, and it
+// closes at once; the device is sent nothing but the heartbeat.
+TEST_F(DownloadTest, OpeningNeverWaitsOnTheDevice)
+{
+    const LongReadTimeout reads;
+    SimSpirometer& device = Store(StoredTests()).device();
+    AnswerAs(device, SimAnswering::Nothing);
+    const QString staged = StageEarlierTest();
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(WaitUntil([&] { return device.requestCount(0x87) == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Status(*dialog).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(staged));
+    dialog->close();
+    EXPECT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
+    EXPECT_TRUE(QFileInfo::exists(staged));
+    EXPECT_EQ(lists->count(), 0);
+    EXPECT_EQ(device.requests().size(), 1u);
+}
+
+// A start whose heartbeat fails (a device that answers nothing, or an answer
+// lost, as when another program takes it) is a failed start: the red status
+// of a failed connection, nothing running, the staged tests kept, and
+// Restart starting the download again.
+TEST_F(DownloadTest, AStartWhoseHeartbeatFailsIsAFailedStart)
+{
+    const struct {
+        const char* name;
+        std::function<void(SimSpirometer&)> fail;
+    } cases[] = {
+        {"answers nothing", [](SimSpirometer& device) { AnswerAs(device, SimAnswering::Nothing); }},
+        {"heartbeat answer lost", [](SimSpirometer& device) { device.dropNextAnswers(1); }},
+    };
+    const auto requestStop = Export<RequestStopUpLoadDataFunc>("RequestStopUpLoadData");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimSpirometer& device = Store(StoredTests()).device();
+        c.fail(device);
+        const QString staged = StageEarlierTest();
+        QSignalSpy* lists = nullptr;
+        auto dialog = Download(lists);
+        std::unique_ptr<QSignalSpy> owned(lists);
+        ASSERT_TRUE(WaitUntil([&] { return !Status(*dialog).isEmpty(); }));
+        EXPECT_EQ(Status(*dialog), "Check the communication line");
+        EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+        QPushButton* restart = ButtonWithText(*dialog, "Restart");
+        ASSERT_NE(restart, nullptr);
+        EXPECT_TRUE(restart->isEnabled());
+        EXPECT_EQ(requestStop(), 0) << "nothing is running";
+        EXPECT_TRUE(QFileInfo::exists(staged));
+        EXPECT_EQ(lists->count(), 0);
+        EXPECT_EQ(device.requests().size(), 1u);
+        EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_refused"));
+
+        AnswerAs(device, SimAnswering::AtOnce);
+        restart->click();
+        ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+        EXPECT_EQ(LastList(*lists).size(), 5);
+        EXPECT_FALSE(QFileInfo::exists(staged));
+        dialog->close();
+        dialog.reset();
+        CloseLink();
+    }
+}
+
+// Every last code of a download under way ends in a stated state, also
+// before the device said how many tests it holds.
+TEST_F(DownloadTest, EveryEndOfADownloadIsStated)
+{
+    const LongReadTimeout reads;
+    const struct {
+        int code;
+        const char* status;
+    } cases[] = {
+        {UPLOAD_ENDED, "The number of tests in the device could not be read"},
+        {5, "The number of tests in the device could not be read"},
+        {FLOWGATE_BUSY, "Check the communication line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        // The download waits for an answer on its way to the count, which
+        // the device never sends.
+        SimSpirometer& device = Store(StoredTests()).device();
+        AnswerAs(device, SimAnswering::HeartbeatsOnly);
+        QSignalSpy* lists = nullptr;
+        auto dialog = Download(lists);
+        std::unique_ptr<QSignalSpy> owned(lists);
+        ASSERT_TRUE(WaitUntil([&] { return device.requests().size() == 2; }));
+        ASSERT_TRUE(WaitUntil([&] { return Status(*dialog) == "Device connected"; }));
+        HandleStatus(PostTarget::UploadDialog, c.code);
+        EXPECT_EQ(Status(*dialog), c.status);
+        EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+        QPushButton* restart = ButtonWithText(*dialog, "Restart");
+        ASSERT_NE(restart, nullptr);
+        EXPECT_TRUE(restart->isEnabled());
+        if (c.code == UPLOAD_ENDED) {
+            EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_no_count"));
+        }
+        dialog->close();
+        ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
+        dialog.reset();
+        CloseLink();
+    }
+}
+
 // A count that goes unanswered or comes back garbled is a failed download in
 // red, never an empty device.
 TEST_F(DownloadTest, ACountThatCannotBeReadIsAFailedDownloadNotAnEmptyDevice)
@@ -1003,6 +1122,25 @@ TEST_F(DownloadDialogTest, OnALaptopScreenEveryWindowOfTheDownloadShowsWhole)
         EXPECT_TRUE(SavePicture(&assign, "laptop-assign-dialog-" + language));
         dialog.reset();
         CloseLink();
+    }
+}
+
+TEST_F(DownloadTest, OnALaptopScreenAFailedStartShowsWhole)
+{
+    Store(StoredTests());
+    AnswerAs(onDevice->device(), SimAnswering::Nothing);
+    for (const QString& language : laptop::Languages()) {
+        const laptop::ScopedLanguage scoped(language);
+        SCOPED_TRACE(language.toStdString());
+        QSignalSpy* lists = nullptr;
+        auto dialog = Download(lists);
+        std::unique_ptr<QSignalSpy> owned(lists);
+        ASSERT_TRUE(WaitUntil([&] { return !Status(*dialog).isEmpty(); }));
+        laptop::Settle();
+        EXPECT_TRUE(laptop::FitsWorkArea(*dialog));
+        EXPECT_TRUE(laptop::ShowsWhole(*dialog));
+        EXPECT_TRUE(SavePicture(dialog.get(), "laptop-download-progress-refused-" + language));
+        dialog->close();
     }
 }
 

@@ -231,25 +231,76 @@ TEST_F(RealTimeTest, AModelWithoutRealTimeTestsOffersRestart)
 {
     PlugOnDevice(kSimOnDeviceMx35t);
     auto dialog = Open(1);
-    ASSERT_TRUE(WaitUntil([&] { return RestartShown(*dialog); }));
-    EXPECT_EQ(Text(*dialog, "statusLabel"), "Device connected");
+    ASSERT_TRUE(WaitUntil([&] { return Text(*dialog, "statusLabel") == "Device connected" && RestartShown(*dialog); }));
     EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(RealTimeTest, WithoutADeviceRestartTriesAgainInEveryKind)
 {
     auto dialog = Open(1);
-    EXPECT_EQ(Text(*dialog, "statusLabel"), "Check the communication line");
+    ASSERT_TRUE(WaitUntil([&] { return Text(*dialog, "statusLabel") == "Check the communication line"; }));
     EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
     EXPECT_TRUE(RestartShown(*dialog));
     EXPECT_TRUE(SavePicture(dialog.get(), "realtime_no_device"));
 
     PlugOnDevice(kSimOnDeviceMx35r).setRun(DeviceRun(1, ForcedBlow(40)));
     ButtonWithText(*dialog, "Restart")->click();
-    EXPECT_EQ(Text(*dialog, "statusLabel"), "Device connected");
+    EXPECT_TRUE(WaitUntil([&] { return Text(*dialog, "statusLabel") == "Device connected"; }));
     CURVE_FILE curve;
     XML_INFO result;
     EXPECT_TRUE(WaitSaved(*dialog, curve, result));
+}
+
+// Opening on a device that does not answer the run's heartbeat: the window
+// is up and shows what it showed before the check; closed, it ends the check
+// at once, and the device is sent nothing but the heartbeat.
+TEST_F(RealTimeTest, OpeningNeverWaitsOnTheDevice)
+{
+    const LongReadTimeout reads;
+    SimSpirometer& device = PlugOnDevice(kSimOnDeviceMx35r).device();
+    AnswerAs(device, SimAnswering::Nothing);
+    auto dialog = Open(1);
+    ASSERT_TRUE(WaitUntil([&] { return device.requestCount(0x87) == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Text(*dialog, "statusLabel").isEmpty());
+    EXPECT_TRUE(RestartShown(*dialog));
+    EXPECT_TRUE(SavePicture(dialog.get(), "realtime_checking"));
+    dialog->close();
+    EXPECT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
+    EXPECT_EQ(device.requests().size(), 1u);
+}
+
+// A device that fails the run's heartbeat is shown as not connected and sent
+// nothing more; one that answers only heartbeats is connected, and the run
+// that cannot start offers Restart.
+TEST_F(RealTimeTest, ADeviceThatDoesNotAnswerIsShownSo)
+{
+    const struct {
+        SimAnswering answering;
+        const char* status;
+        bool red;
+        std::vector<std::uint8_t> requests;
+    } cases[] = {
+        {SimAnswering::Nothing, "Check the communication line", true, {0x87}},
+        {SimAnswering::HeartbeatsOnly, "Device connected", false, {0x87, 0x84}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(AnsweringName(c.answering));
+        SimSpirometer& device = PlugOnDevice(kSimOnDeviceMx35r).device();
+        AnswerAs(device, c.answering);
+        auto dialog = Open(1);
+        ASSERT_TRUE(WaitUntil([&] { return Text(*dialog, "statusLabel") == c.status && RestartShown(*dialog); }));
+        EXPECT_EQ(IsRed(*Child<QLabel>(*dialog, "statusLabel")), c.red);
+        QTest::qWait(100);
+        std::vector<std::uint8_t> codes;
+        for (const Bytes& request : device.requests())
+            codes.push_back(request[0]);
+        EXPECT_EQ(codes, c.requests);
+        dialog->close();
+        ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
+        onDevice.reset();
+        CloseLink();
+    }
 }
 
 class HeldRun : public RealTimeTest {
@@ -566,6 +617,7 @@ TEST_F(RealTimeTest, OnALaptopScreenEachKindShowsWhole)
         for (int kind = 1; kind <= 4; ++kind) {
             SCOPED_TRACE(QStringLiteral("%1 kind %2").arg(language).arg(kind).toStdString());
             auto dialog = Open(kind);
+            EXPECT_TRUE(WaitUntil([&] { return !Text(*dialog, "statusLabel").isEmpty(); }));
             laptop::Settle();
             EXPECT_TRUE(laptop::FitsWorkArea(*dialog));
             EXPECT_TRUE(laptop::ShowsWhole(*dialog));

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 
+#include <optional>
+
 #include "DeviceFixture.h"
 #include "tests/support/LaptopScreen.h"
 #include "app/DeviceEvents.h"
@@ -24,7 +26,7 @@ protected:
     {
         auto dialog = std::make_unique<SetDeviceDlg>();
         dialog->show();
-        EXPECT_TRUE(WaitUntil([&] { return !Label(*dialog, "versionLabel").isEmpty(); }));
+        EXPECT_TRUE(WaitUntil([&] { return !Label(*dialog, "versionLabel").isEmpty() && !dialog->Reading(); }));
         return dialog;
     }
 
@@ -100,22 +102,115 @@ TEST_F(SetDeviceTest, OpeningReadsConnectionClockFactorsAndVersion)
     EXPECT_TRUE(SavePicture(dialog.get(), "device_settings_about"));
 }
 
-TEST_F(SetDeviceTest, WithoutADeviceEverythingSaysSo)
+// Opening on a device that has not answered yet: the window shows what it
+// showed before the check, its buttons that talk to the device wait, and it
+// closes at once, sending nothing more.
+TEST_F(SetDeviceTest, OpeningNeverWaitsOnTheDevice)
 {
-    ScopedPromptResponder prompts;
-    auto dialog = Open();
-    EXPECT_EQ(Label(*dialog, "connectionLabel"), "Check the communication line");
-    EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "connectionLabel")));
-    EXPECT_TRUE(Edit(*dialog, "deviceExpirationEdit")->text().isEmpty());
-    EXPECT_TRUE(Edit(*dialog, "deviceTimeEdit")->text().isEmpty());
-    EXPECT_EQ(Label(*dialog, "versionLabel"), "Device version:  ");
+    const LongReadTimeout reads;
+    const struct {
+        SimAnswering answering;
+        std::uint8_t pending; // the request the device leaves unanswered
+        const char* connection;
+        const char* picture;
+    } cases[] = {
+        {SimAnswering::Nothing, 0x87, "", "device_settings_checking"},
+        {SimAnswering::HeartbeatsOnly, 0x89, "Device connected", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(AnsweringName(c.answering));
+        PlugOnDevice(kSimOnDeviceMx35r);
+        AnswerAs(Sim(), c.answering);
+        auto dialog = std::make_unique<SetDeviceDlg>();
+        dialog->show();
+        ASSERT_TRUE(WaitUntil([&] { return Sim().requestCount(c.pending) == 1; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Label(*dialog, "connectionLabel"), c.connection);
+        EXPECT_TRUE(dialog->Reading());
+        for (const char* button : {"Synchro", "Delete all", "Start"})
+            EXPECT_FALSE(ButtonWithText(*dialog, button)->isEnabled()) << button;
+        EXPECT_TRUE(Edit(*dialog, "deviceTimeEdit")->text().isEmpty());
+        EXPECT_TRUE(Label(*dialog, "versionLabel").isEmpty());
+        if (c.picture) {
+            Child<QListWidget>(*dialog, "pageList")->setCurrentRow(2);
+            EXPECT_TRUE(SavePicture(dialog.get(), c.picture));
+        }
+        ScopedPromptResponder prompts;
+        dialog->close();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(prompts.asked().isEmpty());
+        dialog.reset();
+        QTest::qWait(300);
+        EXPECT_EQ(Sim().requestCount(0x84) + Sim().requestCount(0x82), 0) << "reads after the close";
+        EXPECT_EQ(Sim().requestCount(0x87), 1) << "one check, made once";
+        onDevice.reset();
+        CloseLink();
+    }
+}
 
-    Edit(*dialog, "newExpirationEdit")->setText("120");
-    Click(*dialog, "sendFactorButton");
-    Press(*dialog, "Synchro");
-    EXPECT_EQ(prompts.askedTexts(),
-              QStringList({"Check the communication line", "Failed to synchronization device time"}));
-    EXPECT_TRUE(SavePicture(dialog.get(), "device_settings_no_device"));
+// A device that answers each request a second late: the window shows what
+// it showed until the answers come, then all of them.
+TEST_F(SetDeviceTest, LateAnswersAreShownWhenTheyCome)
+{
+    const ScopedReadTimeout reads(3000);
+    PlugOnDevice(kSimOnDeviceMx35r);
+    Sim().setAnswerDelay(1000);
+    SetDeviceDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(WaitUntil([&] { return Sim().requestCount(0x87) == 1; }));
+    EXPECT_TRUE(Label(dialog, "connectionLabel").isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return !dialog.Reading(); }, 20000));
+    EXPECT_EQ(Label(dialog, "connectionLabel"), "Device connected");
+    EXPECT_EQ(Edit(dialog, "deviceTimeEdit")->text(), "2019-05-31 12:30:00");
+    EXPECT_EQ(Edit(dialog, "deviceExpirationEdit")->text(), "120");
+    EXPECT_EQ(Label(dialog, "versionLabel"), "Device version: 1.1.0 1.4.0");
+}
+
+// No device, one that fails its heartbeat (sent no read), and one that
+// answers only its heartbeats (not answering, once its reads failed): the
+// window says so, and nothing more is sent to the device.
+TEST_F(SetDeviceTest, WithoutAnAnsweringDeviceEverythingSaysSo)
+{
+    const struct {
+        std::optional<SimAnswering> answering; // none: no device
+        std::vector<std::uint8_t> requests;
+    } cases[] = {
+        {std::nullopt, {}},
+        {SimAnswering::Nothing, {0x87}},
+        {SimAnswering::HeartbeatsOnly, {0x87, 0x89, 0x84, 0x82}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answering ? AnsweringName(*c.answering) : "no device");
+        if (c.answering) {
+            PlugOnDevice(kSimOnDeviceMx35r);
+            AnswerAs(Sim(), *c.answering);
+        }
+        auto dialog = Open();
+        EXPECT_EQ(Label(*dialog, "connectionLabel"), "Check the communication line");
+        EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "connectionLabel")));
+        EXPECT_TRUE(Edit(*dialog, "deviceExpirationEdit")->text().isEmpty());
+        EXPECT_TRUE(Edit(*dialog, "deviceTimeEdit")->text().isEmpty());
+        EXPECT_EQ(Label(*dialog, "versionLabel"), "Device version:  ");
+        EXPECT_TRUE(ButtonWithText(*dialog, "Synchro")->isEnabled());
+
+        ScopedPromptResponder prompts;
+        Edit(*dialog, "newExpirationEdit")->setText("120");
+        Click(*dialog, "sendFactorButton");
+        Press(*dialog, "Synchro");
+        EXPECT_EQ(prompts.askedTexts(),
+                  QStringList({"Check the communication line", "Failed to synchronization device time"}));
+        if (!c.answering) {
+            EXPECT_TRUE(SavePicture(dialog.get(), "device_settings_no_device"));
+            continue;
+        }
+        std::vector<std::uint8_t> codes;
+        for (const Bytes& request : Sim().requests())
+            codes.push_back(request[0]);
+        EXPECT_EQ(codes, c.requests);
+        dialog.reset();
+        onDevice.reset();
+        CloseLink();
+    }
 }
 
 TEST_F(SetDeviceTest, PatientDataIsCheckedThenSent)
@@ -195,6 +290,7 @@ TEST_F(SetDeviceTest, AnInspirationFactorNotReadAtOpeningIsReadBeforeSending)
     ScopedPromptResponder prompts;
     Edit(*dialog, "newExpirationEdit")->setText("125");
     Click(*dialog, "sendFactorButton");
+    EXPECT_TRUE(WaitUntil([&] { return !prompts.asked().isEmpty(); }));
     EXPECT_EQ(prompts.askedTexts(), QStringList({"Set param success"}));
     EXPECT_EQ(Sim().state().expirationFactor, 125);
     EXPECT_EQ(Sim().state().inspirationFactor, 131);
@@ -432,6 +528,27 @@ TEST_F(SetDeviceTest, RawStreamModelCalibrates)
     EXPECT_FALSE(dialog->Calibrating());
 }
 
+
+TEST_F(SetDeviceTest, OnALaptopScreenACheckUnderWayShowsWhole)
+{
+    const LongReadTimeout reads;
+    PlugOnDevice(kSimOnDeviceMx35r);
+    AnswerAs(Sim(), SimAnswering::Nothing);
+    for (const QString& language : laptop::Languages()) {
+        const laptop::ScopedLanguage scoped(language);
+        SCOPED_TRACE(language.toStdString());
+        Sim().clearRequests();
+        auto dialog = std::make_unique<SetDeviceDlg>();
+        dialog->show();
+        ASSERT_TRUE(WaitUntil([&] { return Sim().requestCount(0x87) == 1; }));
+        laptop::Settle();
+        EXPECT_TRUE(dialog->Reading());
+        EXPECT_TRUE(laptop::FitsWorkArea(*dialog));
+        EXPECT_TRUE(laptop::ShowsWhole(*dialog));
+        EXPECT_TRUE(SavePicture(dialog.get(), "laptop-device-settings-checking-" + language));
+        dialog->close();
+    }
+}
 
 TEST_F(SetDeviceTest, OnALaptopScreenEveryPageShowsWhole)
 {

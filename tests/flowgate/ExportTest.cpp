@@ -23,7 +23,8 @@ TEST_F(Library, ExportsTheWholeCInterface)
                              "RequestStopRealGather", "StartUpLoadData", "StopUpLoadData",
                              "RequestStopUpLoadData", "ClearData", "GetDevTime", "SetDevTime", "SetPatInfo",
                              "StartScaler", "StopScaler", "RequestStopScaler", "SetScaler", "SetWaitData",
-                             "GetProduct", "GetDevVer", "GetDevName", "GetDevSerial", "GetPredicted"})
+                             "GetProduct", "GetDevVer", "GetDevName", "GetDevSerial", "GetPredicted",
+                             "StartReadDevice", "StopReadDevice"})
         EXPECT_NE(dlsym(handle, name), nullptr) << name;
 }
 

@@ -97,6 +97,17 @@ void RecordCalibration(int code)
     Recorder::Instance().Add(record);
 }
 
+void RecordRead(int item, int result, const DEVICE_READING* reading)
+{
+    CallbackRecord record;
+    record.code = item;
+    record.value = result;
+    record.thread = std::this_thread::get_id();
+    if (reading)
+        record.reading = *reading;
+    Recorder::Instance().Add(record);
+}
+
 void LinkTest::SetUp()
 {
     Recorder::Instance().Reset();

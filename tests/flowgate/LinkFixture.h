@@ -24,6 +24,7 @@ struct CallbackRecord {
     int value = 0;      // first test value, or the first count of code 7
     int pointCount = 0;
     int temperature = 0;
+    DEVICE_READING reading{}; // what a read of StartReadDevice brought
 };
 
 // What the three callbacks received, in order.
@@ -48,6 +49,8 @@ private:
 int RecordRealTime(int code, void* p1, void* p2);
 void RecordUpload(int code, DEVICE_PATIENT* patient, void* data, int pointCount, CURVE_POINT* points);
 void RecordCalibration(int code);
+// Records the item as the code and the result as the value.
+void RecordRead(int item, int result, const DEVICE_READING* reading);
 
 // A fresh bus per test; the library is closed again afterwards.
 class LinkTest : public ::testing::Test {

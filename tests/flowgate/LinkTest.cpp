@@ -2,8 +2,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "LinkFixture.h"
+#include "ShortTimeouts.h"
 
 using spirosim::Bytes;
 using spirosim::MakePacket;
@@ -91,10 +94,149 @@ TEST_F(LinkTest, ACraftedNodeNameDoesNotStopTheCheck)
     EXPECT_EQ(CheckConnect(), 1);
 }
 
-TEST_F(LinkTest, AnUnansweredHeartbeatFailsTheCheck)
+// After a heartbeat that went unanswered the link is not connected: the
+// exports that talk to the device fail at once and send nothing.
+TEST_F(LinkTest, AnUnansweredHeartbeatLeavesTheLinkNotConnected)
 {
-    Plug().configure([](SimDeviceState& s) { s.answerHeartbeats = false; });
+    SimSpirometer& device = Plug();
+    spirosim::AnswerAs(device, spirosim::SimAnswering::Nothing);
     EXPECT_EQ(CheckConnect(), 0);
+    int v[7] = {};
+    char first[DEVICE_TEXT_LENGTH], second[DEVICE_TEXT_LENGTH];
+    PRODUCT_INFO product{};
+    EXPECT_EQ(GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 0);
+    EXPECT_EQ(SetScaler(0, &v[0], &v[1]), 0);
+    EXPECT_EQ(GetDevVer(first, second), 0);
+    EXPECT_EQ(GetProduct(&product), 0);
+    EXPECT_EQ(SetDevTime(2020, 1, 1, 0, 0, 0, 0), 0);
+    EXPECT_EQ(device.requests(), std::vector<Bytes>({device.requests(0x87).at(0)}));
+}
+
+// The operations of a Start that go through a transport that never answers.
+struct Operation {
+    const char* name;
+    std::function<int()> start;
+    int (*requestStop)();
+    int stoppedCode; // the end of a run stopped during its check
+};
+
+const Operation kOperations[] = {
+    {"real time",
+     [] {
+         GATHER_PARAM params{0, DEVICE_KIND_FVC, 0, 170};
+         return StartRealGather(RecordRealTime, &params);
+     },
+     RequestStopRealGather, REALTIME_START_FAILED},
+    {"upload", [] { return StartUpLoadData(RecordUpload, 0); }, RequestStopUpLoadData, UPLOAD_STOPPED},
+    {"calibration", [] { return StartScaler(RecordCalibration, 3); }, RequestStopScaler, 37},
+};
+
+// A Start returns while the device has not answered its heartbeat: the check
+// runs on the operation's thread. Stopped or closed then, the run ends with
+// one code and sends nothing more.
+TEST_F(LinkTest, EachStartChecksTheDeviceOnItsOwnThread)
+{
+    const LongReadTimeout reads;
+    for (const Operation& operation : kOperations) {
+        for (const bool close : {false, true}) {
+            SCOPED_TRACE(std::string(operation.name) + (close ? ", closed" : ", stopped"));
+            Recorder::Instance().Reset();
+            // A model of its own: its transport waits for a stop in slices.
+            SimSpirometer& device = Plug(spirosim::kSimMx35r);
+            spirosim::AnswerAs(device, spirosim::SimAnswering::Nothing);
+            ASSERT_EQ(operation.start(), 1);
+            ASSERT_TRUE(device.waitForRequests(0x87, 1, 5000));
+            Pause(50);
+            EXPECT_TRUE(Recorder::Instance().Codes().empty()) << "the heartbeat was not answered";
+            int endCode = FLOWGATE_BUSY;
+            if (close) {
+                EXPECT_EQ(CloseDevice(), 0);
+            } else {
+                EXPECT_EQ(operation.requestStop(), 1);
+                endCode = operation.stoppedCode;
+                ASSERT_TRUE(Recorder::Instance().WaitFor(endCode));
+            }
+            Pause(50);
+            EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({endCode}));
+            EXPECT_NE(Recorder::Instance().Records().at(0).thread, std::this_thread::get_id());
+            EXPECT_EQ(device.requests().size(), 1u);
+            CloseDevice();
+        }
+    }
+}
+
+// A Start whose device does not answer its heartbeat ends with code 2 alone.
+TEST_F(LinkTest, AStartWhoseCheckFailsIsRefusedByItsThread)
+{
+    for (const Operation& operation : kOperations) {
+        SCOPED_TRACE(operation.name);
+        Recorder::Instance().Reset();
+        SimSpirometer& device = Plug();
+        spirosim::AnswerAs(device, spirosim::SimAnswering::Nothing);
+        ASSERT_EQ(operation.start(), 1);
+        ASSERT_TRUE(Recorder::Instance().WaitFor(FLOWGATE_BUSY));
+        Pause(50);
+        EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({FLOWGATE_BUSY}));
+        EXPECT_EQ(device.requests().size(), 1u);
+        EXPECT_EQ(operation.requestStop(), 0) << "the run made its last callback";
+    }
+}
+
+// The reads come back in order from the link's own thread; a failed check
+// fails the reads behind it without a word to the device.
+TEST_F(LinkTest, ReadsComeBackInOrderFromTheLinksThread)
+{
+    const int all = READ_CONNECTION | READ_TIME | READ_FACTORS | READ_VERSION;
+    SimSpirometer& device = Plug(spirosim::kSimMx35r);
+    device.configure([](SimDeviceState& s) { s.expirationFactor = 131; });
+    EXPECT_EQ(StartReadDevice(nullptr, all), 0);
+    EXPECT_EQ(StartReadDevice(RecordRead, 32), 0);
+    ASSERT_EQ(StartReadDevice(RecordRead, all), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE));
+    EXPECT_EQ(Recorder::Instance().Codes(),
+              std::vector<int>({READ_CONNECTION, READ_TIME, READ_FACTORS, READ_VERSION, READ_DONE}));
+    const auto records = Recorder::Instance().Records();
+    for (const CallbackRecord& record : records) {
+        EXPECT_EQ(record.value, 1) << record.code;
+        EXPECT_NE(record.thread, std::this_thread::get_id());
+    }
+    EXPECT_EQ(records[1].reading.time[0], 2019);
+    EXPECT_EQ(records[2].reading.factors[0], 131);
+    EXPECT_STREQ(records[3].reading.second, "1.4.0");
+
+    Recorder::Instance().Reset();
+    spirosim::AnswerAs(device, spirosim::SimAnswering::Nothing);
+    device.clearRequests();
+    ASSERT_EQ(StartReadDevice(RecordRead, all), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE));
+    for (const CallbackRecord& record : Recorder::Instance().Records())
+        EXPECT_EQ(record.value, record.code == READ_DONE ? 1 : 0) << record.code;
+    EXPECT_EQ(device.requests().size(), 1u) << "only the heartbeat";
+}
+
+// Cancelled reads call back no more, and those not begun are not sent.
+TEST_F(LinkTest, CancelledReadsCallBackNoMore)
+{
+    const LongReadTimeout reads;
+    SimSpirometer& device = Plug(spirosim::kSimMx35r);
+    spirosim::AnswerAs(device, spirosim::SimAnswering::HeartbeatsOnly);
+    ASSERT_EQ(StartReadDevice(RecordRead, READ_CONNECTION | READ_TIME | READ_VERSION), 1);
+    ASSERT_EQ(StartReadDevice(RecordRead, READ_FACTORS), 1);
+    ASSERT_TRUE(device.waitForRequests(0x89, 1, 5000));
+    EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({READ_CONNECTION}));
+    EXPECT_EQ(StopReadDevice(), 1);
+    // Closing the link ends the read under way.
+    CloseDevice();
+    Pause(300);
+    EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({READ_CONNECTION}));
+    EXPECT_EQ(device.requestCount(0x82), 0);
+    EXPECT_EQ(device.requestCount(0x84), 0);
+
+    // Reads asked for afterwards come.
+    spirosim::AnswerAs(device, spirosim::SimAnswering::AtOnce);
+    ASSERT_EQ(StartReadDevice(RecordRead, READ_CONNECTION), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE));
+    EXPECT_EQ(Recorder::Instance().Records().at(1).value, 1);
 }
 
 TEST_F(LinkTest, ADeviceWithReportsTooLongForTheBufferIsNotUsed)

@@ -28,12 +28,10 @@ TEST_F(RealTime, ARunStreamsSamplesAndItsResultThenEnds)
     device.configure([](SimDeviceState& s) { s.temperature = 31; });
     GATHER_PARAM params{0, DEVICE_KIND_MVV, 0, 180};
     ASSERT_EQ(StartRealGather(RecordRealTime, &params), 1);
-    // Code 1 comes from inside the call, on the caller's thread.
-    ASSERT_FALSE(Recorder::Instance().Records().empty());
-    EXPECT_EQ(Recorder::Instance().Records()[0].code, FLOWGATE_STARTED);
-    EXPECT_EQ(Recorder::Instance().Records()[0].thread, std::this_thread::get_id());
-
+    // Code 1 comes once the run's own thread found the device connected.
     ASSERT_TRUE(Recorder::Instance().WaitFor(REALTIME_STREAMING));
+    EXPECT_EQ(Recorder::Instance().Records()[0].code, FLOWGATE_STARTED);
+    EXPECT_NE(Recorder::Instance().Records()[0].thread, std::this_thread::get_id());
     EXPECT_EQ(device.requests(0xA0).at(0), Bytes({0xA0, 0x00, 0x03, 0x23, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                   0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                   0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,

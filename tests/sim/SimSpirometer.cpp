@@ -155,6 +155,7 @@ void SimSpirometer::onReport(const Bytes& report)
     Handler handler;
     bool unplugNow = false;
     Bytes replacement;
+    int delayMs = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(request);
@@ -171,8 +172,11 @@ void SimSpirometer::onReport(const Bytes& report)
         const auto found = handlers_.find(request[0]);
         if (found != handlers_.end())
             handler = found->second;
+        delayMs = answerDelayMs_;
     }
     requestArrived_.notify_all();
+    if (delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     if (unplugNow)
         node_.unplug();
     else if (!replacement.empty())
@@ -345,6 +349,33 @@ bool SimSpirometer::answer(const Bytes& packet)
         return node_.sendShortReport(sent);
     }
     return send(sent);
+}
+
+void SimSpirometer::setAnswerDelay(int ms)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    answerDelayMs_ = ms;
+}
+
+void AnswerAs(SimSpirometer& device, SimAnswering answering)
+{
+    device.endRun();
+    device.setAnswerDelay(answering == SimAnswering::Late ? kSimLateAnswerMs : 0);
+    if (answering == SimAnswering::HeartbeatsOnly)
+        device.beginRun([](const Bytes& request) { return request[0] == 0x87; });
+    else if (answering == SimAnswering::Nothing)
+        device.beginRun([](const Bytes&) { return false; });
+}
+
+const char* AnsweringName(SimAnswering answering)
+{
+    switch (answering) {
+    case SimAnswering::AtOnce: return "at once";
+    case SimAnswering::Late: return "late";
+    case SimAnswering::HeartbeatsOnly: return "heartbeats only";
+    case SimAnswering::Nothing: return "nothing";
+    }
+    return "";
 }
 
 bool SimSpirometer::send(const Bytes& payload)

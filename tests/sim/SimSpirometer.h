@@ -155,6 +155,10 @@ public:
     void answerRequestWith(std::uint8_t code, int nth, const Bytes& packet);
     void unplug();
 
+    // ---- How the device answers at all ----
+    // Every request from now on is answered this late (0: at once).
+    void setAnswerDelay(int ms);
+
 private:
     void onReport(const Bytes& report);
     void answerCommon(const Bytes& request);
@@ -188,6 +192,7 @@ private:
     std::uint8_t replacedCode_ = 0;
     int replacedNth_ = 0;
     Bytes replacement_;
+    int answerDelayMs_ = 0;
 };
 
 // A way the device's count of stored tests (0x90) cannot be read.
@@ -197,5 +202,13 @@ struct SimCountFault {
 };
 // The count unanswered, and answered with another code.
 std::vector<SimCountFault> UnreadableCounts();
+
+// A device that enumerates and answers as asked: every request at once, each
+// late, only the heartbeats, or nothing at all (its reports never come).
+enum class SimAnswering { AtOnce, Late, HeartbeatsOnly, Nothing };
+// How late SimAnswering::Late answers.
+inline constexpr int kSimLateAnswerMs = 200;
+void AnswerAs(SimSpirometer& device, SimAnswering answering);
+const char* AnsweringName(SimAnswering answering);
 
 } // namespace spirosim

@@ -1,0 +1,163 @@
+// The opening of each device window ("Set device", the real-time window and
+// the start of a download) on a simulated spirometer that answers every
+// request at once, each 200 ms late, only its heartbeats, or nothing at all,
+// at the library's own read time-out. Each iteration opens the window, runs
+// the event loop until the window shows what it found (the connection, and
+// for "Set device" its reads), and closes it again.
+//
+// "stall_ms" is the longest time the GUI thread could not answer the user
+// meanwhile: the window's construction or one event. Beside it "device_ms",
+// the time the device takes to answer one request (the read time-out when
+// it does not answer it), and "shown_ms", the time until the window showed
+// what it found. With a device that answers at once, the stall is the
+// window's own building and first painting; a window that never waits on the
+// device stalls about as long with the others, and never 100 ms more.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "Flowgate.h"
+#include "HID.h"
+#include "SimOnDeviceModels.h"
+#include "app/AppPaths.h"
+#include "app/DeviceEvents.h"
+#include "app/FlowgateLoader.h"
+#include "app/PatientDatabase.h"
+#include "app/UserPrompts.h"
+#include "bench/support/RunBenchmarks.h"
+#include "bench/support/StallProbe.h"
+#include "device/GetDataProgressDlg.h"
+#include "device/RealTimeDlg.h"
+#include "device/SetDeviceDlg.h"
+
+using namespace spirosim;
+
+namespace {
+
+// One device window: made and shown by open(), it has shown what it found once shown() holds.
+struct Window {
+    std::function<std::unique_ptr<QDialog>()> open;
+    std::function<bool(const QDialog&)> shown;
+};
+
+QString LabelText(const QDialog& dialog, const char* name)
+{
+    const auto* label = dialog.findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QString();
+}
+
+// Every button enabled: no read of the device is under way.
+bool ButtonsEnabled(const QDialog& dialog)
+{
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (!button->isEnabled())
+            return false;
+    return true;
+}
+
+const Window SetDevice{[] { return std::make_unique<SetDeviceDlg>(); },
+                       [](const QDialog& dialog) {
+                           return !LabelText(dialog, "versionLabel").isEmpty() && ButtonsEnabled(dialog);
+                       }};
+
+const Window RealTime{[] {
+                          return std::make_unique<RealTimeDlg>(CaseRootPath() + QStringLiteral("/000000001/2024-05-20"),
+                                                               1, nullptr, 16);
+                      },
+                      [](const QDialog& dialog) { return !LabelText(dialog, "statusLabel").isEmpty(); }};
+
+const Window Download{[] { return std::make_unique<GetDataProgressDlg>(); },
+                      [](const QDialog& dialog) { return !LabelText(dialog, "statusLabel").isEmpty(); }};
+
+// Runs the event loop until the condition holds, looking every 5 ms, at most a minute.
+void RunUntil(const std::function<bool()>& condition)
+{
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    look.start(5);
+    if (!condition())
+        loop.exec();
+}
+
+void Opening(benchmark::State& state, const Window& window, SimAnswering answering)
+{
+    static FakeHidBus bus;
+    const ScopedPromptResponder prompts;
+    double stallMs = 0;
+    double shownMs = 0;
+    for (auto _ : state) {
+        SimOnDeviceSpirometer device(bus, kSimOnDeviceMx35r);
+        AnswerAs(device.device(), answering);
+        StallProbeApplication::Reset();
+        QElapsedTimer opening;
+        opening.start();
+        std::unique_ptr<QDialog> dialog = window.open();
+        dialog->show();
+        const double constructionMs = opening.nsecsElapsed() / 1e6;
+        RunUntil([&] { return window.shown(*dialog); });
+        shownMs = std::max(shownMs, opening.nsecsElapsed() / 1e6);
+        stallMs = std::max({stallMs, constructionMs, StallProbeApplication::LongestMs()});
+
+        dialog->close();
+        RunUntil([&] { return !dialog->isVisible(); });
+        dialog.reset();
+        if (auto close = FlowgateLoader::Resolve<CloseDeviceFunc>("CloseDevice"))
+            close();
+        QCoreApplication::processEvents();
+    }
+    state.counters["stall_ms"] = stallMs;
+    state.counters["shown_ms"] = shownMs;
+    const bool answers = answering == SimAnswering::AtOnce || answering == SimAnswering::Late;
+    state.counters["device_ms"] = answers ? (answering == SimAnswering::Late ? kSimLateAnswerMs : 0)
+                                          : CHID::ReadTimeoutMs();
+}
+
+void RegisterOpenings()
+{
+    const struct {
+        const char* name;
+        const Window* window;
+    } windows[] = {{"SetDevice", &SetDevice}, {"RealTime", &RealTime}, {"DownloadStart", &Download}};
+    for (const auto& w : windows) {
+        for (SimAnswering answering : {SimAnswering::AtOnce, SimAnswering::Late, SimAnswering::HeartbeatsOnly,
+                                       SimAnswering::Nothing}) {
+            const std::string name = std::string(w.name) + "/" + AnsweringName(answering);
+            benchmark::RegisterBenchmark(name.c_str(), [window = w.window, answering](benchmark::State& state) {
+                Opening(state, *window, answering);
+            })->Unit(benchmark::kMillisecond)->Iterations(3);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir data;
+    qputenv("DIRUVIDARI_APP_DIR", data.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", data.filePath(QStringLiteral("config")).toUtf8());
+    StallProbeApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    SetShippedFilesDir(QStringLiteral(FLOWGATE_DIR));
+    RegisterCustomEventTypes();
+    CreatePatientTables();
+    if (!FlowgateLoader::Load())
+        return 1;
+    RegisterOpenings();
+    return RunBenchmarks(argc, argv);
+}
