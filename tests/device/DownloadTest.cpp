@@ -3,12 +3,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QThread>
 
 #include <cmath>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "app/AppPaths.h"
 #include "app/CaseInfo.h"
 #include "app/CurveFile.h"
+#include "app/DataFileWriter.h"
 #include "app/DialogRunner.h"
 #include "app/IniFile.h"
 #include "app/PatientDatabase.h"
@@ -505,6 +508,39 @@ TEST_F(DownloadTest, AForeignDeviceDuringTheDownloadStartsItAgainWithoutDuplicat
     EXPECT_EQ(LastList(*lists).size(), 12);
     EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 24);
     EXPECT_EQ(Child<QLabel>(*dialog, "countLabel")->text(), "Total:12");
+}
+
+// A foreign device starts the download again while the tests of the first
+// run are still being written: the staging folder is emptied before the new
+// run's tests are written, and every one of them is received.
+TEST_F(DownloadTest, ARestartWhileTestsAreStillWrittenReceivesEveryNewTest)
+{
+    const LongReadTimeout reads;
+    SimSpirometer& device = Store(ManyTests()).device();
+    onDevice->answerRecordsUpTo(3);
+    // A slow disk: the first run's tests land only once the second run has
+    // sent tests of its own (or after ten seconds).
+    QElapsedTimer held;
+    held.start();
+    SetBeforeReplaceHook([&](const QString&) {
+        while (device.requestCount(0x91) < 10 && held.elapsed() < 10000)
+            QThread::msleep(5);
+    });
+    struct Unhook {
+        ~Unhook() { SetBeforeReplaceHook({}); }
+    } unhook;
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(WaitUntil([&] { return device.requestCount(0x91) >= 4; }));
+    QSignalSpy changes(dialog.get(), &GetDataProgressDlg::SendDeviceChange);
+    onDevice->answerRecordsUpTo(12);
+    auto foreign = PlugForeignDevice();
+    ASSERT_TRUE(changes.wait(3000));
+    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }, 30000));
+    EXPECT_EQ(LastList(*lists).size(), 12);
+    EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 24);
+    EXPECT_EQ(Status(*dialog), "Device connected");
 }
 
 // "Stop" or closing the window during the download: every model hears the end
