@@ -80,7 +80,7 @@ DeviceLink& DeviceLink::Instance()
 
 DeviceLink::~DeviceLink()
 {
-    reads.Shutdown();
+    requests.Shutdown();
     std::lock_guard<std::timed_mutex> lock(controlMutex);
     EndRuns();
 }
@@ -769,13 +769,19 @@ void DeviceLink::GetDevName(char* name) const
     std::memcpy(name, modelName, std::strlen(modelName) + 1);
 }
 
-int DeviceLink::StartReadDevice(READ_CALLBACK callback, int items, ReadItem read)
+int DeviceLink::StartDeviceRequest(READ_CALLBACK callback, int items, const DEVICE_WRITING* writing,
+                                   DeviceItem call)
 {
-    constexpr int order[] = {READ_CONNECTION, READ_TIME, READ_FACTORS, READ_VERSION};
-    constexpr int known = READ_CONNECTION | READ_TIME | READ_FACTORS | READ_VERSION;
-    if (!callback || (items & ~known) != 0)
+    constexpr int order[] = {READ_CONNECTION, READ_TIME,     READ_FACTORS,  READ_VERSION,
+                             WRITE_TIME,      WRITE_FACTORS, WRITE_PATIENT, WRITE_CLEAR_DATA};
+    int known = 0;
+    for (int item : order)
+        known |= item;
+    constexpr int withArguments = WRITE_TIME | WRITE_FACTORS | WRITE_PATIENT;
+    if (!callback || items == 0 || (items & ~known) != 0 || ((items & withArguments) != 0 && !writing))
         return 0;
-    reads.Submit([callback, items, read, order](const RequestQueue::Gate& gate) {
+    const DEVICE_WRITING arguments = writing ? *writing : DEVICE_WRITING{};
+    requests.Submit([callback, items, arguments, call, order](const RequestQueue::Gate& gate) {
         for (int item : order) {
             if ((items & item) == 0)
                 continue;
@@ -783,7 +789,7 @@ int DeviceLink::StartReadDevice(READ_CALLBACK callback, int items, ReadItem read
             if (!gate.Open())
                 return;
             DEVICE_READING reading{};
-            const int result = read(item, reading);
+            const int result = call(item, arguments, reading);
             if (!gate.Pass([&] { callback(item, result, &reading); }))
                 return;
         }
@@ -792,9 +798,9 @@ int DeviceLink::StartReadDevice(READ_CALLBACK callback, int items, ReadItem read
     return 1;
 }
 
-void DeviceLink::StopReadDevice()
+void DeviceLink::StopDeviceRequests()
 {
-    reads.CancelAll();
+    requests.CancelAll();
 }
 
 void DeviceLink::GetDevSerial(char* text) const

@@ -40,11 +40,13 @@ public:
     void GetDevName(char* name) const;
     void GetDevSerial(char* serial) const;
 
-    // The read of one READ_ item: the result of its export, and what it read.
-    using ReadItem = int (*)(int item, DEVICE_READING& reading);
-    // Queues the items on the link's own thread, each done by read.
-    int StartReadDevice(READ_CALLBACK callback, int items, ReadItem read);
-    void StopReadDevice();
+    // One READ_ or WRITE_ item done: the result of its export, and what it
+    // read; a write takes its arguments from writing.
+    using DeviceItem = int (*)(int item, const DEVICE_WRITING& writing, DEVICE_READING& reading);
+    // Queues the items on the link's own thread, each done by call; the
+    // writes need writing.
+    int StartDeviceRequest(READ_CALLBACK callback, int items, const DEVICE_WRITING* writing, DeviceItem call);
+    void StopDeviceRequests();
 
     // The device made by the last CheckConnect; null when none.
     std::shared_ptr<DeviceProtocol> Device() const;
@@ -157,6 +159,7 @@ private:
     mutable std::mutex analysisMutex;
     std::string lastAnalysisFileName;
 
-    // The reads of StartReadDevice; last, so its thread ends first.
-    RequestQueue reads;
+    // The reads and writes of StartReadDevice and StartWriteDevice; last, so
+    // its thread ends first.
+    RequestQueue requests;
 };

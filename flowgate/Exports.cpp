@@ -15,8 +15,11 @@ bool WithinUnsigned(int value, unsigned low, unsigned high)
     return static_cast<unsigned>(value) >= low && static_cast<unsigned>(value) <= high;
 }
 
-// One read of StartReadDevice, through the export it stands for.
-int ReadItem(int item, DEVICE_READING& reading);
+constexpr int kReadItems = READ_CONNECTION | READ_TIME | READ_FACTORS | READ_VERSION;
+
+// One read or write of StartReadDevice and StartWriteDevice, through the
+// export it stands for.
+int DeviceItem(int item, const DEVICE_WRITING& writing, DEVICE_READING& reading);
 
 } // namespace
 
@@ -126,12 +129,19 @@ FLOWGATE_API int GetDevSerial(char* serial)
 
 FLOWGATE_API int StartReadDevice(READ_CALLBACK callback, int items)
 {
-    return Link().StartReadDevice(callback, items, ReadItem);
+    if ((items & ~kReadItems) != 0)
+        return 0;
+    return Link().StartDeviceRequest(callback, items, nullptr, DeviceItem);
+}
+
+FLOWGATE_API int StartWriteDevice(READ_CALLBACK callback, int items, const DEVICE_WRITING* writing)
+{
+    return Link().StartDeviceRequest(callback, items, writing, DeviceItem);
 }
 
 FLOWGATE_API int StopReadDevice(void)
 {
-    Link().StopReadDevice();
+    Link().StopDeviceRequests();
     return 1;
 }
 
@@ -139,9 +149,11 @@ FLOWGATE_API int StopReadDevice(void)
 
 namespace {
 
-int ReadItem(int item, DEVICE_READING& reading)
+int DeviceItem(int item, const DEVICE_WRITING& writing, DEVICE_READING& reading)
 {
     int* const t = reading.time;
+    const int32_t* const w = writing.time;
+    int factors[2] = {writing.factors[0], writing.factors[1]};
     switch (item) {
     case READ_CONNECTION:
         return CheckConnect();
@@ -151,6 +163,14 @@ int ReadItem(int item, DEVICE_READING& reading)
         return SetScaler(0, &reading.factors[0], &reading.factors[1]);
     case READ_VERSION:
         return GetDevVer(reading.first, reading.second);
+    case WRITE_TIME:
+        return SetDevTime(w[0], w[1], w[2], w[3], w[4], w[5], w[6]);
+    case WRITE_FACTORS:
+        return SetScaler(1, &factors[0], &factors[1]);
+    case WRITE_PATIENT:
+        return SetPatInfo(writing.patient);
+    case WRITE_CLEAR_DATA:
+        return ClearData();
     default:
         return 0;
     }

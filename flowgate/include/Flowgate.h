@@ -253,28 +253,42 @@ enum {
     CALIBRATION_FAILED = 0
 };
 
-/* ---- Reading the device without waiting on it ------------------------------
+/* ---- Reading and writing the device without waiting on it -----------------
  * StartReadDevice queues the connection check and the reads named in items
  * and returns at once (1; 0 for no callback or an unknown item). They run
- * on a thread of the library's own, in the order of the READ_ items, after
- * the reads queued before. Each calls back with the result of the export it
- * stands for: READ_CONNECTION that of CheckConnect, READ_TIME that of
- * GetDevTime, READ_FACTORS that of SetScaler(0, ...), READ_VERSION that of
- * GetDevVer, with what they read in the DEVICE_READING. A request's last
+ * on a thread of the library's own, in the order of the items' values,
+ * after the requests queued before. Each calls back with the result of the
+ * export it stands for: READ_CONNECTION that of CheckConnect, READ_TIME that
+ * of GetDevTime, READ_FACTORS that of SetScaler(0, ...), READ_VERSION that
+ * of GetDevVer, with what they read in the DEVICE_READING. A request's last
  * callback is READ_DONE. After a failed check the link is not connected:
  * the reads behind it fail at once and the device is sent nothing.
- * StopReadDevice cancels every read queued so far, for a caller that goes
- * away: once it has returned none of them calls back and none not yet begun
- * is sent. It never waits for the device; a read under way ends within the
- * read time-out, or at once when the link is closed. The callback may
- * queue or cancel reads; it must not wait on a thread that cancels them.
+ * StartWriteDevice queues in the same way, on the same thread and in the
+ * same order, the READ_ items and the WRITE_ items named in items, the
+ * arguments of the writes taken from writing (copied: the record need not
+ * outlive the call). It returns 0 for no callback, an unknown item, no item,
+ * or no writing when WRITE_TIME, WRITE_FACTORS or WRITE_PATIENT is named.
+ * A write calls back with the result of its export (WRITE_TIME that of
+ * SetDevTime, WRITE_FACTORS that of SetScaler(1, ...), WRITE_PATIENT that
+ * of SetPatInfo, WRITE_CLEAR_DATA that of ClearData) and an empty
+ * DEVICE_READING; it checks its arguments as its export does.
+ * StopReadDevice cancels every request queued so far, reads and writes, for
+ * a caller that goes away: once it has returned none of them calls back and
+ * none not yet begun is sent. It never waits for the device; a request under
+ * way ends within the read time-out, or at once when the link is closed (a
+ * write under way may have reached the device). The callback may queue or
+ * cancel requests; it must not wait on a thread that cancels them.
  */
 enum {
     READ_CONNECTION = 1,
     READ_TIME = 2,
     READ_FACTORS = 4,
     READ_VERSION = 8,
-    READ_DONE = 16
+    READ_DONE = 16,
+    WRITE_TIME = 32,
+    WRITE_FACTORS = 64,
+    WRITE_PATIENT = 128,
+    WRITE_CLEAR_DATA = 256
 };
 
 /* What one read brought; valid only during the callback. */
@@ -285,7 +299,15 @@ typedef struct DEVICE_READING {
     char second[DEVICE_TEXT_LENGTH];
 } DEVICE_READING;
 
-/* item: the READ_ item done; result: 1 success, 0 failure. */
+/* The arguments of the writes of StartWriteDevice (148 bytes); each write
+ * uses its own fields only. */
+typedef struct DEVICE_WRITING {
+    int32_t time[7];        /* WRITE_TIME: year, month, day, hour, minute, second, millisecond */
+    int32_t factors[2];     /* WRITE_FACTORS: expiration, inspiration */
+    DEVICE_PATIENT patient; /* WRITE_PATIENT */
+} DEVICE_WRITING;
+
+/* item: the READ_ or WRITE_ item done; result: 1 success, 0 failure. */
 typedef void (*READ_CALLBACK)(int item, int result, const DEVICE_READING* reading);
 
 /* ---- Exports ------------------------------------------------------------ */
@@ -325,8 +347,9 @@ FLOWGATE_API int GetDevVer(char* first, char* second);
 FLOWGATE_API int GetDevName(char* name);
 FLOWGATE_API int GetDevSerial(char* serial);
 
-/* See "Reading the device without waiting on it" above. */
+/* See "Reading and writing the device without waiting on it" above. */
 FLOWGATE_API int StartReadDevice(READ_CALLBACK callback, int items);
+FLOWGATE_API int StartWriteDevice(READ_CALLBACK callback, int items, const DEVICE_WRITING* writing);
 FLOWGATE_API int StopReadDevice(void);
 
 /* Needs no device; may be called while a worker runs. */
@@ -355,6 +378,7 @@ typedef int (*GetDevVerFunc)(char*, char*);
 typedef int (*GetDevNameFunc)(char*);
 typedef int (*GetDevSerialFunc)(char*);
 typedef int (*StartReadDeviceFunc)(READ_CALLBACK, int);
+typedef int (*StartWriteDeviceFunc)(READ_CALLBACK, int, const DEVICE_WRITING*);
 typedef int (*StopReadDeviceFunc)(void);
 typedef PREDICT_OUTPUT (*GetPredictedFunc)(DEVICE_PATIENT);
 
@@ -372,6 +396,8 @@ static_assert(offsetof(DEVICE_PATIENT, extra) == 108, "DEVICE_PATIENT layout");
 static_assert(sizeof(DEVICE_TEST) == 100 * 4, "DEVICE_TEST layout");
 static_assert(offsetof(DEVICE_TEST, values) == 8, "DEVICE_TEST layout");
 static_assert(sizeof(GATHER_PARAM) == 16, "GATHER_PARAM layout");
+static_assert(sizeof(DEVICE_WRITING) == 148, "DEVICE_WRITING layout");
+static_assert(offsetof(DEVICE_WRITING, patient) == 36, "DEVICE_WRITING layout");
 static_assert(offsetof(GATHER_RESULT, test) == 12, "GATHER_RESULT layout");
 static_assert(DEVICE_TEST_MAX_VALUES >= 95, "GATHER_RESULT has room for 95 values");
 static_assert(sizeof(RAW_SAMPLE) == 8, "RAW_SAMPLE layout");
@@ -385,6 +411,7 @@ static_assert(sizeof(float) == 4 && sizeof(int) == 4, "32-bit fields");
 #else
 _Static_assert(sizeof(DEVICE_PATIENT) == 112, "DEVICE_PATIENT layout");
 _Static_assert(sizeof(PRODUCT_INFO) == 36, "PRODUCT_INFO layout");
+_Static_assert(sizeof(DEVICE_WRITING) == 148, "DEVICE_WRITING layout");
 _Static_assert(sizeof(CURVE_POINT) == 12, "CURVE_POINT layout");
 _Static_assert(sizeof(PREDICT_OUTPUT) == PREDICT_OUTPUT_COUNT * 4, "PREDICT_OUTPUT layout");
 #endif

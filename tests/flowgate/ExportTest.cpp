@@ -24,7 +24,7 @@ TEST_F(Library, ExportsTheWholeCInterface)
                              "RequestStopUpLoadData", "ClearData", "GetDevTime", "SetDevTime", "SetPatInfo",
                              "StartScaler", "StopScaler", "RequestStopScaler", "SetScaler", "SetWaitData",
                              "GetProduct", "GetDevVer", "GetDevName", "GetDevSerial", "GetPredicted",
-                             "StartReadDevice", "StopReadDevice"})
+                             "StartReadDevice", "StartWriteDevice", "StopReadDevice"})
         EXPECT_NE(dlsym(handle, name), nullptr) << name;
 }
 

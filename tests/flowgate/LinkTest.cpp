@@ -239,6 +239,117 @@ TEST_F(LinkTest, CancelledReadsCallBackNoMore)
     EXPECT_EQ(Recorder::Instance().Records().at(1).value, 1);
 }
 
+// The codes called back, and whether each succeeded, as "code:result".
+std::vector<std::string> Results()
+{
+    std::vector<std::string> results;
+    for (const CallbackRecord& record : Recorder::Instance().Records())
+        results.push_back(std::to_string(record.code) + ":" + std::to_string(record.value));
+    return results;
+}
+
+// Writes run on the link's own thread, in the order of their items after a
+// check asked for with them, with the arguments as they were given.
+TEST_F(LinkTest, WritesRunOnTheLinksThreadWithTheArgumentsGiven)
+{
+    const LongReadTimeout reads;
+    SimSpirometer& device = Plug(spirosim::kSimMx35r);
+    device.configure([](SimDeviceState& s) { s.counts[0] = 4; });
+    DEVICE_WRITING writing{};
+    const int32_t time[7] = {2031, 7, 8, 9, 10, 11, 0};
+    std::copy(time, time + 7, writing.time);
+    writing.factors[0] = 141;
+    writing.factors[1] = 112;
+    writing.patient = Patient(3, 100, 240, 250);
+
+    // Refused at once.
+    EXPECT_EQ(StartWriteDevice(nullptr, WRITE_CLEAR_DATA, &writing), 0);
+    for (int items : {0, int(READ_DONE), 512, WRITE_CLEAR_DATA | 1024})
+        EXPECT_EQ(StartWriteDevice(RecordRead, items, &writing), 0) << items;
+    for (int item : {WRITE_TIME, WRITE_FACTORS, WRITE_PATIENT})
+        EXPECT_EQ(StartWriteDevice(RecordRead, item, nullptr), 0) << "no arguments for " << item;
+    EXPECT_EQ(StartReadDevice(RecordRead, WRITE_CLEAR_DATA), 0) << "reads only";
+
+    // The check waits on the device while the caller's record changes.
+    device.holdAnswers(0x87);
+    const int all = READ_CONNECTION | WRITE_TIME | WRITE_FACTORS | WRITE_PATIENT | WRITE_CLEAR_DATA;
+    ASSERT_EQ(StartWriteDevice(RecordRead, all, &writing), 1);
+    ASSERT_TRUE(device.waitForRequests(0x87, 1, 5000));
+    writing = DEVICE_WRITING{};
+    EXPECT_TRUE(Recorder::Instance().Codes().empty());
+    device.releaseHeld();
+    ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE));
+    EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({READ_CONNECTION, WRITE_TIME, WRITE_FACTORS,
+                                                              WRITE_PATIENT, WRITE_CLEAR_DATA, READ_DONE}));
+    for (const CallbackRecord& record : Recorder::Instance().Records()) {
+        EXPECT_EQ(record.value, 1) << record.code;
+        EXPECT_NE(record.thread, std::this_thread::get_id());
+    }
+    const Bytes setTime = device.requests(0x83).at(0);
+    EXPECT_EQ(Bytes(setTime.begin(), setTime.begin() + 9), Bytes({0x83, 31, 7, 8, 9, 10, 11, 0, 0}));
+    const SimDeviceState state = device.state();
+    EXPECT_EQ(std::vector<int>({state.year, state.month, state.day, state.hour, state.minute, state.second}),
+              std::vector<int>({2031, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(state.expirationFactor, 141);
+    EXPECT_EQ(state.inspirationFactor, 112);
+    EXPECT_EQ(std::vector<int>(state.patient, state.patient + 6), std::vector<int>({1, 100, 240, 250, 3, 3}));
+    EXPECT_EQ(state.counts[0], 0);
+    EXPECT_EQ(device.requests().size(), 5u) << "the check and one request per write";
+}
+
+// A write checks its arguments as its export does, and a link not connected
+// fails it: the device is sent nothing.
+TEST_F(LinkTest, AWriteOutOfBoundsOrWithoutALinkSendsNothing)
+{
+    SimSpirometer& device = Plug(spirosim::kSimMx35r);
+    ASSERT_EQ(CheckConnect(), 1);
+    device.clearRequests();
+    DEVICE_WRITING writing{};
+    const int32_t time[7] = {2100, 1, 1, 0, 0, 0, 0};
+    std::copy(time, time + 7, writing.time);
+    writing.patient = Patient(1, 101, 170, 70);
+    ASSERT_EQ(StartWriteDevice(RecordRead, WRITE_TIME | WRITE_PATIENT, &writing), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE));
+    EXPECT_EQ(Results(), std::vector<std::string>({"32:0", "128:0", "16:1"}));
+    EXPECT_TRUE(device.requests().empty());
+
+    Recorder::Instance().Reset();
+    spirosim::AnswerAs(device, spirosim::SimAnswering::Nothing);
+    writing.time[0] = 2030;
+    writing.patient = Patient(1, 40, 170, 70);
+    writing.factors[0] = writing.factors[1] = 120;
+    const int all = READ_CONNECTION | WRITE_TIME | WRITE_FACTORS | WRITE_PATIENT | WRITE_CLEAR_DATA;
+    ASSERT_EQ(StartWriteDevice(RecordRead, all, &writing), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE));
+    EXPECT_EQ(Results(), std::vector<std::string>({"1:0", "32:0", "64:0", "128:0", "256:0", "16:1"}));
+    EXPECT_EQ(device.requests().size(), 1u) << "only the heartbeat";
+}
+
+// Writes cancelled call back no more, and those not begun are not sent.
+TEST_F(LinkTest, CancelledWritesAreNotSent)
+{
+    const LongReadTimeout reads;
+    SimSpirometer& device = Plug(spirosim::kSimMx35r);
+    ASSERT_EQ(CheckConnect(), 1);
+    device.holdAnswers(0x83);
+    DEVICE_WRITING writing{};
+    const int32_t time[7] = {2030, 1, 1, 0, 0, 0, 0};
+    std::copy(time, time + 7, writing.time);
+    ASSERT_EQ(StartWriteDevice(RecordRead, WRITE_TIME | WRITE_CLEAR_DATA, &writing), 1);
+    ASSERT_EQ(StartWriteDevice(RecordRead, WRITE_CLEAR_DATA, nullptr), 1);
+    ASSERT_TRUE(device.waitForRequests(0x83, 1, 5000));
+    EXPECT_EQ(StopReadDevice(), 1);
+    // Closing the link ends the write under way.
+    CloseDevice();
+    device.releaseHeld();
+
+    // Whatever the cancelled requests still did would come before this.
+    ASSERT_EQ(StartReadDevice(RecordRead, READ_CONNECTION), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE));
+    EXPECT_EQ(Results(), std::vector<std::string>({"1:1", "16:1"}));
+    EXPECT_EQ(device.requestCount(0x93), 0);
+}
+
 TEST_F(LinkTest, ADeviceWithReportsTooLongForTheBufferIsNotUsed)
 {
     spirosim::FakeHidConfig config;

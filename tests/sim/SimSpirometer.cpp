@@ -165,13 +165,14 @@ void SimSpirometer::onReport(const Bytes& report)
             unplugNow = true;
         if (replacedNth_ > 0 && request[0] == replacedCode_ && --replacedNth_ == 0)
             replacement = replacement_;
-        if (runOwns_ && !runOwns_(request)) {
+        const bool held = heldCode_ && request[0] == *heldCode_;
+        if (held)
+            held_.push_back(request);
+        if (held || (runOwns_ && !runOwns_(request))) {
             requestArrived_.notify_all();
             return;
         }
-        const auto found = handlers_.find(request[0]);
-        if (found != handlers_.end())
-            handler = found->second;
+        handler = handlerLocked(request[0]);
         delayMs = answerDelayMs_;
     }
     requestArrived_.notify_all();
@@ -185,6 +186,12 @@ void SimSpirometer::onReport(const Bytes& report)
         handler(*this, request);
     else
         answerCommon(request);
+}
+
+SimSpirometer::Handler SimSpirometer::handlerLocked(std::uint8_t code) const
+{
+    const auto found = handlers_.find(code);
+    return found != handlers_.end() ? found->second : Handler();
 }
 
 void SimSpirometer::answerCommon(const Bytes& request)
@@ -355,6 +362,39 @@ void SimSpirometer::setAnswerDelay(int ms)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     answerDelayMs_ = ms;
+}
+
+void SimSpirometer::holdAnswers(std::uint8_t code)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    heldCode_ = code;
+}
+
+void SimSpirometer::releaseHeld()
+{
+    std::vector<Bytes> held;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held.swap(held_);
+        heldCode_.reset();
+    }
+    for (const Bytes& request : held) {
+        Handler handler;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            handler = handlerLocked(request[0]);
+        }
+        if (handler)
+            handler(*this, request);
+        else
+            answerCommon(request);
+    }
+}
+
+int SimSpirometer::heldCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return int(held_.size());
 }
 
 void AnswerAs(SimSpirometer& device, SimAnswering answering)

@@ -155,12 +155,25 @@ public:
     void answerRequestWith(std::uint8_t code, int nth, const Bytes& packet);
     void unplug();
 
+    // ---- Answers held back ----
+    // From now on the requests with code are taken and recorded but not
+    // answered until releaseHeld(): a host reading for the answer waits
+    // meanwhile (as long as its read time-out lets it).
+    void holdAnswers(std::uint8_t code);
+    // Answers the requests held so far as the device would have, and answers
+    // at once again.
+    void releaseHeld();
+    // Requests held and not yet answered.
+    int heldCount() const;
+
     // ---- How the device answers at all ----
     // Every request from now on is answered this late (0: at once).
     void setAnswerDelay(int ms);
 
 private:
     void onReport(const Bytes& report);
+    // The model's handler of the code, if any; mutex_ held.
+    Handler handlerLocked(std::uint8_t code) const;
     void answerCommon(const Bytes& request);
     bool checksumMatches(const Bytes& request) const;
 
@@ -193,6 +206,8 @@ private:
     int replacedNth_ = 0;
     Bytes replacement_;
     int answerDelayMs_ = 0;
+    std::optional<std::uint8_t> heldCode_;
+    std::vector<Bytes> held_;
 };
 
 // A way the device's count of stored tests (0x90) cannot be read.
