@@ -62,9 +62,10 @@ public:
     const int sequence;
 };
 
-// What one read of the device brought, made on the library's own thread: the
-// READ_ item, its result, and the values read (the clock as its seven
-// numbers, the two factors, the two version texts).
+// What one read or write of the device brought, made on the library's own
+// thread: the READ_ or WRITE_ item, its result, and the values read (the
+// clock as its seven numbers, the two factors, the two version texts; none
+// for a write).
 class DeviceReadEvent : public QEvent
 {
 public:
@@ -137,5 +138,5 @@ TEST_INFO DownloadedTest(const DEVICE_PATIENT& patient, const DEVICE_TEST& test,
                          const CURVE_POINT* points);
 bool PostDownloadedTest(const DEVICE_PATIENT* patient, const DEVICE_TEST* test, int pointCount,
                         const CURVE_POINT* points, int sequence);
-// A read of the device (a null reading counts as an empty one).
+// A read or write of the device (a null reading counts as an empty one).
 bool PostReading(PostTarget target, int item, int result, const DEVICE_READING* reading);

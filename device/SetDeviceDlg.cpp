@@ -35,18 +35,34 @@ namespace {
 struct {
     StartScalerFunc StartScaler = nullptr;
     CloseDeviceFunc CloseDevice = nullptr;
-    SetDevTimeFunc SetDevTime = nullptr;
-    ClearDataFunc ClearData = nullptr;
-    SetPatInfoFunc SetPatInfo = nullptr;
-    SetScalerFunc SetScaler = nullptr;
     StopScalerFunc StopScaler = nullptr;
     RequestStopScalerFunc RequestStopScaler = nullptr;
     StartReadDeviceFunc StartReadDevice = nullptr;
+    StartWriteDeviceFunc StartWriteDevice = nullptr;
     StopReadDeviceFunc StopReadDevice = nullptr;
 } DeviceSettingExports;
 
 // The reads the window shows when it opens.
 constexpr int OpeningReads = READ_CONNECTION | READ_TIME | READ_FACTORS | READ_VERSION;
+// Every item the window asks for, in the order the library does them.
+constexpr int RequestItems[] = {READ_CONNECTION, READ_TIME,     READ_FACTORS,  READ_VERSION,
+                                WRITE_TIME,      WRITE_FACTORS, WRITE_PATIENT, WRITE_CLEAR_DATA};
+
+// What the window says of a write's result.
+struct WriteMessages {
+    int item;
+    const char* success; // shared
+    const char* failure; // the window's own
+};
+constexpr WriteMessages WriteResults[] = {
+    {WRITE_TIME, QT_TRANSLATE_NOOP("QObject", "Sync time success"),
+     QT_TRANSLATE_NOOP("SetDeviceDlg", "Failed to synchronization device time")},
+    {WRITE_FACTORS, QT_TRANSLATE_NOOP("QObject", "Set param success"),
+     QT_TRANSLATE_NOOP("SetDeviceDlg", "Failed set param")},
+    {WRITE_PATIENT, QT_TRANSLATE_NOOP("QObject", "Set patient info success"),
+     QT_TRANSLATE_NOOP("SetDeviceDlg", "Failed send to device")},
+    {WRITE_CLEAR_DATA, QT_TRANSLATE_NOOP("QObject", "Delete data success"), QT_TRANSLATE_NOOP("SetDeviceDlg", "Failed")},
+};
 
 const QString ComboStyle = QStringLiteral("QComboBox QAbstractItemView{}");
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
@@ -56,7 +72,7 @@ void CalibrationCallback(int code)
     PostStatus(PostTarget::CalibrationDialog, code, 0);
 }
 
-void ReadCallback(int item, int result, const DEVICE_READING* reading)
+void RequestCallback(int item, int result, const DEVICE_READING* reading)
 {
     PostReading(PostTarget::CalibrationDialog, item, result, reading);
 }
@@ -121,6 +137,8 @@ SetDeviceDlg::SetDeviceDlg(QWidget* parent) : QDialog(parent)
     deviceMonitor = new HidDeviceMonitor(this);
     BuildPages();
 
+    // The computer's own time needs no device.
+    ShowSystemTime();
     startTimerId = startTimer(100, Qt::CoarseTimer);
     clockTimerId = startTimer(1000, Qt::CoarseTimer);
 
@@ -227,7 +245,7 @@ QWidget* SetDeviceDlg::BuildCalibrationPage()
     newExpirationEdit = Named(new QLineEdit, "newExpirationEdit");
     newExpirationEdit->setValidator(new QIntValidator(MinExpirationFactor, MaxExpirationFactor, newExpirationEdit));
 
-    auto* recapture = new QPushButton(tr("Recapture"));
+    auto* recapture = Named(new QPushButton(tr("Recapture")), "recaptureFactorButton");
     connect(recapture, &QPushButton::clicked, this, &SetDeviceDlg::GetScaler);
     auto* send = Named(new QPushButton(tr("Send")), "sendFactorButton");
     connect(send, &QPushButton::clicked, this, &SetDeviceDlg::SetScaler);
@@ -286,9 +304,9 @@ QWidget* SetDeviceDlg::BuildAboutPage()
     systemTimeEdit = Named(ReadOnlyEdit(), "systemTimeEdit");
     for (QLineEdit* edit : {deviceTimeEdit, systemTimeEdit})
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
-    auto* recapture = new QPushButton(tr("Recapture"));
+    auto* recapture = Named(new QPushButton(tr("Recapture")), "recaptureTimeButton");
     connect(recapture, &QPushButton::clicked, this, &SetDeviceDlg::GetDeviceTime);
-    auto* synchro = new QPushButton(tr("Synchro"));
+    auto* synchro = Named(new QPushButton(tr("Synchro")), "synchroButton");
     connect(synchro, &QPushButton::clicked, this, &SetDeviceDlg::SetDeviceTime);
     auto* timeGroup = new QGroupBox(tr("Time"));
     auto* timeGrid = new QGridLayout(timeGroup);
@@ -299,7 +317,7 @@ QWidget* SetDeviceDlg::BuildAboutPage()
     timeGrid->addWidget(systemTimeEdit, 3, 0);
     timeGrid->addWidget(synchro, 3, 1);
 
-    auto* deleteAll = new QPushButton(tr("Delete all"));
+    auto* deleteAll = Named(new QPushButton(tr("Delete all")), "deleteAllButton");
     connect(deleteAll, &QPushButton::clicked, this, &SetDeviceDlg::ClearData);
     auto* deleteGroup = new QGroupBox(tr("Tests stored in the device"));
     auto* deleteGrid = new QGridLayout(deleteGroup);
@@ -317,15 +335,13 @@ void SetDeviceDlg::LoadDeviceLibrary()
     auto& e = DeviceSettingExports;
     e.StartScaler = FlowgateLoader::Resolve<StartScalerFunc>("StartScaler", "load StartScalerDll error!");
     e.CloseDevice = FlowgateLoader::Resolve<CloseDeviceFunc>("CloseDevice", " load  CloseDeviceDll error!");
-    e.SetDevTime = FlowgateLoader::Resolve<SetDevTimeFunc>("SetDevTime", "load SetDevTimeDLL error!");
-    e.ClearData = FlowgateLoader::Resolve<ClearDataFunc>("ClearData", "load ClearDataDll error!");
-    e.SetPatInfo = FlowgateLoader::Resolve<SetPatInfoFunc>("SetPatInfo", "load SetPatInfoDll error!");
-    e.SetScaler = FlowgateLoader::Resolve<SetScalerFunc>("SetScaler", "load SetScalerDll error!");
     e.StopScaler = FlowgateLoader::Resolve<StopScalerFunc>("StopScaler", "load StopScalerDll error!");
     e.RequestStopScaler =
         FlowgateLoader::Resolve<RequestStopScalerFunc>("RequestStopScaler", "load RequestStopScalerDll error!");
     e.StartReadDevice =
         FlowgateLoader::Resolve<StartReadDeviceFunc>("StartReadDevice", "load StartReadDeviceDll error!");
+    e.StartWriteDevice =
+        FlowgateLoader::Resolve<StartWriteDeviceFunc>("StartWriteDevice", "load StartWriteDeviceDll error!");
     e.StopReadDevice = FlowgateLoader::Resolve<StopReadDeviceFunc>("StopReadDevice", "load StopReadDeviceDll error!");
 }
 
@@ -337,8 +353,13 @@ void SetDeviceDlg::timerEvent(QTimerEvent* event)
         LoadDeviceLibrary();
         RequestReads(OpeningReads);
     } else if (event->timerId() == clockTimerId) {
-        systemTimeEdit->setText(Now().toString(TimeFormat));
+        ShowSystemTime();
     }
+}
+
+void SetDeviceDlg::ShowSystemTime()
+{
+    systemTimeEdit->setText(Now().toString(TimeFormat));
 }
 
 bool SetDeviceDlg::IsConnect()
@@ -349,20 +370,36 @@ bool SetDeviceDlg::IsConnect()
 
 void SetDeviceDlg::RequestReads(int items)
 {
-    if (CallBound(DeviceSettingExports.StartReadDevice, &ReadCallback, items)) {
-        ++readsUnderway;
+    Requested(CallBound(DeviceSettingExports.StartReadDevice, &RequestCallback, items), items);
+}
+
+void SetDeviceDlg::RequestWrite(int item, const DEVICE_WRITING& writing)
+{
+    Requested(CallBound(DeviceSettingExports.StartWriteDevice, &RequestCallback, item, &writing), item);
+}
+
+void SetDeviceDlg::Requested(bool queued, int items)
+{
+    if (queued) {
+        ++requestsUnderway;
         UpdateDeviceButtons();
         return;
     }
-    // Without the library every read fails.
-    for (int item : {READ_CONNECTION, READ_TIME, READ_FACTORS, READ_VERSION})
+    // Without the library every request fails.
+    for (int item : RequestItems)
         if (items & item)
-            ShowReading(item, 0, nullptr);
+            ShowResult(item, 0, nullptr);
 }
 
-void SetDeviceDlg::ShowReading(int item, int result, const DeviceReadEvent* reading)
+void SetDeviceDlg::ShowResult(int item, int result, const DeviceReadEvent* reading)
 {
     const bool read = result && reading;
+    for (const WriteMessages& write : WriteResults) {
+        if (write.item == item) {
+            ShowMessage(result ? Shared(write.success) : tr(write.failure));
+            return;
+        }
+    }
     readRound.Add(item, read);
     switch (item) {
     case READ_CONNECTION:
@@ -435,10 +472,11 @@ void SetDeviceDlg::SetDeviceTime()
 {
     const QString text = systemTimeEdit->text();
     qDebug() << text;
-    const int result = CallBound(DeviceSettingExports.SetDevTime, NumberAt(text, 0, 4), NumberAt(text, 5, 2),
-                                 NumberAt(text, 8, 2), NumberAt(text, 11, 2), NumberAt(text, 14, 2),
-                                 NumberAt(text, 17, 2), 0);
-    ShowMessage(result ? Shared("Sync time success") : tr("Failed to synchronization device time"));
+    DEVICE_WRITING writing{};
+    const int fields[][2] = {{0, 4}, {5, 2}, {8, 2}, {11, 2}, {14, 2}, {17, 2}};
+    for (int i = 0; i < 6; ++i)
+        writing.time[i] = NumberAt(text, fields[i][0], fields[i][1]);
+    RequestWrite(WRITE_TIME, writing);
 }
 
 void SetDeviceDlg::SetPatientInfoToDev()
@@ -449,13 +487,12 @@ void SetDeviceDlg::SetPatientInfoToDev()
     entry.height = heightEdit->text();
     entry.weight = weightEdit->text();
     entry.standard = 1 + StandardNames.indexOf(standardCombo->currentText());
-    DEVICE_PATIENT record;
-    if (const char* message = DevicePatientRecord(entry, record)) {
+    DEVICE_WRITING writing{};
+    if (const char* message = DevicePatientRecord(entry, writing.patient)) {
         ShowMessage(tr(message));
         return;
     }
-    ShowMessage(CallBound(DeviceSettingExports.SetPatInfo, record) ? Shared("Set patient info success")
-                                                                   : tr("Failed send to device"));
+    RequestWrite(WRITE_PATIENT, writing);
 }
 
 void SetDeviceDlg::CheckAge()
@@ -497,18 +534,17 @@ void SetDeviceDlg::SendFactors(int expiration)
                        "nothing was sent."));
         return;
     }
-    int newExpiration = expiration;
-    int inspiration = *deviceInspiration;
-    ShowMessage(CallBound(DeviceSettingExports.SetScaler, 1, &newExpiration, &inspiration)
-                    ? Shared("Set param success")
-                    : tr("Failed set param"));
+    DEVICE_WRITING writing{};
+    writing.factors[0] = expiration;
+    writing.factors[1] = *deviceInspiration;
+    RequestWrite(WRITE_FACTORS, writing);
 }
 
 void SetDeviceDlg::ClearData()
 {
     if (!AskConfirmation(tr("Delete test data in device.\nAnd not recoverable.")))
         return;
-    ShowMessage(CallBound(DeviceSettingExports.ClearData) ? Shared("Delete data success") : tr("Failed"));
+    RequestWrite(WRITE_CLEAR_DATA, DEVICE_WRITING{});
 }
 
 void SetDeviceDlg::GetAboutDevice()
@@ -552,12 +588,12 @@ bool SetDeviceDlg::event(QEvent* event)
     if (event->type() == ReadEventType) {
         const auto* reading = static_cast<const DeviceReadEvent*>(event);
         if (reading->item == READ_DONE) {
-            --readsUnderway;
+            --requestsUnderway;
             if (readRound.Finish())
                 ShowNotAnswering();
             UpdateDeviceButtons();
         } else {
-            ShowReading(reading->item, reading->result, reading);
+            ShowResult(reading->item, reading->result, reading);
         }
     } else if (event->type() == StatusEventType) {
         const auto* status = static_cast<const myEventInt*>(event);
@@ -626,7 +662,7 @@ void SetDeviceDlg::SetCalibrating(bool on)
 
 void SetDeviceDlg::UpdateDeviceButtons()
 {
-    SetDeviceButtonsEnabled(!calibrating && readsUnderway == 0 && !runStop.Stopping());
+    SetDeviceButtonsEnabled(!calibrating && requestsUnderway == 0 && !runStop.Stopping());
 }
 
 void SetDeviceDlg::SetDeviceButtonsEnabled(bool on)
@@ -645,9 +681,10 @@ void SetDeviceDlg::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // No read comes back any more; closing the link ends one under way.
+    // No request comes back any more, and none waiting is sent; closing the
+    // link ends one under way.
     CallBound(DeviceSettingExports.StopReadDevice);
-    const bool closed = (connected || readsUnderway > 0) && CallBound(DeviceSettingExports.CloseDevice);
+    const bool closed = (connected || requestsUnderway > 0) && CallBound(DeviceSettingExports.CloseDevice);
     if (connected && !closed)
         ShowMessage(tr("Close device error"));
     event->accept();

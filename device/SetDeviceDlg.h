@@ -23,10 +23,10 @@ class QStackedWidget;
 // version, clock and stored tests. Device arrivals and removals refresh the
 // connection label; during a calibration that refresh waits for its end and
 // the buttons that talk to the device are disabled. It never waits on the
-// device: the connection check and the reads run on the library's own thread
-// and come back as events, the buttons that talk to the device disabled
-// meanwhile; a calibration under way is asked to stop, and the window goes
-// on, or closes, once it has ended.
+// device: the connection check, the reads and the writes run on the
+// library's own thread and come back as events, the buttons that talk to the
+// device disabled meanwhile, and closing cancels them; a calibration under
+// way is asked to stop, and the window goes on, or closes, once it has ended.
 class SetDeviceDlg : public QDialog
 {
     Q_OBJECT
@@ -39,8 +39,8 @@ public:
     static constexpr int VolumeWarningMs = 3000;
 
     bool Calibrating() const { return calibrating; }
-    // A check or read of the device is under way.
-    bool Reading() const { return readsUnderway > 0; }
+    // A check, read or write of the device is under way.
+    bool Requesting() const { return requestsUnderway > 0; }
 
 signals:
     void SendDeviceChange();
@@ -74,9 +74,15 @@ private:
     QWidget* BuildCalibrationPage();
     QWidget* BuildAboutPage();
     void DeviceChanged();
-    // Asks the library for the READ_ items; the answers come as events.
+    void ShowSystemTime();
+    // Asks the library for the READ_ items, or for one WRITE_ item with its
+    // arguments; the results come as events.
     void RequestReads(int items);
-    void ShowReading(int item, int result, const DeviceReadEvent* reading);
+    void RequestWrite(int item, const DEVICE_WRITING& writing);
+    // The request was queued, or failed at once: its items fail.
+    void Requested(bool queued, int items);
+    // The result of a READ_ item, or the message of a WRITE_ item.
+    void ShowResult(int item, int result, const DeviceReadEvent* reading);
     // The device took the check but answered none of the reads behind it.
     void ShowNotAnswering();
     // Sends the new expiration factor with the inspiration factor the device has.
@@ -98,7 +104,7 @@ private:
     int calibrationRun = 0;       // counts the calibrations started
     bool calibrating = false;
     bool refreshWaiting = false;  // a device change came during the calibration
-    int readsUnderway = 0;        // read requests whose end has not come
+    int requestsUnderway = 0;     // requests whose end has not come
     DeviceReadRound readRound;
     std::optional<int> expirationToSend; // waits for the device's factors
     std::optional<int> deviceInspiration;

@@ -1262,6 +1262,22 @@
         <translation>定标成功</translation>
     </message>
     <message>
+        <source>Sync time success</source>
+        <translation>同步设备时间成功</translation>
+    </message>
+    <message>
+        <source>Set param success</source>
+        <translation>参数设置成功</translation>
+    </message>
+    <message>
+        <source>Set patient info success</source>
+        <translation>病人信息设置成功</translation>
+    </message>
+    <message>
+        <source>Delete data success</source>
+        <translation>删除数据成功</translation>
+    </message>
+    <message>
         <source>pre</source>
         <translation>用药前</translation>
     </message>

@@ -1262,6 +1262,22 @@
         <translation>Calibration success</translation>
     </message>
     <message>
+        <source>Sync time success</source>
+        <translation>Sync time success</translation>
+    </message>
+    <message>
+        <source>Set param success</source>
+        <translation>Set param success</translation>
+    </message>
+    <message>
+        <source>Set patient info success</source>
+        <translation>Set patient info success</translation>
+    </message>
+    <message>
+        <source>Delete data success</source>
+        <translation>Delete data success</translation>
+    </message>
+    <message>
         <source>pre</source>
         <translation>pre</translation>
     </message>

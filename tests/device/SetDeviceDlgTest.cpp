@@ -6,10 +6,12 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 
+#include <atomic>
 #include <optional>
 
 #include "DeviceFixture.h"
 #include "tests/support/LaptopScreen.h"
+#include "app/Clock.h"
 #include "app/DeviceEvents.h"
 #include "device/DeviceStatus.h"
 #include "app/UserPrompts.h"
@@ -19,6 +21,51 @@ using namespace spirosim;
 
 namespace {
 
+// The computer's time while it lives, as the window shows it.
+class FixedNow {
+public:
+    static constexpr const char* kText = "2025-02-03 04:05:06";
+
+    FixedNow() { SetFixedNow(QDateTime::fromString(kText, "yyyy-MM-dd hh:mm:ss")); }
+    ~FixedNow() { SetFixedNow(QDateTime()); }
+    FixedNow(const FixedNow&) = delete;
+    FixedNow& operator=(const FixedNow&) = delete;
+};
+
+bool StartsWith(const Bytes& request, const Bytes& start)
+{
+    return request.size() >= start.size() && std::equal(start.begin(), start.end(), request.begin());
+}
+
+// READ_DONE of the library's requests, for a request that shows when those
+// queued before it are done.
+std::atomic<int> requestsDone{0};
+void CountDone(int item, int, const DEVICE_READING*)
+{
+    if (item == READ_DONE)
+        ++requestsDone;
+}
+
+// A button of the window that talks to the device, and what the device gets.
+struct ButtonRequest {
+    const char* name;
+    // What the device holds once the window has opened.
+    std::function<void(SimDeviceState&)> holds;
+    // Fills in what the button sends and presses it.
+    std::function<void(SetDeviceDlg&)> press;
+    // The start of the request the device gets (its code first).
+    Bytes sent;
+    // Prompts before the request (a confirmation).
+    int promptsBefore;
+    // Makes the device refuse the write; none for a read.
+    std::function<void(SimDeviceState&)> refuse;
+    // The message of the result; none for a read.
+    const char* success;
+    const char* failure;
+    // What a success shows or changed on the device.
+    std::function<void(const SetDeviceDlg&, const SimDeviceState&)> done;
+};
+
 class SetDeviceTest : public DeviceDialogTest {
 protected:
     // Opens the dialog and waits for its first reading of the device.
@@ -26,7 +73,7 @@ protected:
     {
         auto dialog = std::make_unique<SetDeviceDlg>();
         dialog->show();
-        EXPECT_TRUE(WaitUntil([&] { return !Label(*dialog, "versionLabel").isEmpty() && !dialog->Reading(); }));
+        EXPECT_TRUE(WaitUntil([&] { return !Label(*dialog, "versionLabel").isEmpty() && !dialog->Requesting(); }));
         return dialog;
     }
 
@@ -55,6 +102,99 @@ protected:
     }
 
     SimSpirometer& Sim() { return onDevice->device(); }
+
+    // The window's buttons that talk to the device.
+    static QList<QPushButton*> DeviceButtons(const SetDeviceDlg& dialog)
+    {
+        const QStringList texts{"Send", "Recapture", "Start", "Synchro", "Delete all"};
+        QList<QPushButton*> buttons;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (texts.contains(button->text()))
+                buttons << button;
+        return buttons;
+    }
+    static int EnabledDeviceButtons(const SetDeviceDlg& dialog)
+    {
+        int enabled = 0;
+        for (const QPushButton* button : DeviceButtons(dialog))
+            enabled += button->isEnabled();
+        return enabled;
+    }
+
+    static const std::vector<ButtonRequest>& ButtonRequests()
+    {
+        static const std::vector<ButtonRequest> requests{
+            {"Synchro", {}, [](SetDeviceDlg& d) { Press(d, "Synchro"); }, {0x83, 25, 2, 3, 4, 5, 6, 0, 0}, 0,
+             [](SimDeviceState& s) { s.setTimeStatus = 1; }, "Sync time success",
+             "Failed to synchronization device time",
+             [](const SetDeviceDlg&, const SimDeviceState& s) {
+                 EXPECT_EQ(std::vector<int>({s.year, s.month, s.day, s.hour, s.minute, s.second}),
+                           std::vector<int>({2025, 2, 3, 4, 5, 6}));
+             }},
+            {"Send patient", {},
+             [](SetDeviceDlg& d) {
+                 Edit(d, "ageEdit")->setText("100");
+                 Edit(d, "heightEdit")->setText("240");
+                 Edit(d, "weightEdit")->setText("17");
+                 for (QRadioButton* sex : d.findChildren<QRadioButton*>())
+                     sex->setChecked(sex->text() == "Female");
+                 Child<QComboBox>(d, "standardCombo")->setCurrentIndex(2);
+                 Click(d, "sendPatientButton");
+             },
+             Join({{0x8B}, HighBitsGroup({1, 100, 240, 17, 3, 0})}), 0,
+             [](SimDeviceState& s) { s.setPatientStatus = 1; }, "Set patient info success", "Failed send to device",
+             [](const SetDeviceDlg&, const SimDeviceState& s) {
+                 EXPECT_EQ(std::vector<int>(s.patient, s.patient + 6), std::vector<int>({1, 100, 240, 17, 3, 0}));
+             }},
+            {"Send factor", {},
+             [](SetDeviceDlg& d) {
+                 Edit(d, "newExpirationEdit")->setText("150");
+                 Click(d, "sendFactorButton");
+             },
+             Join({{0x84, 0}, HighBitsGroup({150, 0, 118, 0})}), 0,
+             [](SimDeviceState& s) { s.scalerWriteStatus = 1; }, "Set param success", "Failed set param",
+             [](const SetDeviceDlg&, const SimDeviceState& s) {
+                 EXPECT_EQ(s.expirationFactor, 150);
+                 EXPECT_EQ(s.inspirationFactor, 118);
+             }},
+            {"Delete all", {}, [](SetDeviceDlg& d) { Press(d, "Delete all"); }, {0x93}, 1,
+             [](SimDeviceState& s) { s.clearStatus = 1; }, "Delete data success", "Failed",
+             [](const SetDeviceDlg&, const SimDeviceState& s) {
+                 EXPECT_EQ(std::vector<int>(s.counts, s.counts + 4), std::vector<int>({0, 0, 0, 0}));
+             }},
+            {"Recapture clock",
+             [](SimDeviceState& s) {
+                 s.year = 2024;
+                 s.minute = 45;
+             },
+             [](SetDeviceDlg& d) { Click(d, "recaptureTimeButton"); }, {0x89}, 0, {}, nullptr, nullptr,
+             [](const SetDeviceDlg& d, const SimDeviceState&) {
+                 EXPECT_EQ(Edit(d, "deviceTimeEdit")->text(), "2024-05-31 12:45:00");
+             }},
+            {"Recapture factors", [](SimDeviceState& s) { s.expirationFactor = 133; },
+             [](SetDeviceDlg& d) { Click(d, "recaptureFactorButton"); }, {0x84, 1}, 0, {}, nullptr, nullptr,
+             [](const SetDeviceDlg& d, const SimDeviceState&) {
+                 EXPECT_EQ(Edit(d, "deviceExpirationEdit")->text(), "133");
+             }},
+        };
+        return requests;
+    }
+
+    // Plugs a device that holds tests, opens the window, and holds the
+    // answers to the button's request once the device holds what it should.
+    std::unique_ptr<SetDeviceDlg> OpenHoldingAnswers(const ButtonRequest& button, bool refused)
+    {
+        PlugOnDevice(kSimOnDeviceMx35r);
+        Sim().configure([](SimDeviceState& s) { s.counts[0] = 3; });
+        auto dialog = Open();
+        if (button.holds)
+            Sim().configure(button.holds);
+        if (refused)
+            Sim().configure(button.refuse);
+        Sim().clearRequests();
+        Sim().holdAnswers(button.sent[0]);
+        return dialog;
+    }
 
     // A calibration that polls until it is stopped, started in a new dialog.
     std::unique_ptr<SetDeviceDlg> OpenHeldCalibration()
@@ -108,6 +248,7 @@ TEST_F(SetDeviceTest, OpeningReadsConnectionClockFactorsAndVersion)
 TEST_F(SetDeviceTest, OpeningNeverWaitsOnTheDevice)
 {
     const LongReadTimeout reads;
+    const FixedNow now;
     const struct {
         SimAnswering answering;
         std::uint8_t pending; // the request the device leaves unanswered
@@ -126,11 +267,13 @@ TEST_F(SetDeviceTest, OpeningNeverWaitsOnTheDevice)
         ASSERT_TRUE(WaitUntil([&] { return Sim().requestCount(c.pending) == 1; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(Label(*dialog, "connectionLabel"), c.connection);
-        EXPECT_TRUE(dialog->Reading());
+        EXPECT_TRUE(dialog->Requesting());
         for (const char* button : {"Synchro", "Delete all", "Start"})
             EXPECT_FALSE(ButtonWithText(*dialog, button)->isEnabled()) << button;
         EXPECT_TRUE(Edit(*dialog, "deviceTimeEdit")->text().isEmpty());
         EXPECT_TRUE(Label(*dialog, "versionLabel").isEmpty());
+        // The computer's time needs no device.
+        EXPECT_EQ(Edit(*dialog, "systemTimeEdit")->text(), FixedNow::kText);
         if (c.picture) {
             Child<QListWidget>(*dialog, "pageList")->setCurrentRow(2);
             EXPECT_TRUE(SavePicture(dialog.get(), c.picture));
@@ -159,7 +302,7 @@ TEST_F(SetDeviceTest, LateAnswersAreShownWhenTheyCome)
     dialog.show();
     ASSERT_TRUE(WaitUntil([&] { return Sim().requestCount(0x87) == 1; }));
     EXPECT_TRUE(Label(dialog, "connectionLabel").isEmpty());
-    ASSERT_TRUE(WaitUntil([&] { return !dialog.Reading(); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return !dialog.Requesting(); }, 20000));
     EXPECT_EQ(Label(dialog, "connectionLabel"), "Device connected");
     EXPECT_EQ(Edit(dialog, "deviceTimeEdit")->text(), "2019-05-31 12:30:00");
     EXPECT_EQ(Edit(dialog, "deviceExpirationEdit")->text(), "120");
@@ -197,6 +340,7 @@ TEST_F(SetDeviceTest, WithoutAnAnsweringDeviceEverythingSaysSo)
         Edit(*dialog, "newExpirationEdit")->setText("120");
         Click(*dialog, "sendFactorButton");
         Press(*dialog, "Synchro");
+        EXPECT_TRUE(WaitUntil([&] { return prompts.asked().size() == 2; }));
         EXPECT_EQ(prompts.askedTexts(),
                   QStringList({"Check the communication line", "Failed to synchronization device time"}));
         if (!c.answering) {
@@ -235,7 +379,9 @@ TEST_F(SetDeviceTest, PatientDataIsCheckedThenSent)
         for (QRadioButton* sex : dialog->findChildren<QRadioButton*>())
             sex->setChecked(sex->text() == "Female");
         Child<QComboBox>(*dialog, "standardCombo")->setCurrentIndex(2);
+        const int before = prompts.asked().size();
         Click(*dialog, "sendPatientButton");
+        ASSERT_TRUE(WaitUntil([&] { return prompts.asked().size() > before && !dialog->Requesting(); }));
         EXPECT_EQ(prompts.askedTexts().value(prompts.asked().size() - 1), c.message) << c.age;
     }
     EXPECT_EQ(Sim().requestCount(0x8B), 1);
@@ -261,6 +407,7 @@ TEST_F(SetDeviceTest, ANewExpirationFactorGoesWithTheDevicesInspirationFactor)
     Click(*dialog, "sendFactorButton");
     Edit(*dialog, "newExpirationEdit")->setText("150");
     Click(*dialog, "sendFactorButton");
+    ASSERT_TRUE(WaitUntil([&] { return prompts.asked().size() == 2; }));
     EXPECT_EQ(prompts.askedTexts(), QStringList({"Please input value 105~150", "Set param success"}));
     EXPECT_EQ(Sim().state().expirationFactor, 150);
     EXPECT_EQ(Sim().state().inspirationFactor, 112);
@@ -303,6 +450,7 @@ TEST_F(SetDeviceTest, SynchroSetsTheDeviceClock)
     ScopedPromptResponder prompts;
     Edit(*dialog, "systemTimeEdit")->setText("2025-02-03 04:05:06");
     Press(*dialog, "Synchro");
+    ASSERT_TRUE(WaitUntil([&] { return !prompts.asked().isEmpty(); }));
     EXPECT_EQ(prompts.askedTexts(), QStringList({"Sync time success"}));
     const SimDeviceState state = Sim().state();
     EXPECT_EQ(std::vector<int>({state.year, state.month, state.day, state.hour, state.minute, state.second}),
@@ -318,11 +466,99 @@ TEST_F(SetDeviceTest, EraseAsksFirstAndCancelKeepsTheTests)
     Press(*dialog, "Delete all");
     EXPECT_EQ(Sim().requestCount(0x93), 0);
     Press(*dialog, "Delete all");
+    ASSERT_TRUE(WaitUntil([&] { return prompts.asked().size() == 3; }));
     EXPECT_EQ(Sim().requestCount(0x93), 1);
-    ASSERT_EQ(prompts.asked().size(), 3);
     EXPECT_EQ(prompts.asked()[0].kind, Prompt::Kind::Confirmation);
     EXPECT_EQ(prompts.asked()[0].text, "Delete test data in device.\nAnd not recoverable.");
     EXPECT_EQ(prompts.asked()[2].text, "Delete data success");
+}
+
+// Each button's request goes to the library's thread and the press returns
+// at once, the device not having answered: the buttons that talk to the
+// device wait, no result shows; the device gets the request; once it
+// answers the result shows (the message of a write, success or failure)
+// and the buttons come back.
+TEST_F(SetDeviceTest, EachButtonReturnsAtOnceAndShowsItsResultWhenItComes)
+{
+    const LongReadTimeout reads;
+    const FixedNow now;
+    for (const ButtonRequest& button : ButtonRequests()) {
+        for (bool refused : {false, true}) {
+            if (refused && !button.refuse)
+                continue;
+            SCOPED_TRACE(std::string(button.name) + (refused ? ", refused" : ""));
+            auto dialog = OpenHoldingAnswers(button, refused);
+            const int deviceButtons = EnabledDeviceButtons(*dialog);
+            ASSERT_EQ(deviceButtons, 7);
+            ScopedPromptResponder prompts;
+
+            button.press(*dialog);
+            EXPECT_TRUE(dialog->Requesting());
+            EXPECT_EQ(EnabledDeviceButtons(*dialog), 0);
+            ASSERT_TRUE(Sim().waitForRequests(button.sent[0], 1, 5000));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dialog->Requesting());
+            EXPECT_EQ(EnabledDeviceButtons(*dialog), 0);
+            EXPECT_EQ(prompts.asked().size(), button.promptsBefore);
+            const std::vector<Bytes> sent = Sim().requests();
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_TRUE(StartsWith(sent[0], button.sent));
+            if (button.name == std::string("Synchro") && !refused) {
+                Child<QListWidget>(*dialog, "pageList")->setCurrentRow(2);
+                EXPECT_TRUE(SavePicture(dialog.get(), "device_settings_writing"));
+            }
+
+            Sim().releaseHeld();
+            ASSERT_TRUE(WaitUntil([&] { return !dialog->Requesting(); }));
+            const QStringList results = prompts.askedTexts().mid(button.promptsBefore);
+            if (button.success)
+                EXPECT_EQ(results, QStringList({refused ? button.failure : button.success}));
+            else
+                EXPECT_TRUE(results.isEmpty());
+            EXPECT_EQ(EnabledDeviceButtons(*dialog), deviceButtons);
+            if (!refused)
+                button.done(*dialog, Sim().state());
+            EXPECT_EQ(Label(*dialog, "connectionLabel"), "Device connected");
+            dialog.reset();
+            onDevice.reset();
+            CloseLink();
+        }
+    }
+}
+
+// Closing while a button's request waits on the device closes at once: the
+// result never shows, and what was queued behind it is never sent.
+TEST_F(SetDeviceTest, ClosingDuringAButtonsRequestCancelsWhatWaits)
+{
+    const LongReadTimeout reads;
+    const auto startRead = Export<StartReadDeviceFunc>("StartReadDevice");
+    for (const ButtonRequest& button : ButtonRequests()) {
+        SCOPED_TRACE(button.name);
+        auto dialog = OpenHoldingAnswers(button, false);
+        ScopedPromptResponder prompts;
+        button.press(*dialog);
+        ASSERT_TRUE(Sim().waitForRequests(button.sent[0], 1, 5000));
+        // A device change queues a check behind the request.
+        emit dialog->SendDeviceChange();
+
+        dialog->close();
+        EXPECT_FALSE(dialog->isVisible());
+        Sim().releaseHeld();
+        // Whatever the library still had of the window's would come before this.
+        const int done = requestsDone;
+        ASSERT_EQ(startRead(&CountDone, READ_CONNECTION), 1);
+        ASSERT_TRUE(WaitUntil([&] { return requestsDone > done; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompts.asked().size(), button.promptsBefore) << "a result after the close";
+        // The request, then the heartbeat of the last check only.
+        std::vector<std::uint8_t> codes;
+        for (const Bytes& request : Sim().requests())
+            codes.push_back(request[0]);
+        EXPECT_EQ(codes, std::vector<std::uint8_t>({button.sent[0], 0x87}));
+        dialog.reset();
+        onDevice.reset();
+        CloseLink();
+    }
 }
 
 TEST_F(SetDeviceTest, CalibrationRunsToItsOutcome)
@@ -532,6 +768,7 @@ TEST_F(SetDeviceTest, RawStreamModelCalibrates)
 TEST_F(SetDeviceTest, OnALaptopScreenACheckUnderWayShowsWhole)
 {
     const LongReadTimeout reads;
+    const FixedNow now;
     PlugOnDevice(kSimOnDeviceMx35r);
     AnswerAs(Sim(), SimAnswering::Nothing);
     for (const QString& language : laptop::Languages()) {
@@ -541,11 +778,16 @@ TEST_F(SetDeviceTest, OnALaptopScreenACheckUnderWayShowsWhole)
         auto dialog = std::make_unique<SetDeviceDlg>();
         dialog->show();
         ASSERT_TRUE(WaitUntil([&] { return Sim().requestCount(0x87) == 1; }));
-        laptop::Settle();
-        EXPECT_TRUE(dialog->Reading());
+        EXPECT_TRUE(dialog->Requesting());
         EXPECT_TRUE(laptop::FitsWorkArea(*dialog));
-        EXPECT_TRUE(laptop::ShowsWhole(*dialog));
-        EXPECT_TRUE(SavePicture(dialog.get(), "laptop-device-settings-checking-" + language));
+        // The patient's page, and the clock's with the computer's time.
+        for (int page : {0, 2}) {
+            Child<QListWidget>(*dialog, "pageList")->setCurrentRow(page);
+            laptop::Settle();
+            EXPECT_TRUE(laptop::ShowsWhole(*dialog)) << page;
+            EXPECT_TRUE(SavePicture(dialog.get(),
+                                    QString("laptop-device-settings-checking-%1-%2").arg(page).arg(language)));
+        }
         dialog->close();
     }
 }
