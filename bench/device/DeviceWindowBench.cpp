@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -53,6 +54,12 @@ QString LabelText(const QDialog& dialog, const char* name)
 {
     const auto* label = dialog.findChild<QLabel*>(QLatin1String(name));
     return label ? label->text() : QString();
+}
+
+QString EditText(const QDialog& dialog, const char* name)
+{
+    const auto* edit = dialog.findChild<QLineEdit*>(QLatin1String(name));
+    return edit ? edit->text() : QString();
 }
 
 // Every button enabled: no read of the device is under way.
@@ -93,6 +100,17 @@ void RunUntil(const std::function<bool()>& condition)
         loop.exec();
 }
 
+// Closes the window, and the library's link for the next iteration.
+void Close(std::unique_ptr<QDialog>& dialog)
+{
+    dialog->close();
+    RunUntil([&] { return !dialog->isVisible(); });
+    dialog.reset();
+    if (auto close = FlowgateLoader::Resolve<CloseDeviceFunc>("CloseDevice"))
+        close();
+    QCoreApplication::processEvents();
+}
+
 void Opening(benchmark::State& state, const Window& window, SimAnswering answering)
 {
     static FakeHidBus bus;
@@ -112,12 +130,7 @@ void Opening(benchmark::State& state, const Window& window, SimAnswering answeri
         shownMs = std::max(shownMs, opening.nsecsElapsed() / 1e6);
         stallMs = std::max({stallMs, constructionMs, StallProbeApplication::LongestMs()});
 
-        dialog->close();
-        RunUntil([&] { return !dialog->isVisible(); });
-        dialog.reset();
-        if (auto close = FlowgateLoader::Resolve<CloseDeviceFunc>("CloseDevice"))
-            close();
-        QCoreApplication::processEvents();
+        Close(dialog);
     }
     state.counters["stall_ms"] = stallMs;
     state.counters["shown_ms"] = shownMs;
@@ -126,7 +139,69 @@ void Opening(benchmark::State& state, const Window& window, SimAnswering answeri
                                           : CHID::ReadTimeoutMs();
 }
 
-void RegisterOpenings()
+// A button of "Set device" by its name; its result shows once the window
+// has shown this many messages and its buttons are usable again.
+struct Press {
+    const char* name;
+    const char* button;
+    int messages;
+};
+
+const Press Presses[] = {
+    {"Synchro", "synchroButton", 1},
+    {"SendPatient", "sendPatientButton", 1},
+    {"SendFactor", "sendFactorButton", 1},
+    {"DeleteAll", "deleteAllButton", 2},
+    {"RecaptureTime", "recaptureTimeButton", 0},
+};
+
+void FillFields(const QDialog& dialog)
+{
+    const struct {
+        const char* name;
+        const char* text;
+    } fields[] = {{"ageEdit", "40"}, {"heightEdit", "170"}, {"weightEdit", "60"}, {"newExpirationEdit", "130"}};
+    for (const auto& field : fields)
+        if (auto* edit = dialog.findChild<QLineEdit*>(QLatin1String(field.name)))
+            edit->setText(QLatin1String(field.text));
+}
+
+void Pressing(benchmark::State& state, const Press& press)
+{
+    static FakeHidBus bus;
+    double stallMs = 0;
+    double shownMs = 0;
+    for (auto _ : state) {
+        SimOnDeviceSpirometer device(bus, kSimOnDeviceMx35r);
+        AnswerAs(device.device(), SimAnswering::Late);
+        const ScopedPromptResponder prompts;
+        auto dialog = SetDevice.open();
+        dialog->show();
+        // "Synchro" sends the computer's time as the window shows it.
+        RunUntil([&] { return SetDevice.shown(*dialog) && !EditText(*dialog, "systemTimeEdit").isEmpty(); });
+        FillFields(*dialog);
+        auto* button = dialog->findChild<QPushButton*>(QLatin1String(press.button));
+        if (!button) {
+            state.SkipWithError("no such button");
+            return;
+        }
+        StallProbeApplication::Reset();
+        QElapsedTimer pressing;
+        pressing.start();
+        button->click();
+        const double clickMs = pressing.nsecsElapsed() / 1e6;
+        RunUntil([&] { return prompts.asked().size() >= press.messages && ButtonsEnabled(*dialog); });
+        shownMs = std::max(shownMs, pressing.nsecsElapsed() / 1e6);
+        stallMs = std::max({stallMs, clickMs, StallProbeApplication::LongestMs()});
+
+        Close(dialog);
+    }
+    state.counters["stall_ms"] = stallMs;
+    state.counters["shown_ms"] = shownMs;
+    state.counters["device_ms"] = kSimLateAnswerMs;
+}
+
+void RegisterWindowBenchmarks()
 {
     const struct {
         const char* name;
@@ -140,6 +215,12 @@ void RegisterOpenings()
                 Opening(state, *window, answering);
             })->Unit(benchmark::kMillisecond)->Iterations(3);
         }
+    }
+    for (const Press& press : Presses) {
+        const std::string name = std::string("Press/") + press.name + "/" + AnsweringName(SimAnswering::Late);
+        benchmark::RegisterBenchmark(name.c_str(), [&press](benchmark::State& state) { Pressing(state, press); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     }
 }
 
@@ -158,6 +239,6 @@ int main(int argc, char** argv)
     CreatePatientTables();
     if (!FlowgateLoader::Load())
         return 1;
-    RegisterOpenings();
+    RegisterWindowBenchmarks();
     return RunBenchmarks(argc, argv);
 }
