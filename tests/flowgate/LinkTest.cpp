@@ -256,7 +256,7 @@ TEST_F(LinkTest, WritesRunOnTheLinksThreadWithTheArgumentsGiven)
     SimSpirometer& device = Plug(spirosim::kSimMx35r);
     device.configure([](SimDeviceState& s) { s.counts[0] = 4; });
     DEVICE_WRITING writing{};
-    const int32_t time[7] = {2031, 7, 8, 9, 10, 11, 0};
+    const int32_t time[7] = {2031, 7, 8, 9, 10, 11, 300};
     std::copy(time, time + 7, writing.time);
     writing.factors[0] = 141;
     writing.factors[1] = 112;
@@ -286,7 +286,7 @@ TEST_F(LinkTest, WritesRunOnTheLinksThreadWithTheArgumentsGiven)
         EXPECT_NE(record.thread, std::this_thread::get_id());
     }
     const Bytes setTime = device.requests(0x83).at(0);
-    EXPECT_EQ(Bytes(setTime.begin(), setTime.begin() + 9), Bytes({0x83, 31, 7, 8, 9, 10, 11, 0, 0}));
+    EXPECT_EQ(Bytes(setTime.begin(), setTime.begin() + 9), Bytes({0x83, 31, 7, 8, 9, 10, 11, 300 & 0x7F, 300 >> 7}));
     const SimDeviceState state = device.state();
     EXPECT_EQ(std::vector<int>({state.year, state.month, state.day, state.hour, state.minute, state.second}),
               std::vector<int>({2031, 7, 8, 9, 10, 11}));
@@ -325,29 +325,36 @@ TEST_F(LinkTest, AWriteOutOfBoundsOrWithoutALinkSendsNothing)
     EXPECT_EQ(device.requests().size(), 1u) << "only the heartbeat";
 }
 
-// Writes cancelled call back no more, and those not begun are not sent.
+// Writes cancelled call back no more, and those not begun are not sent,
+// whether the write under way ends by the link's close or by the device's
+// late answer.
 TEST_F(LinkTest, CancelledWritesAreNotSent)
 {
     const LongReadTimeout reads;
-    SimSpirometer& device = Plug(spirosim::kSimMx35r);
-    ASSERT_EQ(CheckConnect(), 1);
-    device.holdAnswers(0x83);
-    DEVICE_WRITING writing{};
-    const int32_t time[7] = {2030, 1, 1, 0, 0, 0, 0};
-    std::copy(time, time + 7, writing.time);
-    ASSERT_EQ(StartWriteDevice(RecordRead, WRITE_TIME | WRITE_CLEAR_DATA, &writing), 1);
-    ASSERT_EQ(StartWriteDevice(RecordRead, WRITE_CLEAR_DATA, nullptr), 1);
-    ASSERT_TRUE(device.waitForRequests(0x83, 1, 5000));
-    EXPECT_EQ(StopReadDevice(), 1);
-    // Closing the link ends the write under way.
-    CloseDevice();
-    device.releaseHeld();
+    for (bool closeLink : {true, false}) {
+        SCOPED_TRACE(closeLink ? "link closed" : "device answers");
+        Recorder::Instance().Reset();
+        SimSpirometer& device = Plug(spirosim::kSimMx35r);
+        ASSERT_EQ(CheckConnect(), 1);
+        device.holdAnswers(0x83);
+        DEVICE_WRITING writing{};
+        const int32_t time[7] = {2030, 1, 1, 0, 0, 0, 0};
+        std::copy(time, time + 7, writing.time);
+        ASSERT_EQ(StartWriteDevice(RecordRead, WRITE_TIME | WRITE_CLEAR_DATA, &writing), 1);
+        ASSERT_EQ(StartWriteDevice(RecordRead, WRITE_CLEAR_DATA, nullptr), 1);
+        ASSERT_TRUE(device.waitForRequests(0x83, 1, 5000));
+        EXPECT_EQ(StopReadDevice(), 1);
+        if (closeLink)
+            CloseDevice();
+        device.releaseHeld();
 
-    // Whatever the cancelled requests still did would come before this.
-    ASSERT_EQ(StartReadDevice(RecordRead, READ_CONNECTION), 1);
-    ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE));
-    EXPECT_EQ(Results(), std::vector<std::string>({"1:1", "16:1"}));
-    EXPECT_EQ(device.requestCount(0x93), 0);
+        // Whatever the cancelled requests still did would come before this.
+        ASSERT_EQ(StartReadDevice(RecordRead, READ_CONNECTION), 1);
+        ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE));
+        EXPECT_EQ(Results(), std::vector<std::string>({"1:1", "16:1"}));
+        EXPECT_EQ(device.requestCount(0x93), 0);
+        CloseDevice();
+    }
 }
 
 TEST_F(LinkTest, ADeviceWithReportsTooLongForTheBufferIsNotUsed)
