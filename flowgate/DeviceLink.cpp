@@ -790,8 +790,7 @@ int DeviceLink::StartDeviceRequest(READ_CALLBACK callback, int items, const DEVI
                 return;
             DEVICE_READING reading{};
             const int result = call(item, arguments, reading);
-            if (!gate.Pass([&] { callback(item, result, &reading); }))
-                return;
+            gate.Pass([&] { callback(item, result, &reading); });
         }
         gate.Pass([callback] { callback(READ_DONE, 1, nullptr); });
     });

@@ -24,7 +24,7 @@ namespace {
 // The computer's time while it lives, as the window shows it.
 class FixedNow {
 public:
-    static constexpr const char* kText = "2025-02-03 04:05:06";
+    static constexpr const char* kText = "2025-11-23 14:35:56";
 
     FixedNow() { SetFixedNow(QDateTime::fromString(kText, "yyyy-MM-dd hh:mm:ss")); }
     ~FixedNow() { SetFixedNow(QDateTime()); }
@@ -124,12 +124,12 @@ protected:
     static const std::vector<ButtonRequest>& ButtonRequests()
     {
         static const std::vector<ButtonRequest> requests{
-            {"Synchro", {}, [](SetDeviceDlg& d) { Press(d, "Synchro"); }, {0x83, 25, 2, 3, 4, 5, 6, 0, 0}, 0,
+            {"Synchro", {}, [](SetDeviceDlg& d) { Press(d, "Synchro"); }, {0x83, 25, 11, 23, 14, 35, 56, 0, 0}, 0,
              [](SimDeviceState& s) { s.setTimeStatus = 1; }, "Sync time success",
              "Failed to synchronization device time",
              [](const SetDeviceDlg&, const SimDeviceState& s) {
                  EXPECT_EQ(std::vector<int>({s.year, s.month, s.day, s.hour, s.minute, s.second}),
-                           std::vector<int>({2025, 2, 3, 4, 5, 6}));
+                           std::vector<int>({2025, 11, 23, 14, 35, 56}));
              }},
             {"Send patient", {},
              [](SetDeviceDlg& d) {
@@ -220,6 +220,7 @@ protected:
 
 TEST_F(SetDeviceTest, OpeningReadsConnectionClockFactorsAndVersion)
 {
+    const FixedNow now;
     PlugOnDevice(kSimOnDeviceMx35r);
     Sim().configure([](SimDeviceState& s) {
         s.expirationFactor = 124;
@@ -231,7 +232,10 @@ TEST_F(SetDeviceTest, OpeningReadsConnectionClockFactorsAndVersion)
     EXPECT_EQ(Edit(*dialog, "deviceTimeEdit")->text(), "2019-05-31 12:30:00");
     EXPECT_EQ(Edit(*dialog, "deviceExpirationEdit")->text(), "124");
     EXPECT_EQ(Label(*dialog, "versionLabel"), "Device version: 1.1.0 1.4.0");
-    EXPECT_TRUE(WaitUntil([&] { return !Edit(*dialog, "systemTimeEdit")->text().isEmpty(); }));
+    // The computer's time, kept current.
+    EXPECT_EQ(Edit(*dialog, "systemTimeEdit")->text(), FixedNow::kText);
+    SetFixedNow(QDateTime::fromString("2026-01-02 03:04:05", "yyyy-MM-dd hh:mm:ss"));
+    EXPECT_TRUE(WaitUntil([&] { return Edit(*dialog, "systemTimeEdit")->text() == "2026-01-02 03:04:05"; }));
 
     // The clock and erase groups are on the page "About device".
     Child<QListWidget>(*dialog, "pageList")->setCurrentRow(2);

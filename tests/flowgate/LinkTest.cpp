@@ -270,17 +270,20 @@ TEST_F(LinkTest, WritesRunOnTheLinksThreadWithTheArgumentsGiven)
         EXPECT_EQ(StartWriteDevice(RecordRead, item, nullptr), 0) << "no arguments for " << item;
     EXPECT_EQ(StartReadDevice(RecordRead, WRITE_CLEAR_DATA), 0) << "reads only";
 
-    // The check waits on the device while the caller's record changes.
+    // The writes wait behind a check that waits on the device, while the
+    // caller's record changes.
     device.holdAnswers(0x87);
+    ASSERT_EQ(StartReadDevice(RecordRead, READ_CONNECTION), 1);
     const int all = READ_CONNECTION | WRITE_TIME | WRITE_FACTORS | WRITE_PATIENT | WRITE_CLEAR_DATA;
     ASSERT_EQ(StartWriteDevice(RecordRead, all, &writing), 1);
     ASSERT_TRUE(device.waitForRequests(0x87, 1, 5000));
     writing = DEVICE_WRITING{};
     EXPECT_TRUE(Recorder::Instance().Codes().empty());
     device.releaseHeld();
-    ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE));
-    EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({READ_CONNECTION, WRITE_TIME, WRITE_FACTORS,
-                                                              WRITE_PATIENT, WRITE_CLEAR_DATA, READ_DONE}));
+    ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE, 2));
+    EXPECT_EQ(Recorder::Instance().Codes(),
+              std::vector<int>({READ_CONNECTION, READ_DONE, READ_CONNECTION, WRITE_TIME, WRITE_FACTORS,
+                                WRITE_PATIENT, WRITE_CLEAR_DATA, READ_DONE}));
     for (const CallbackRecord& record : Recorder::Instance().Records()) {
         EXPECT_EQ(record.value, 1) << record.code;
         EXPECT_NE(record.thread, std::this_thread::get_id());
@@ -294,7 +297,7 @@ TEST_F(LinkTest, WritesRunOnTheLinksThreadWithTheArgumentsGiven)
     EXPECT_EQ(state.inspirationFactor, 112);
     EXPECT_EQ(std::vector<int>(state.patient, state.patient + 6), std::vector<int>({1, 100, 240, 250, 3, 3}));
     EXPECT_EQ(state.counts[0], 0);
-    EXPECT_EQ(device.requests().size(), 5u) << "the check and one request per write";
+    EXPECT_EQ(device.requests().size(), 6u) << "the two checks and one request per write";
 }
 
 // A write checks its arguments as its export does, and a link not connected
@@ -327,12 +330,13 @@ TEST_F(LinkTest, AWriteOutOfBoundsOrWithoutALinkSendsNothing)
 
 // Writes cancelled call back no more, and those not begun are not sent,
 // whether the write under way ends by the link's close or by the device's
-// late answer.
+// late answer, and whether or not a request was queued after it.
 TEST_F(LinkTest, CancelledWritesAreNotSent)
 {
     const LongReadTimeout reads;
     for (bool closeLink : {true, false}) {
-        SCOPED_TRACE(closeLink ? "link closed" : "device answers");
+        const bool queuedAfter = closeLink;
+        SCOPED_TRACE(closeLink ? "link closed, a request queued after" : "device answers, the last request");
         Recorder::Instance().Reset();
         SimSpirometer& device = Plug(spirosim::kSimMx35r);
         ASSERT_EQ(CheckConnect(), 1);
@@ -341,7 +345,8 @@ TEST_F(LinkTest, CancelledWritesAreNotSent)
         const int32_t time[7] = {2030, 1, 1, 0, 0, 0, 0};
         std::copy(time, time + 7, writing.time);
         ASSERT_EQ(StartWriteDevice(RecordRead, WRITE_TIME | WRITE_CLEAR_DATA, &writing), 1);
-        ASSERT_EQ(StartWriteDevice(RecordRead, WRITE_CLEAR_DATA, nullptr), 1);
+        if (queuedAfter)
+            ASSERT_EQ(StartWriteDevice(RecordRead, WRITE_CLEAR_DATA, nullptr), 1);
         ASSERT_TRUE(device.waitForRequests(0x83, 1, 5000));
         EXPECT_EQ(StopReadDevice(), 1);
         if (closeLink)
