@@ -255,9 +255,9 @@ enum {
 
 /* ---- Reading and writing the device without waiting on it -----------------
  * StartReadDevice queues the connection check and the reads named in items
- * and returns at once (1; 0 for no callback or an unknown item). They run
- * on a thread of the library's own, in the order of the items' values,
- * after the requests queued before. Each calls back with the result of the
+ * and returns at once (1; 0 for no callback, no item or an unknown item).
+ * They run on a thread of the library's own, in the order of the items'
+ * values, after the requests queued before. Each calls back with the result of the
  * export it stands for: READ_CONNECTION that of CheckConnect, READ_TIME that
  * of GetDevTime, READ_FACTORS that of SetScaler(0, ...), READ_VERSION that
  * of GetDevVer, with what they read in the DEVICE_READING. A request's last

@@ -345,8 +345,9 @@ TEST_F(LinkTest, CancelledWritesAreNotSent)
         const int32_t time[7] = {2030, 1, 1, 0, 0, 0, 0};
         std::copy(time, time + 7, writing.time);
         ASSERT_EQ(StartWriteDevice(RecordRead, WRITE_TIME | WRITE_CLEAR_DATA, &writing), 1);
-        if (queuedAfter)
+        if (queuedAfter) {
             ASSERT_EQ(StartWriteDevice(RecordRead, WRITE_CLEAR_DATA, nullptr), 1);
+        }
         ASSERT_TRUE(device.waitForRequests(0x83, 1, 5000));
         EXPECT_EQ(StopReadDevice(), 1);
         if (closeLink)
