@@ -101,15 +101,19 @@ TEST_F(DataFileReaderTest, VersionIsTakenAtOpenAndGrowthBeyondTheBoundIsRefused)
     ASSERT_TRUE(curve.readAll(rest));
     EXPECT_EQ(rest, QByteArray(" and the rest"));
 
+    const qint64 bound = DataFileBound(DataFileKind::IniFile);
     WriteBytes(file("g.ini"), "[a]\n");
     DataFile growing(file("g.ini"), DataFileKind::IniFile);
+    DataFile readInParts(file("g.ini"), DataFileKind::IniFile);
     ASSERT_TRUE(growing.isOpen());
-    ASSERT_TRUE(QFile::resize(file("g.ini"), DataFileBound(DataFileKind::IniFile) + 10));
+    ASSERT_TRUE(QFile::resize(file("g.ini"), bound + 10));
     QByteArray bytes;
     EXPECT_FALSE(growing.readAll(bytes));
     EXPECT_EQ(growing.status(), Status::Refused);
     EXPECT_TRUE(bytes.isEmpty());
     EXPECT_EQ(growing.version().size, 4);
+    EXPECT_EQ(readInParts.read(2 * bound).size(), bound) << "nothing past the bound is read";
+    EXPECT_TRUE(readInParts.read(1).isEmpty());
 }
 
 }  // namespace

@@ -327,8 +327,9 @@ TEST_F(FileMove, ATestThatCannotMoveWholeStaysWhereItWas)
     EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
 }
 
-// A test is its curve and its result: half of one, or one whose curve is a
-// link the listing passes over, moves not at all and is named.
+// A test is its curve and its result: half of one, one whose curve is a link
+// the listing passes over (to a file or to nothing), or one of three files
+// moves not at all and is named.
 TEST_F(FileMove, OnlyWholePairsMove)
 {
     Write(Outside(), "victim.dt", "outside curve");
@@ -337,16 +338,24 @@ TEST_F(FileMove, OnlyWholePairsMove)
     Write(from, "u.xml", "u result");
     Write(from, "v.dt", "v curve");
     Write(from, "v.xml", "v result");
+    // A curve that is a link to nothing, and a test of three files.
+    Write(from, "s.xml", "s result");
+    ASSERT_TRUE(QFile::link(Outside() + "/gone.dt", from + "/s.dt"));
+    for (const char* name : {"w.dt", "w.xml", "w.XML"})
+        Write(from, name, name);
     ASSERT_TRUE(QDir().mkpath(to));
     QStringList files;
     ListFilesRecursive(from, {"*.dt", "*.xml"}, files);
-    ASSERT_EQ(files.size(), 4) << "the link is not listed";
+    ASSERT_EQ(files.size(), 8) << "the links are not listed";
+    files.sort();
     QStringList failed;
     EXPECT_EQ(MoveTestFiles(files, to, failed), 1);
     failed.sort();
-    EXPECT_EQ(failed, QStringList({from + "/t.dt", from + "/u.xml"}));
+    EXPECT_EQ(failed, QStringList({from + "/s.dt", from + "/t.dt", from + "/u.xml", from + "/w.XML"}));
     EXPECT_EQ(Names(to), QStringList({"v.dt", "v.xml"}));
-    EXPECT_EQ(Names(from), QStringList({"t.dt", "t.xml", "u.xml"}));
+    QStringList left = Names(from);
+    left.sort();
+    EXPECT_EQ(left, QStringList({"s.dt", "s.xml", "t.dt", "t.xml", "u.xml", "w.XML", "w.dt", "w.xml"}));
     EXPECT_TRUE(QFileInfo(from + "/t.dt").isSymLink());
     EXPECT_EQ(Content(Outside() + "/victim.dt"), "outside curve");
 }
@@ -693,6 +702,11 @@ TEST_F(MoveRecovery, AJournalTheProgramCouldNotHaveWrittenTouchesNothingAndIsSet
         {"a date that is none", {arrived, entry(staged + "/t.xml", QString("case/%1/2024-02-30/fvc/pre/t.xml").arg(PatientId))}},
         {"a test folder the program never fills", {arrived, entry(staged + "/t.xml", QString("case/%1/2024-03-05/vc/after/t.xml").arg(PatientId))}},
         {"a folder below the test folder", {arrived, entry(staged + "/t.xml", patient + "/x/t.xml")}},
+        {"a file directly in the staging folder", {arrived, entry("case/devicedata/t.xml", patient + "/t.xml")}},
+        {"a folder named like the staging folder", {arrived, entry("case/devicedataX9/2024-03-05/fvc/pre/t.xml", patient + "/t.xml")}},
+        {"a folder named like the case folder", {arrived, entry(staged + "/t.xml", "caseX000000055/2024-03-05/fvc/pre/t.xml")}},
+        {"the staging folder taken for a patient", {arrived, entry(staged + "/t.xml", "case/devicedata/2024-03-05/fvc/pre/t.xml")}},
+        {"a deleted patient's folder", {arrived, entry(staged + "/t.xml", "case/000000001_delete/2024-03-05/fvc/pre/t.xml")}},
         {"a folder that passes for a test", {arrived, entry(staged + "/f.xml", other + "/f.xml")},
          [&] { QDir().mkpath(app + "/" + other + "/f.xml"); }},
         {"a set-aside file that is a link", {{{"source", staged + "/t.xml"}, {"target", other + "/t.xml"}, {"replaces", true}}},
@@ -720,6 +734,7 @@ TEST_F(MoveRecovery, AJournalTheProgramCouldNotHaveWrittenTouchesNothingAndIsSet
              QFile::copy(MoveJournalPath() + ".good", MoveJournalPath());
              QFile(MoveJournalPath()).resize(1 << 20);
          }},
+        {"a journal that moves nothing", {}, [] { Write(GetAppPath(), "~move.ini", "[files]\nsize=0\n"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -760,6 +775,29 @@ TEST_F(MoveRecovery, AJournalTheProgramCouldNotHaveWrittenTouchesNothingAndIsSet
         EXPECT_FALSE(MoveJournalExists());
         EXPECT_EQ(log.Lines().filter(MoveJournalPath() + ".rejected").size(), 1) << log.Lines().join("\n").toStdString();
     }
+}
+
+// A journal set aside keeps those set aside before; one that cannot be set
+// aside stays, so that nothing else moves.
+TEST_F(MoveRecovery, AJournalIsSetAsideBesideEarlierOnesOrKept)
+{
+    const QByteArray hostile = "[files]\nsize=1\n1\\source=case/devicedata/9/2024-03-05/fvc/pre/t.xml\n"
+                               "1\\target=../outside/t.xml\n";
+    Write(GetAppPath(), "~move.ini.rejected", "set aside before");
+    Write(GetAppPath(), "~move.ini", hostile);
+    EXPECT_TRUE(RecoverTestMove());
+    EXPECT_FALSE(MoveJournalExists());
+    EXPECT_EQ(Content(MoveJournalPath() + ".rejected"), "set aside before");
+    EXPECT_EQ(Content(MoveJournalPath() + ".rejected.2"), hostile);
+
+    Write(GetAppPath(), "~move.ini", hostile);
+    {
+        ReadOnlyFolder readOnly(GetAppPath());
+        ASSERT_TRUE(readOnly.holds());
+        EXPECT_FALSE(RecoverTestMove());
+    }
+    EXPECT_EQ(Content(MoveJournalPath()), hostile);
+    EXPECT_FALSE(QFileInfo::exists(MoveJournalPath() + ".rejected.3"));
 }
 
 // A journal that names a test of the program's own moves, but cannot be

@@ -35,6 +35,7 @@
 #include "device/StagingFolder.h"
 #include "device/TestFileMove.h"
 #include "patients/CaseManagerWidget.h"
+#include "patients/ManageWidget.h"
 #include "review/ParamList.h"
 #include "review/ResultManage.h"
 #include "review/ResultManager.h"
@@ -1152,6 +1153,10 @@ TEST_F(DownloadDialogTest, OnALaptopScreenEveryWindowOfTheDownloadShowsWhole)
         laptop::Settle();
         EXPECT_GE(assign.width(), 400);
         EXPECT_GE(assign.height(), 500);
+        // No wider than its rows need.
+        const auto* list = assign.findChild<ManageWidget*>();
+        ASSERT_TRUE(list);
+        EXPECT_LE(assign.width(), qMax(400, assign.width() - list->width() + list->WholeRowsWidth()));
         EXPECT_TRUE(laptop::FitsWorkArea(assign));
         EXPECT_TRUE(laptop::ShowsWhole(assign));
         EXPECT_TRUE(laptop::ColumnsWhole(*patients));
