@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -513,6 +514,9 @@ TEST_F(SystemSettingDlgTest, ChineseThenEnglishInOneRunShowsEnglish)
     ASSERT_TRUE(InstallShippedFile("Chinese.qm"));
     ASSERT_TRUE(InstallShippedFile("English.qm"));
     ChooseLanguage(1);
+    // The translations of each kind in force, ours and Qt's.
+    const auto installed = [] { return qApp->findChildren<QTranslator*>().size(); };
+    const int chineseTranslations = installed();
     {
         SystemSettingDlg dialog(nullptr);
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("设置"));
@@ -525,6 +529,13 @@ TEST_F(SystemSettingDlgTest, ChineseThenEnglishInOneRunShowsEnglish)
     EXPECT_EQ(QObject::tr("Diruvidari"), "Diruvidari");
     EXPECT_EQ(QCoreApplication::translate("MainWindow", "Ready"), "Ready");
     EXPECT_EQ(ColumnButton(dialog, 1)->text(), "Best");
+
+    ChooseLanguage(1);
+    EXPECT_EQ(installed(), chineseTranslations) << "each replaced, none left behind";
+    // A stored index of no language is English.
+    ASSERT_TRUE(InstallInterfaceTranslation(7));
+    EXPECT_EQ(InterfaceLanguageInForce(), 0);
+    EXPECT_EQ(QObject::tr("Diruvidari"), "Diruvidari");
 }
 
 TEST_F(SystemSettingDlgTest, ALanguageWithoutAReadableFileKeepsTheOneInForce)

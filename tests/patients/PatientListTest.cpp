@@ -658,6 +658,50 @@ TEST_F(PatientListInBlocksTest, ARowClickedWhileTheRowsArriveStaysChosen)
     }
 }
 
+// Every name in view shows whole, whatever brings it there: a block of rows
+// arriving, another list, a scroll or a resize; otherwise the names take the
+// room the other columns leave.
+TEST_F(PatientListInBlocksTest, TheNamesInViewShowWholeAsTheListChanges)
+{
+    const QString longName = QStringLiteral("Bartholomew Alexander Fitzgerald-Montgomery");
+    const auto namesWhole = [this] { return laptop::ColumnsWhole(*Table(), {PatientListModel::ColumnName}); };
+    AddPatients(1, 5);
+    AddPatient(PatientIdText(6), longName);
+    Open(false);
+    ASSERT_EQ(Rows(), 6);
+    EXPECT_TRUE(namesWhole()) << "a name of a later block";
+
+    RunStatement("UPDATE BASE_PATIENT_INFO SET NAME = ? WHERE BASE_ID = ?", {longName + " the Elder", PatientIdText(2)});
+    Model()->SetBlockSize(PatientListModel::DefaultBlockSize);
+    AndLoad([this] { list->UpdatePatientList(); });
+    EXPECT_TRUE(namesWhole()) << "a name of another list";
+
+    AddPatients(7, 40);
+    AddPatient(PatientIdText(41), longName + " the Younger of Llanfairpwllgwyngyll");
+    AndLoad([this] { list->UpdatePatientList(); });
+    list->resize(430, 500);
+    QApplication::processEvents();
+    EXPECT_TRUE(namesWhole());
+    QScrollBar* scroll = Table()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    ASSERT_EQ(Table()->rowAt(Table()->viewport()->height() - 1), 40);
+    EXPECT_TRUE(namesWhole()) << "a name scrolled into view";
+
+    list->resize(1000, 500);
+    QApplication::processEvents();
+    EXPECT_TRUE(namesWhole());
+    EXPECT_EQ(Table()->horizontalHeader()->length(), Table()->viewport()->width()) << "the names take the room";
+
+    // The width the rows ask for (the chooser of a download widens to it):
+    // every column whole, and no more.
+    const int wanted = list->WholeRowsWidth();
+    EXPECT_LT(wanted, list->width());
+    list->resize(wanted, 500);
+    QApplication::processEvents();
+    EXPECT_TRUE(laptop::ColumnsWhole(*Table()));
+    EXPECT_EQ(list->WholeRowsWidth(), wanted);
+}
+
 class PatientListModelTest : public PatientsTest {
 protected:
     static PatientIdList ReadIds(const PatientQuery& query)
@@ -734,6 +778,44 @@ TEST_F(PatientListModelTest, RowsReachTheViewsABlockAtATime)
     ASSERT_TRUE(listed.wait(5000));
     EXPECT_EQ(listed.size(), 2);
     EXPECT_FALSE(model.IsListing());
+}
+
+// Beside the blocks a view may ask for more itself: a row has no children to
+// fetch, a fetch once every row is in hands over nothing, and a block is at
+// least a row. A retranslation asks again for the cells of the rows handed over.
+TEST_F(PatientListModelTest, AViewFetchesOnlyTheRowsStillToCome)
+{
+    qRegisterMetaType<QVector<int>>();
+    PatientIdList ten;
+    for (int number = 1; number <= 10; ++number)
+        ten.append(PatientIdText(number));
+    PatientListModel model;
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy listed(&model, &PatientListModel::AllRowsListed);
+    model.Retranslate();
+    EXPECT_TRUE(changed.isEmpty()) << "no cells to ask for";
+
+    model.SetBlockSize(0);
+    model.SetIds(ten);
+    EXPECT_EQ(model.rowCount(), 1) << "a block is at least a row";
+    model.SetBlockSize(4);
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_FALSE(model.canFetchMore(model.index(0, 0))) << "a row has no children";
+    model.fetchMore(model.index(0, 0));
+    EXPECT_EQ(model.rowCount(), 5);
+    model.Retranslate();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex(), model.index(0, 0));
+    EXPECT_EQ(changed.first().at(1).toModelIndex(), model.index(4, PatientListModel::ColumnCount - 1));
+
+    ASSERT_TRUE(listed.wait(5000));
+    EXPECT_EQ(model.rowCount(), 10);
+    const int blocks = inserted.size();
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(inserted.size(), blocks) << "every row is in";
+    EXPECT_EQ(model.rowCount(), 10);
 }
 
 TEST_F(PatientListModelTest, ANewListReplacesOneStillArriving)

@@ -103,8 +103,8 @@ TEST_F(TrialRankingTest, UnreadableTestFilesKeepTheirTrialsAndAreNamed)
 
 // A ranking file that is a FIFO, a result file over its bound (a whole
 // document padded with NUL bytes) and a curve file cut short (3,000 of its
-// 9,112 bytes) are named with the files that could not be read, at once;
-// the whole test is read as before.
+// 9,112 bytes) are named with the files that could not be read, at once,
+// in the order of their paths; the whole test is read as before.
 TEST_F(TrialRankingTest, RefusedAndCutFilesAreNamedWithTheUnreadable)
 {
     addThree();
@@ -114,6 +114,7 @@ TEST_F(TrialRankingTest, RefusedAndCutFilesAreNamedWithTheUnreadable)
     visit.writeCurve("fvc/pre", "b", recording);
     ASSERT_EQ(ReadAll(pre + "/b.dt").size(), 9112);
     visit.writeFile("fvc/pre", "b.dt", ReadAll(pre + "/b.dt").left(3000));
+    visit.writeFile("fvc/pre", "z.dt", ReadAll(pre + "/c.dt"));  // its result missing
     ASSERT_TRUE(MakeSparseFile(pre + "/a.xml", ReadAll(pre + "/a.xml"), DataFileBound(DataFileKind::ResultFile) + 1));
     ASSERT_TRUE(MakeFifo(ResultIniPath(pre)));
 
@@ -122,7 +123,7 @@ TEST_F(TrialRankingTest, RefusedAndCutFilesAreNamedWithTheUnreadable)
         ReadLimit, [folder] { return LoadTrials(folder, RankingKind::Fvc); },
         [folder] { OpenFifoWriter(ResultIniPath(folder)); });
     ASSERT_TRUE(loaded) << "the visit was still being read";
-    EXPECT_EQ(loaded->unreadable, QStringList({pre + "/a.xml", pre + "/b.dt", pre + "/result.ini"}));
+    EXPECT_EQ(loaded->unreadable, QStringList({pre + "/a.xml", pre + "/b.dt", pre + "/result.ini", pre + "/z.xml"}));
     EXPECT_TRUE(loaded->ranking.isEmpty());
     ASSERT_EQ(Names(loaded->trials), QStringList({"a", "b", "c"}));
     EXPECT_FALSE(loaded->trials.at(0).readable);
