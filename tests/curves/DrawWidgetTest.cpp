@@ -375,11 +375,14 @@ TEST_F(CurveView, LabelShownInTheCurvesColourOnReviewChartsButVolumeTime)
         for (int y = corner.top(); y <= corner.bottom() && !green; ++y)
             green = shown.pixelColor(x, y) == CurveColors[0];
     EXPECT_TRUE(green);
+    EXPECT_TRUE(corner.contains(view.LabelRect().topLeft()));
 
     view.SetDrawType(8, 1, 0);
     view.SetFilePath(folder.path());
     EXPECT_FALSE(view.CurveLabel().isEmpty());
     EXPECT_EQ(Overlaid(view, QRect(QPoint(0, 0), view.size())), 0);
+    view.grab();
+    EXPECT_TRUE(view.LabelRect().isNull()) << "no label, no place of one";
 }
 
 TEST_F(CurveView, HoverSelectsOnlyInsideThePlot)

@@ -1154,13 +1154,19 @@ TEST_F(DownloadDialogTest, OnALaptopScreenEveryWindowOfTheDownloadShowsWhole)
         EXPECT_GE(assign.width(), 400);
         EXPECT_GE(assign.height(), 500);
         // No wider than its rows need.
-        const auto* list = assign.findChild<ManageWidget*>();
+        auto* list = assign.findChild<ManageWidget*>();
         ASSERT_TRUE(list);
         EXPECT_LE(assign.width(), qMax(400, assign.width() - list->width() + list->WholeRowsWidth()));
         EXPECT_TRUE(laptop::FitsWorkArea(assign));
         EXPECT_TRUE(laptop::ShowsWhole(assign));
         EXPECT_TRUE(laptop::ColumnsWhole(*patients));
         EXPECT_TRUE(SavePicture(&assign, "laptop-assign-dialog-" + language));
+        // Made wider by the user, it stays so when its list is read again.
+        assign.resize(900, assign.height());
+        QSignalSpy reloaded(list, &ManageWidget::ListLoaded);
+        list->UpdatePatientList();
+        ASSERT_TRUE(reloaded.wait(5000));
+        EXPECT_EQ(assign.width(), 900);
         dialog.reset();
         CloseLink();
     }
