@@ -175,6 +175,19 @@ TEST_F(DataFolderLockTest, AnOldLockOfARunningProgramIsNotTakenOver)
     QDir(elsewhere).removeRecursively();
 }
 
+// A data folder shared over the network: the lock of a program on another
+// machine holds, whatever its process number means here.
+TEST_F(DataFolderLockTest, ALockOfAnotherMachineIsHeld)
+{
+    QFile lockFile(LockPath());
+    ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly));
+    // A process number no process of this machine has.
+    lockFile.write("2147483646\nDiruvidari\n" + QSysInfo::machineHostName().toUtf8() + "-other\n");
+    lockFile.close();
+    DataFolderLock lock(GetAppPath());
+    EXPECT_EQ(lock.claim(), DataFolderLock::Claim::HeldByAnother) << lock.reason().toStdString();
+}
+
 TEST_F(DataFolderLockTest, TheLockOfAKilledProgramIsTakenOver)
 {
     auto other = HoldingProgram();

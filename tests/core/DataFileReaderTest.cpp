@@ -114,6 +114,19 @@ TEST_F(DataFileReaderTest, VersionIsTakenAtOpenAndGrowthBeyondTheBoundIsRefused)
     EXPECT_EQ(growing.version().size, 4);
     EXPECT_EQ(readInParts.read(2 * bound).size(), bound) << "nothing past the bound is read";
     EXPECT_TRUE(readInParts.read(1).isEmpty());
+    EXPECT_FALSE(readInParts.readAll(bytes)) << "nor by reading the rest";
+    EXPECT_EQ(readInParts.status(), Status::Refused);
+
+    // A file that grew after it was opened but stays within the bound is
+    // read whole, however its growth falls on the reader's steps.
+    for (const qint64 openedAt : {qint64(4), qint64(1023)}) {
+        SCOPED_TRACE(openedAt);
+        ASSERT_TRUE(QFile::resize(file("g.ini"), openedAt));
+        DataFile grown(file("g.ini"), DataFileKind::IniFile);
+        ASSERT_TRUE(QFile::resize(file("g.ini"), bound));
+        EXPECT_TRUE(grown.readAll(bytes));
+        EXPECT_EQ(bytes.size(), bound);
+    }
 }
 
 }  // namespace

@@ -299,14 +299,16 @@ protected:
 
 TEST_F(FileMove, EachTestMovesWithItsPairAndReplacesTheOldOne)
 {
+    // A test copied from elsewhere may carry its suffixes in capitals.
     const QStringList files{Write(from, "a.dt", "a curve"), Write(from, "b.xml", "b result"),
-                            Write(from, "a.xml", "a result"), Write(from, "b.dt", "b curve")};
+                            Write(from, "a.xml", "a result"), Write(from, "b.dt", "b curve"),
+                            Write(from, "c.DT", "c curve"), Write(from, "c.XML", "c result")};
     Write(to, "a.xml", "old a result");
     QStringList failed;
-    EXPECT_EQ(MoveTestFiles(files, to, failed), 2);
+    EXPECT_EQ(MoveTestFiles(files, to, failed), 3);
     EXPECT_TRUE(failed.isEmpty());
     EXPECT_EQ(QDir(from).entryList(QDir::Files), QStringList());
-    EXPECT_EQ(QDir(to).entryList(QDir::Files), QStringList({"a.dt", "a.xml", "b.dt", "b.xml"}));
+    EXPECT_EQ(QDir(to).entryList(QDir::Files), QStringList({"a.dt", "a.xml", "b.dt", "b.xml", "c.DT", "c.XML"}));
     EXPECT_EQ(Content(to + "/a.xml"), "a result");
 }
 
@@ -343,19 +345,26 @@ TEST_F(FileMove, OnlyWholePairsMove)
     ASSERT_TRUE(QFile::link(Outside() + "/gone.dt", from + "/s.dt"));
     for (const char* name : {"w.dt", "w.xml", "w.XML"})
         Write(from, name, name);
+    // Two files of one test that are two curves or two results, and a result
+    // whose curve is a folder.
+    for (const char* name : {"x.dt", "x.DT", "y.xml", "y.XML", "z.xml"})
+        Write(from, name, name);
+    ASSERT_TRUE(QDir().mkpath(from + "/z.dt"));
     ASSERT_TRUE(QDir().mkpath(to));
     QStringList files;
     ListFilesRecursive(from, {"*.dt", "*.xml"}, files);
-    ASSERT_EQ(files.size(), 8) << "the links are not listed";
+    ASSERT_EQ(files.size(), 13) << "the links and the folder are not listed";
     files.sort();
     QStringList failed;
     EXPECT_EQ(MoveTestFiles(files, to, failed), 1);
     failed.sort();
-    EXPECT_EQ(failed, QStringList({from + "/s.dt", from + "/t.dt", from + "/u.xml", from + "/w.XML"}));
+    EXPECT_EQ(failed, QStringList({from + "/s.dt", from + "/t.dt", from + "/u.xml", from + "/w.XML", from + "/x.DT",
+                                   from + "/y.XML", from + "/z.dt"}));
     EXPECT_EQ(Names(to), QStringList({"v.dt", "v.xml"}));
     QStringList left = Names(from);
     left.sort();
-    EXPECT_EQ(left, QStringList({"s.dt", "s.xml", "t.dt", "t.xml", "u.xml", "w.XML", "w.dt", "w.xml"}));
+    EXPECT_EQ(left, QStringList({"s.dt", "s.xml", "t.dt", "t.xml", "u.xml", "w.XML", "w.dt", "w.xml", "x.DT", "x.dt",
+                                 "y.XML", "y.xml", "z.xml"}));
     EXPECT_TRUE(QFileInfo(from + "/t.dt").isSymLink());
     EXPECT_EQ(Content(Outside() + "/victim.dt"), "outside curve");
 }
@@ -411,6 +420,9 @@ TEST_F(FileMove, TheJournalHoldsMovesIntoATestFolderBelowTheDataRoot)
     EXPECT_EQ(read->at(1).target, plan[1].target);
     EXPECT_TRUE(read->at(1).replaces == plan[1].replaces);
     ASSERT_TRUE(RemoveMoveJournal());
+    // As many moves as a journal holds, and one more.
+    EXPECT_TRUE(AreJournaledMoves(QVector<MovingFile>(MaxJournaledMoves, plan[0])));
+    EXPECT_FALSE(AreJournaledMoves(QVector<MovingFile>(MaxJournaledMoves + 1, plan[0])));
 
     // Out of a folder outside, into a folder outside, or into a folder of the
     // case tree that holds no tests: nothing moves.
@@ -784,11 +796,14 @@ TEST_F(MoveRecovery, AJournalIsSetAsideBesideEarlierOnesOrKept)
     const QByteArray hostile = "[files]\nsize=1\n1\\source=case/devicedata/9/2024-03-05/fvc/pre/t.xml\n"
                                "1\\target=../outside/t.xml\n";
     Write(GetAppPath(), "~move.ini.rejected", "set aside before");
+    // One set aside before was a link whose file is gone since.
+    ASSERT_TRUE(QFile::link(Outside() + "/gone.ini", MoveJournalPath() + ".rejected.2"));
     Write(GetAppPath(), "~move.ini", hostile);
     EXPECT_TRUE(RecoverTestMove());
     EXPECT_FALSE(MoveJournalExists());
     EXPECT_EQ(Content(MoveJournalPath() + ".rejected"), "set aside before");
-    EXPECT_EQ(Content(MoveJournalPath() + ".rejected.2"), hostile);
+    EXPECT_EQ(QFileInfo(MoveJournalPath() + ".rejected.2").symLinkTarget(), Outside() + "/gone.ini");
+    EXPECT_EQ(Content(MoveJournalPath() + ".rejected.3"), hostile);
 
     Write(GetAppPath(), "~move.ini", hostile);
     {
@@ -797,7 +812,7 @@ TEST_F(MoveRecovery, AJournalIsSetAsideBesideEarlierOnesOrKept)
         EXPECT_FALSE(RecoverTestMove());
     }
     EXPECT_EQ(Content(MoveJournalPath()), hostile);
-    EXPECT_FALSE(QFileInfo::exists(MoveJournalPath() + ".rejected.3"));
+    EXPECT_FALSE(QFileInfo::exists(MoveJournalPath() + ".rejected.4"));
 }
 
 // A journal that names a test of the program's own moves, but cannot be

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -154,6 +155,14 @@ TEST(CurveFile, StoredBreathIsCheckedAgainstTheSamples)
         EXPECT_EQ(file.breath.start, c.storedStart) << c.start << " " << c.end;
         EXPECT_EQ(file.breath.end, c.storedEnd) << c.start << " " << c.end;
     }
+    // Marks stored in reverse past the samples are no breath, not a file cut short.
+    QByteArray reversed = DtFileBytes(FourSamples(), 0, 3);
+    qToLittleEndian<qint32>(9, reversed.data() + 20);
+    qToLittleEndian<qint32>(5, reversed.data() + 24);
+    CURVE_FILE file;
+    ASSERT_TRUE(ParseCurveFile(reversed, file));
+    EXPECT_EQ(file.samples.size(), 4);
+    EXPECT_EQ(file.breath.end, -1);
 }
 
 class CurveFileOnDisk : public ::testing::Test
