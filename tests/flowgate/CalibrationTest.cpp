@@ -101,6 +101,17 @@ TEST_F(Calibration, AStopReturnsAfterTheDevicesAnswerWasReported)
     EXPECT_EQ(Recorder::Instance().Codes().size(), 4u);
 }
 
+// With no calibration under way a stop still reaches the device, which may
+// be calibrating on its own, and gives its answer.
+TEST_F(Calibration, AStopWithoutARunStillStopsTheDevice)
+{
+    SimSpirometer& device = Plug();
+    ASSERT_EQ(CheckConnect(), 1);
+    EXPECT_EQ(StopScaler(), 1);
+    ASSERT_EQ(device.requestCount(0x8A), 1);
+    EXPECT_EQ(device.requests(0x8A).at(0)[1], 1);
+}
+
 TEST_F(Calibration, WithoutProgressTheRunTimesOut)
 {
     Plug();

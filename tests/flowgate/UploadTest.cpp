@@ -1,4 +1,5 @@
 #include "LinkFixture.h"
+#include "ShortTimeouts.h"
 #include "SimOnDeviceModels.h"
 
 using spirosim::Bytes;
@@ -152,6 +153,21 @@ TEST_F(Upload, NoStoredRecordsLeavesTheDeviceOpen)
     EXPECT_EQ(GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 1);
 }
 
+// The kinds are 0 (all) to MV; any other is refused before the device is asked.
+TEST_F(Upload, OnlyTheKindsOfTheCountsAreUploaded)
+{
+    SimSpirometer& device = Plug();
+    for (int kind : {-1, DEVICE_KIND_MV + 1}) {
+        Recorder::Instance().Reset();
+        EXPECT_EQ(StartUpLoadData(RecordUpload, kind), 0) << kind;
+        EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({FLOWGATE_BUSY})) << kind;
+    }
+    EXPECT_TRUE(device.requests().empty());
+    Recorder::Instance().Reset();
+    ASSERT_EQ(StartUpLoadData(RecordUpload, DEVICE_KIND_MV), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_NO_RECORD));
+}
+
 // The upload from the simulated device of each model that stores its tests.
 class UploadOnModels : public Upload {
 protected:
@@ -282,6 +298,21 @@ TEST_F(UploadOnModels, ACountThatCannotBeReadFailsTheUpload)
         EXPECT_TRUE(LinkClosed());
         CloseDevice();
     }
+}
+
+// A stop while the count is read ends the upload before any record was
+// asked for: the device hears no end and no abort, and the link closes.
+TEST_F(UploadOnModels, AStopWhileCountingAsksForNoRecord)
+{
+    const LongReadTimeout reads;
+    SimSpirometer& sim = PlugModel(spirosim::kSimOnDeviceMx35r).device();
+    sim.holdAnswers(0x90);
+    ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
+    ASSERT_TRUE(sim.waitForRequests(0x90, 1, 5000));
+    EXPECT_EQ(RequestStopUpLoadData(), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_STOPPED, 1, 10000));
+    EXPECT_EQ(sim.requestCount(0x91), 0);
+    EXPECT_TRUE(LinkClosed());
 }
 
 TEST_F(Upload, ASecondStartWhileUploadingIsBusy)
