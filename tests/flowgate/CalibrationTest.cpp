@@ -151,6 +151,28 @@ TEST_F(Calibration, ASecondStartWhileCalibratingIsBusy)
     EXPECT_EQ(Recorder::Instance().Count(37), 1);
 }
 
+// What StartUpLoadData answered from a calibration's callback.
+int uploadFromCallback = -1;
+
+void StartUploadOnFirstState(int code)
+{
+    if (code == 31)
+        uploadFromCallback = StartUpLoadData(nullptr, 0);
+    RecordCalibration(code);
+}
+
+// An upload cannot start from a calibration's callback: it would end the
+// calibration by checking the connection.
+TEST_F(Calibration, AnUploadStartedFromItsCallbackIsRefused)
+{
+    Plug().configure([](SimDeviceState& s) { s.calibrationStates = {1}; });
+    ASSERT_EQ(StartScaler(StartUploadOnFirstState, 3), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(31));
+    EXPECT_EQ(StopScaler(), 1);
+    EXPECT_EQ(uploadFromCallback, 0);
+    EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({FLOWGATE_STARTED, 31, 37}));
+}
+
 TEST_F(Calibration, ACheckDuringCalibrationEndsItWithFailure)
 {
     Plug().configure([](SimDeviceState& s) { s.calibrationStates = {1}; });

@@ -44,6 +44,33 @@ TEST_F(Upload, EveryStoredRecordArrivesOnceWithItsCurve)
     EXPECT_EQ(Channels(device), std::vector<int>({0, 1, 1, 126}));
 }
 
+// What the exports that check the connection or start a run answered when
+// called from an upload's callback.
+std::vector<int> fromCallback;
+
+void CallExportsOnCounts(int code, DEVICE_PATIENT* patient, void* data, int pointCount, CURVE_POINT* points)
+{
+    if (code == UPLOAD_COUNTS)
+        fromCallback = {CheckConnect(), StartRealGather(nullptr, nullptr), StartScaler(nullptr, 3),
+                        StartUpLoadData(nullptr, 0)};
+    RecordUpload(code, patient, data, pointCount, points);
+}
+
+// A run's callback can neither replace its link nor start a run: those
+// exports answer 0 there, and the upload goes on.
+TEST_F(Upload, ACallbackCannotReplaceTheLinkOrStartARun)
+{
+    SimSpirometer& device = Plug();
+    toy->setRecords(2);
+    fromCallback.clear();
+    ASSERT_EQ(StartUpLoadData(CallExportsOnCounts, 0), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_ENDED));
+    EXPECT_EQ(fromCallback, std::vector<int>({0, 0, 0, 0}));
+    EXPECT_EQ(Recorder::Instance().Codes(),
+              std::vector<int>({FLOWGATE_STARTED, UPLOAD_COUNTS, UPLOAD_RECORD, UPLOAD_RECORD, UPLOAD_ENDED}));
+    EXPECT_EQ(device.requestCount(0x87), 1) << "one heartbeat, the upload's own";
+}
+
 TEST_F(Upload, WithTheDevicesOwnModelsTheLastRecordArrivesOnce)
 {
     using namespace spirosim;
