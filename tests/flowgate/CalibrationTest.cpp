@@ -180,6 +180,7 @@ TEST_F(Calibration, ACheckDuringCalibrationEndsItWithFailure)
     ASSERT_TRUE(Recorder::Instance().WaitFor(31));
     EXPECT_EQ(CheckConnect(), 1);
     EXPECT_EQ(Recorder::Instance().Count(CALIBRATION_FAILED), 1);
+    EXPECT_TRUE(Stopped()) << "the device heard the stop before the check returned";
 }
 
 } // namespace
