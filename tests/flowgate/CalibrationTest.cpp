@@ -101,6 +101,17 @@ TEST_F(Calibration, AStopReturnsAfterTheDevicesAnswerWasReported)
     EXPECT_EQ(Recorder::Instance().Codes().size(), 4u);
 }
 
+// With no calibration under way a stop still reaches the device, which may
+// be calibrating on its own, and gives its answer.
+TEST_F(Calibration, AStopWithoutARunStillStopsTheDevice)
+{
+    SimSpirometer& device = Plug();
+    ASSERT_EQ(CheckConnect(), 1);
+    EXPECT_EQ(StopScaler(), 1);
+    ASSERT_EQ(device.requestCount(0x8A), 1);
+    EXPECT_EQ(device.requests(0x8A).at(0)[1], 1);
+}
+
 TEST_F(Calibration, WithoutProgressTheRunTimesOut)
 {
     Plug();
@@ -140,6 +151,28 @@ TEST_F(Calibration, ASecondStartWhileCalibratingIsBusy)
     EXPECT_EQ(Recorder::Instance().Count(37), 1);
 }
 
+// What StartUpLoadData answered from a calibration's callback.
+int uploadFromCallback = -1;
+
+void StartUploadOnFirstState(int code)
+{
+    if (code == 31)
+        uploadFromCallback = StartUpLoadData(nullptr, 0);
+    RecordCalibration(code);
+}
+
+// An upload cannot start from a calibration's callback: it would end the
+// calibration by checking the connection.
+TEST_F(Calibration, AnUploadStartedFromItsCallbackIsRefused)
+{
+    Plug().configure([](SimDeviceState& s) { s.calibrationStates = {1}; });
+    ASSERT_EQ(StartScaler(StartUploadOnFirstState, 3), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(31));
+    EXPECT_EQ(StopScaler(), 1);
+    EXPECT_EQ(uploadFromCallback, 0);
+    EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({FLOWGATE_STARTED, 31, 37}));
+}
+
 TEST_F(Calibration, ACheckDuringCalibrationEndsItWithFailure)
 {
     Plug().configure([](SimDeviceState& s) { s.calibrationStates = {1}; });
@@ -147,6 +180,7 @@ TEST_F(Calibration, ACheckDuringCalibrationEndsItWithFailure)
     ASSERT_TRUE(Recorder::Instance().WaitFor(31));
     EXPECT_EQ(CheckConnect(), 1);
     EXPECT_EQ(Recorder::Instance().Count(CALIBRATION_FAILED), 1);
+    EXPECT_TRUE(Stopped()) << "the device heard the stop before the check returned";
 }
 
 } // namespace

@@ -1,6 +1,9 @@
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -182,6 +185,29 @@ TEST_F(LinkTest, AStartWhoseCheckFailsIsRefusedByItsThread)
     }
 }
 
+// A Start stopped while its device has yet to answer the heartbeat ends
+// with the stop's code alone once the answer comes, and closes the link.
+TEST_F(LinkTest, AStartStoppedBeforeItsHeartbeatIsAnsweredClosesTheLink)
+{
+    const LongReadTimeout reads;
+    for (const Operation& operation : kOperations) {
+        SCOPED_TRACE(operation.name);
+        Recorder::Instance().Reset();
+        SimSpirometer& device = Plug();
+        device.holdAnswers(0x87);
+        ASSERT_EQ(operation.start(), 1);
+        ASSERT_TRUE(device.waitForRequests(0x87, 1, 5000));
+        EXPECT_EQ(operation.requestStop(), 1);
+        device.releaseHeld();
+        ASSERT_TRUE(Recorder::Instance().WaitFor(operation.stoppedCode));
+        EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({operation.stoppedCode}));
+        int v[7] = {};
+        EXPECT_EQ(GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 0) << "the link is closed";
+        EXPECT_EQ(device.requests().size(), 1u);
+        CloseDevice();
+    }
+}
+
 // The reads come back in order from the link's own thread; a failed check
 // fails the reads behind it without a word to the device.
 TEST_F(LinkTest, ReadsComeBackInOrderFromTheLinksThread)
@@ -237,6 +263,69 @@ TEST_F(LinkTest, CancelledReadsCallBackNoMore)
     ASSERT_EQ(StartReadDevice(RecordRead, READ_CONNECTION), 1);
     ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE));
     EXPECT_EQ(Recorder::Instance().Records().at(1).value, 1);
+}
+
+// A read callback that takes its time the first time: it says it began, then
+// waits kLimit.
+class SlowCallback {
+public:
+    static constexpr std::chrono::milliseconds kLimit{1000};
+
+    static SlowCallback& Instance()
+    {
+        static SlowCallback callback;
+        return callback;
+    }
+    static void Record(int item, int result, const DEVICE_READING* reading)
+    {
+        Instance().Run();
+        RecordRead(item, result, reading);
+    }
+    bool WaitBegun()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(5), [this] { return begun; });
+    }
+    bool Ended() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return ended;
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (begun)
+            return;
+        begun = true;
+        changed.notify_all();
+        changed.wait_for(lock, kLimit, [] { return false; });
+        ended = true;
+    }
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    bool begun = false;
+    bool ended = false;
+};
+
+// StopReadDevice returns only once a callback under way has returned, so the
+// caller may then let go of what the callback uses; nothing comes after it.
+TEST_F(LinkTest, AStopWaitsForTheCallbackUnderWay)
+{
+    Plug(spirosim::kSimMx35r);
+    ASSERT_EQ(StartReadDevice(SlowCallback::Record, READ_CONNECTION | READ_TIME), 1);
+    ASSERT_TRUE(SlowCallback::Instance().WaitBegun());
+    EXPECT_EQ(StopReadDevice(), 1);
+    EXPECT_TRUE(SlowCallback::Instance().Ended()) << "the stop returned during a callback";
+    const std::vector<int> before = Recorder::Instance().Codes();
+
+    ASSERT_EQ(StartReadDevice(RecordRead, READ_CONNECTION), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE, Recorder::Instance().Count(READ_DONE) + 1));
+    std::vector<int> expected = before;
+    expected.insert(expected.end(), {READ_CONNECTION, READ_DONE});
+    EXPECT_EQ(Recorder::Instance().Codes(), expected);
 }
 
 // The codes called back, and whether each succeeded, as "code:result".
@@ -334,9 +423,18 @@ TEST_F(LinkTest, AWriteOutOfBoundsOrWithoutALinkSendsNothing)
 TEST_F(LinkTest, CancelledWritesAreNotSent)
 {
     const LongReadTimeout reads;
-    for (bool closeLink : {true, false}) {
-        const bool queuedAfter = closeLink;
-        SCOPED_TRACE(closeLink ? "link closed, a request queued after" : "device answers, the last request");
+    const struct {
+        const char* name;
+        bool closeLink;
+        bool queuedAfter;
+        int items; // the write held is the first
+    } cases[] = {
+        {"link closed, a request queued after", true, true, WRITE_TIME | WRITE_CLEAR_DATA},
+        {"device answers, the last request", false, false, WRITE_TIME | WRITE_CLEAR_DATA},
+        {"device answers, the last item of the last request", false, false, WRITE_TIME},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Recorder::Instance().Reset();
         SimSpirometer& device = Plug(spirosim::kSimMx35r);
         ASSERT_EQ(CheckConnect(), 1);
@@ -344,13 +442,13 @@ TEST_F(LinkTest, CancelledWritesAreNotSent)
         DEVICE_WRITING writing{};
         const int32_t time[7] = {2030, 1, 1, 0, 0, 0, 0};
         std::copy(time, time + 7, writing.time);
-        ASSERT_EQ(StartWriteDevice(RecordRead, WRITE_TIME | WRITE_CLEAR_DATA, &writing), 1);
-        if (queuedAfter) {
+        ASSERT_EQ(StartWriteDevice(RecordRead, c.items, &writing), 1);
+        if (c.queuedAfter) {
             ASSERT_EQ(StartWriteDevice(RecordRead, WRITE_CLEAR_DATA, nullptr), 1);
         }
         ASSERT_TRUE(device.waitForRequests(0x83, 1, 5000));
         EXPECT_EQ(StopReadDevice(), 1);
-        if (closeLink)
+        if (c.closeLink)
             CloseDevice();
         device.releaseHeld();
 

@@ -136,14 +136,18 @@ TEST_F(RealTime, ACallbackMayStopItsOwnRun)
 
 TEST_F(RealTime, ACheckDuringARunEndsItFirst)
 {
-    Plug();
+    SimSpirometer& device = Plug();
     StartStreaming();
     toy->sendSamples(1, 1);
     ASSERT_TRUE(Recorder::Instance().WaitFor(REALTIME_SAMPLE));
 
     EXPECT_EQ(CheckConnect(), 1);
-    // The run reported its end before the check returned, and is gone.
+    // The run reported its end before the check returned, and is gone; the
+    // device heard the stop.
     EXPECT_EQ(Recorder::Instance().Count(REALTIME_LINK_LOST), 1);
+    const auto requests = device.requests(0xA0);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1][1], 1);
     Recorder::Instance().Reset();
     StartStreaming();
 }

@@ -1,4 +1,5 @@
 #include "LinkFixture.h"
+#include "ShortTimeouts.h"
 #include "SimOnDeviceModels.h"
 
 using spirosim::Bytes;
@@ -41,6 +42,33 @@ TEST_F(Upload, EveryStoredRecordArrivesOnceWithItsCurve)
     EXPECT_EQ(Recorder::Instance().Records()[2].pointCount, 2);
     EXPECT_EQ(Recorder::Instance().Records()[3].value, 200);
     EXPECT_EQ(Channels(device), std::vector<int>({0, 1, 1, 126}));
+}
+
+// What the exports that check the connection or start a run answered when
+// called from an upload's callback.
+std::vector<int> fromCallback;
+
+void CallExportsOnCounts(int code, DEVICE_PATIENT* patient, void* data, int pointCount, CURVE_POINT* points)
+{
+    if (code == UPLOAD_COUNTS)
+        fromCallback = {CheckConnect(), StartRealGather(nullptr, nullptr), StartScaler(nullptr, 3),
+                        StartUpLoadData(nullptr, 0)};
+    RecordUpload(code, patient, data, pointCount, points);
+}
+
+// A run's callback can neither replace its link nor start a run: those
+// exports answer 0 there, and the upload goes on.
+TEST_F(Upload, ACallbackCannotReplaceTheLinkOrStartARun)
+{
+    SimSpirometer& device = Plug();
+    toy->setRecords(2);
+    fromCallback.clear();
+    ASSERT_EQ(StartUpLoadData(CallExportsOnCounts, 0), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_ENDED));
+    EXPECT_EQ(fromCallback, std::vector<int>({0, 0, 0, 0}));
+    EXPECT_EQ(Recorder::Instance().Codes(),
+              std::vector<int>({FLOWGATE_STARTED, UPLOAD_COUNTS, UPLOAD_RECORD, UPLOAD_RECORD, UPLOAD_ENDED}));
+    EXPECT_EQ(device.requestCount(0x87), 1) << "one heartbeat, the upload's own";
 }
 
 TEST_F(Upload, WithTheDevicesOwnModelsTheLastRecordArrivesOnce)
@@ -150,6 +178,21 @@ TEST_F(Upload, NoStoredRecordsLeavesTheDeviceOpen)
     Pause(50);
     int v[7];
     EXPECT_EQ(GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 1);
+}
+
+// The kinds are 0 (all) to MV; any other is refused before the device is asked.
+TEST_F(Upload, OnlyTheKindsOfTheCountsAreUploaded)
+{
+    SimSpirometer& device = Plug();
+    for (int kind : {-1, DEVICE_KIND_MV + 1}) {
+        Recorder::Instance().Reset();
+        EXPECT_EQ(StartUpLoadData(RecordUpload, kind), 0) << kind;
+        EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({FLOWGATE_BUSY})) << kind;
+    }
+    EXPECT_TRUE(device.requests().empty());
+    Recorder::Instance().Reset();
+    ASSERT_EQ(StartUpLoadData(RecordUpload, DEVICE_KIND_MV), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_NO_RECORD));
 }
 
 // The upload from the simulated device of each model that stores its tests.
@@ -282,6 +325,21 @@ TEST_F(UploadOnModels, ACountThatCannotBeReadFailsTheUpload)
         EXPECT_TRUE(LinkClosed());
         CloseDevice();
     }
+}
+
+// A stop while the count is read ends the upload before any record was
+// asked for: the device hears no end and no abort, and the link closes.
+TEST_F(UploadOnModels, AStopWhileCountingAsksForNoRecord)
+{
+    const LongReadTimeout reads;
+    SimSpirometer& sim = PlugModel(spirosim::kSimOnDeviceMx35r).device();
+    sim.holdAnswers(0x90);
+    ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
+    ASSERT_TRUE(sim.waitForRequests(0x90, 1, 5000));
+    EXPECT_EQ(RequestStopUpLoadData(), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_STOPPED, 1, 10000));
+    EXPECT_EQ(sim.requestCount(0x91), 0);
+    EXPECT_TRUE(LinkClosed());
 }
 
 TEST_F(Upload, ASecondStartWhileUploadingIsBusy)
