@@ -157,8 +157,12 @@ TEST(CurveFile, StoredBreathIsCheckedAgainstTheSamples)
     }
     // Marks stored in reverse past the samples are no breath, not a file cut short.
     QByteArray reversed = DtFileBytes(FourSamples(), 0, 3);
-    qToLittleEndian<qint32>(9, reversed.data() + 20);
-    qToLittleEndian<qint32>(5, reversed.data() + 24);
+    const auto storeMark = [&reversed](int at, qint32 value) {
+        const qint32 bytes = qToLittleEndian(value);
+        reversed.replace(at, sizeof bytes, reinterpret_cast<const char*>(&bytes), sizeof bytes);
+    };
+    storeMark(20, 9);
+    storeMark(24, 5);
     CURVE_FILE file;
     ASSERT_TRUE(ParseCurveFile(reversed, file));
     EXPECT_EQ(file.samples.size(), 4);
