@@ -313,6 +313,13 @@ TEST_F(DownloadTest, AStartWhoseHeartbeatFailsIsAFailedStart)
         EXPECT_EQ(device.requests().size(), 1u);
         EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_refused"));
 
+        // Refused again: still nothing received, nothing handed over.
+        c.fail(device);
+        restart->click();
+        ASSERT_TRUE(WaitUntil([&] { return device.requests().size() == 2 && restart->text() == "Restart"; }));
+        EXPECT_EQ(Status(*dialog), "Check the communication line");
+        EXPECT_EQ(lists->count(), 0);
+
         AnswerAs(device, SimAnswering::AtOnce);
         restart->click();
         ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
@@ -507,6 +514,7 @@ TEST_F(DownloadTest, AForeignDeviceDuringTheDownloadStartsItAgainWithoutDuplicat
     onDevice->answerRecordsUpTo(12);
     ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }, 30000));
     EXPECT_EQ(LastList(*lists).size(), 12);
+    EXPECT_EQ(Numbers(LastList(*lists)), QStringList({"4", "4", "4", "4", "9", "9", "9", "9", "9", "9", "9", "9"}));
     EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 24);
     EXPECT_EQ(Child<QLabel>(*dialog, "countLabel")->text(), "Total:12");
 }
