@@ -12,7 +12,9 @@
 #include <QTableView>
 #include <QThread>
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "DeviceFixture.h"
@@ -279,6 +281,25 @@ TEST_F(DownloadTest, OpeningNeverWaitsOnTheDevice)
     EXPECT_EQ(device.requests().size(), 1u);
 }
 
+// The device patient of a test that comes late.
+const QString LateTestNumber = QStringLiteral("/77/");
+
+// A forced test of device patient 77, posted as the library posts a downloaded test.
+void PostLateTest()
+{
+    DEVICE_PATIENT patient{};
+    std::strcpy(patient.testTime, "2024-03-05 09:30:00");
+    patient.recordNumber = 77;
+    patient.age = 40;
+    patient.height = 170;
+    patient.weight = 70;
+    DEVICE_TEST test{};
+    test.kind = DEVICE_KIND_FVC;
+    CURVE_POINT points[2] = {{0, 0, 1}, {0.1f, 0.2f, 2}};
+    PostDownloadedTest(&patient, &test, 2, points, 1);
+    QCoreApplication::sendPostedEvents(nullptr, RecordEventType);
+}
+
 // A start whose heartbeat fails (a device that answers nothing, or an answer
 // lost, as when another program takes it) is a failed start: the red status
 // of a failed connection, nothing running, the staged tests kept, and
@@ -293,8 +314,14 @@ TEST_F(DownloadTest, AStartWhoseHeartbeatFailsIsAFailedStart)
         {"heartbeat answer lost", [](SimSpirometer& device) { device.dropNextAnswers(1); }},
     };
     const auto requestStop = Export<RequestStopUpLoadDataFunc>("RequestStopUpLoadData");
+    std::atomic<int> lateWrites{0};
+    SetBeforeReplaceHook([&](const QString& path) { lateWrites += path.contains(LateTestNumber); });
+    struct Unhook {
+        ~Unhook() { SetBeforeReplaceHook({}); }
+    } unhook;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        lateWrites = 0;
         SimSpirometer& device = Store(StoredTests()).device();
         c.fail(device);
         const QString staged = StageEarlierTest();
@@ -313,6 +340,13 @@ TEST_F(DownloadTest, AStartWhoseHeartbeatFailsIsAFailedStart)
         EXPECT_EQ(device.requests().size(), 1u);
         EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_refused"));
 
+        // What comes while nothing runs is not taken: a late start changes
+        // nothing, a late test is not written.
+        HandleStatus(PostTarget::UploadDialog, FLOWGATE_STARTED);
+        EXPECT_EQ(Status(*dialog), "Check the communication line");
+        EXPECT_TRUE(QFileInfo::exists(staged));
+        PostLateTest();
+
         // Refused again: still nothing received, nothing handed over.
         c.fail(device);
         restart->click();
@@ -325,6 +359,7 @@ TEST_F(DownloadTest, AStartWhoseHeartbeatFailsIsAFailedStart)
         ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
         EXPECT_EQ(LastList(*lists).size(), 5);
         EXPECT_FALSE(QFileInfo::exists(staged));
+        EXPECT_EQ(lateWrites, 0);
         dialog->close();
         dialog.reset();
         CloseLink();
@@ -452,6 +487,50 @@ TEST_F(DownloadTest, ADeviceGoneWhenTheDownloadStartsAgainHandsOverWhatCame)
     ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }, 30000));
     EXPECT_EQ(Status(*dialog), "Check the communication line");
     EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+    EXPECT_EQ(Numbers(LastList(*lists)), QStringList({"4", "4"}));
+    EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 4);
+}
+
+// The download gives up while its tests are still being written (a slow
+// disk), and a device change starts it again: its end comes first, handing
+// over what came, and the new start, refused, says so.
+TEST_F(DownloadTest, AnEndStillWaitingBehindItsTestsComesBeforeTheNextStart)
+{
+    SimSpirometer& device = Store(StoredTests()).device();
+    onDevice->answerRecordsUpTo(2);
+    std::atomic<bool> holding{true};
+    std::atomic<bool> held{false};
+    QElapsedTimer limit;
+    limit.start();
+    SetBeforeReplaceHook([&](const QString&) {
+        held = true;
+        while (holding && limit.elapsed() < 30000)
+            QThread::msleep(5);
+    });
+    struct Unhook {
+        ~Unhook() { SetBeforeReplaceHook({}); }
+    } unhook;
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    // The device answers nothing more: the download ends the upload on the device and gives up.
+    ASSERT_TRUE(WaitUntil([&] { return held && device.requestCount(0x91) >= 3; }));
+    device.configure([](SimDeviceState& state) { state.answerHeartbeats = false; });
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<int> channels = LastRecordChannels();
+        return std::find(channels.begin(), channels.end(), 126) != channels.end();
+    }, 30000));
+    const auto requestStop = Export<RequestStopUpLoadDataFunc>("RequestStopUpLoadData");
+    ASSERT_TRUE(WaitUntil([&] { return requestStop() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lists->count(), 0);
+
+    emit dialog->SendDeviceChange();
+    holding = false;
+    ASSERT_TRUE(WaitUntil([&] { return Status(*dialog) == "Check the communication line"; }, 30000))
+        << Printable(Status(*dialog));
+    EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+    ASSERT_EQ(lists->count(), 1);
     EXPECT_EQ(Numbers(LastList(*lists)), QStringList({"4", "4"}));
     EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 4);
 }
