@@ -137,8 +137,6 @@ bool GetDataProgressDlg::StartGetData()
     // first: a download that ended hands over what came before the next starts.
     startWaiting = true;
     writer.Then([this] {
-        if (!startWaiting)
-            return;
         startWaiting = false;
         StartUpload();
     });
@@ -198,9 +196,8 @@ void GetDataProgressDlg::OnBtnStop()
     if (stopped) {
         StartGetData();
     } else {
-        // The dialog takes nothing more of this download, and starts no other.
+        // The dialog takes nothing more of this download.
         running = false;
-        startWaiting = false;
         stopButton->setText(tr("Restart"));
         if (StopDownload(UploadExports.StopUpLoadData, [this] {
                 ShowConnection(*statusLabel, true);

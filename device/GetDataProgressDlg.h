@@ -94,7 +94,7 @@ private:
 
     bool running = false;     // from a start until the run's end is handled
     bool handOverIfRefused = false; // a download cut short by the start waits to be listed
-    bool startWaiting = false;      // a start waits for the last download's tests; Stop drops it
+    bool startWaiting = false;      // a start waits for the last download's tests to be written
     bool closing = false;
     bool finished = false;    // every test arrived; the dialog is about to close
     int total = -1;           // the tests the device announced; -1 before it did

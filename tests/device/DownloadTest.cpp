@@ -525,6 +525,8 @@ TEST_F(DownloadTest, AnEndStillWaitingBehindItsTestsComesBeforeTheNextStart)
     QCoreApplication::processEvents();
     EXPECT_EQ(lists->count(), 0);
 
+    // Two changes, one start.
+    emit dialog->SendDeviceChange();
     emit dialog->SendDeviceChange();
     holding = false;
     ASSERT_TRUE(WaitUntil([&] { return Status(*dialog) == "Check the communication line"; }, 30000))
@@ -533,6 +535,44 @@ TEST_F(DownloadTest, AnEndStillWaitingBehindItsTestsComesBeforeTheNextStart)
     ASSERT_EQ(lists->count(), 1);
     EXPECT_EQ(Numbers(LastList(*lists)), QStringList({"4", "4"}));
     EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 4);
+}
+
+// "Stop" while the tests that came are still being written (a slow disk):
+// they are not received, and Restart downloads them again.
+TEST_F(DownloadTest, TestsStillBeingWrittenWhenStopIsPressedAreNotReceived)
+{
+    SimSpirometer& device = Store(StoredTests()).device();
+    std::atomic<bool> holding{true};
+    std::atomic<bool> held{false};
+    QElapsedTimer limit;
+    limit.start();
+    SetBeforeReplaceHook([&](const QString&) {
+        held = true;
+        while (holding && limit.elapsed() < 30000)
+            QThread::msleep(5);
+    });
+    struct Unhook {
+        ~Unhook() { SetBeforeReplaceHook({}); }
+    } unhook;
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    // Every test came and the device heard the end of the upload.
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<int> channels = LastRecordChannels();
+        return held && std::find(channels.begin(), channels.end(), 126) != channels.end();
+    }));
+    QCoreApplication::processEvents();
+    ButtonWithText(*dialog, "Stop")->click();
+    holding = false;
+    QPushButton* restart = ButtonWithText(*dialog, "Restart");
+    ASSERT_NE(restart, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return restart->isEnabled(); }));
+    EXPECT_EQ(lists->count(), 0);
+    restart->click();
+    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }, 30000));
+    EXPECT_GE(device.requestCount(0x87), 2) << "downloaded again";
+    EXPECT_EQ(LastList(*lists).size(), 5);
 }
 
 // Tests that arrive together are written in their order: tests of one second
