@@ -139,6 +139,13 @@ protected:
 
     static QString Status(const GetDataProgressDlg& dialog) { return Child<QLabel>(dialog, "statusLabel")->text(); }
 
+    // The device heard the end of the upload.
+    bool UploadEnded() const
+    {
+        const std::vector<int> channels = LastRecordChannels();
+        return std::find(channels.begin(), channels.end(), 126) != channels.end();
+    }
+
     // Runs the progress dialog until the condition holds.
     std::unique_ptr<GetDataProgressDlg> Download(QSignalSpy*& lists)
     {
@@ -491,50 +498,87 @@ TEST_F(DownloadTest, ADeviceGoneWhenTheDownloadStartsAgainHandsOverWhatCame)
     EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 4);
 }
 
+// Holds every write of a test file until let go (or for half a minute).
+class SlowDisk
+{
+public:
+    SlowDisk()
+    {
+        timer.start();
+        SetBeforeReplaceHook([this](const QString&) {
+            held = true;
+            while (holding && timer.elapsed() < 30000)
+                QThread::msleep(5);
+        });
+    }
+    ~SlowDisk() { SetBeforeReplaceHook({}); }
+    SlowDisk(const SlowDisk&) = delete;
+    SlowDisk& operator=(const SlowDisk&) = delete;
+
+    // A write is held.
+    bool Holding() const { return held; }
+    void LetGo() { holding = false; }
+
+private:
+    std::atomic<bool> held{false};
+    std::atomic<bool> holding{true};
+    QElapsedTimer timer;
+};
+
 // The download gives up while its tests are still being written (a slow
-// disk), and a device change starts it again: its end comes first, handing
-// over what came, and the new start, refused, says so.
+// disk), and one device change or two start it again: its end comes first,
+// handing over what came, and the one new start, refused, says so.
 TEST_F(DownloadTest, AnEndStillWaitingBehindItsTestsComesBeforeTheNextStart)
 {
+    const auto requestStop = Export<RequestStopUpLoadDataFunc>("RequestStopUpLoadData");
+    for (int changes : {1, 2}) {
+        SCOPED_TRACE(changes);
+        SimSpirometer& device = Store(StoredTests()).device();
+        onDevice->answerRecordsUpTo(2);
+        SlowDisk disk;
+        QSignalSpy* lists = nullptr;
+        auto dialog = Download(lists);
+        std::unique_ptr<QSignalSpy> owned(lists);
+        // The device answers nothing more: the download ends the upload on the device and gives up.
+        ASSERT_TRUE(WaitUntil([&] { return disk.Holding() && device.requestCount(0x91) >= 3; }));
+        device.configure([](SimDeviceState& state) { state.answerHeartbeats = false; });
+        ASSERT_TRUE(WaitUntil([&] { return UploadEnded(); }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return requestStop() == 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(lists->count(), 0);
+
+        for (int i = 0; i < changes; ++i)
+            emit dialog->SendDeviceChange();
+        disk.LetGo();
+        ASSERT_TRUE(WaitUntil([&] { return Status(*dialog) == "Check the communication line"; }, 30000))
+            << Printable(Status(*dialog));
+        EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+        ASSERT_EQ(lists->count(), 1);
+        EXPECT_EQ(Numbers(LastList(*lists)), QStringList({"4", "4"}));
+        EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 4);
+        dialog.reset();
+        CloseLink();
+    }
+}
+
+// A device change while the last tests are still being written: once they
+// are, the download is finished and no other starts.
+TEST_F(DownloadTest, AChangeWhileTheLastTestsAreWrittenStartsNothingOnceTheyAre)
+{
     SimSpirometer& device = Store(StoredTests()).device();
-    onDevice->answerRecordsUpTo(2);
-    std::atomic<bool> holding{true};
-    std::atomic<bool> held{false};
-    QElapsedTimer limit;
-    limit.start();
-    SetBeforeReplaceHook([&](const QString&) {
-        held = true;
-        while (holding && limit.elapsed() < 30000)
-            QThread::msleep(5);
-    });
-    struct Unhook {
-        ~Unhook() { SetBeforeReplaceHook({}); }
-    } unhook;
+    SlowDisk disk;
     QSignalSpy* lists = nullptr;
     auto dialog = Download(lists);
     std::unique_ptr<QSignalSpy> owned(lists);
-    // The device answers nothing more: the download ends the upload on the device and gives up.
-    ASSERT_TRUE(WaitUntil([&] { return held && device.requestCount(0x91) >= 3; }));
-    device.configure([](SimDeviceState& state) { state.answerHeartbeats = false; });
-    ASSERT_TRUE(WaitUntil([&] {
-        const std::vector<int> channels = LastRecordChannels();
-        return std::find(channels.begin(), channels.end(), 126) != channels.end();
-    }, 30000));
-    const auto requestStop = Export<RequestStopUpLoadDataFunc>("RequestStopUpLoadData");
-    ASSERT_TRUE(WaitUntil([&] { return requestStop() == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return disk.Holding() && UploadEnded(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(lists->count(), 0);
-
-    // Two changes, one start.
     emit dialog->SendDeviceChange();
-    emit dialog->SendDeviceChange();
-    holding = false;
-    ASSERT_TRUE(WaitUntil([&] { return Status(*dialog) == "Check the communication line"; }, 30000))
-        << Printable(Status(*dialog));
-    EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+    disk.LetGo();
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }, 30000));
     ASSERT_EQ(lists->count(), 1);
-    EXPECT_EQ(Numbers(LastList(*lists)), QStringList({"4", "4"}));
-    EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 4);
+    EXPECT_EQ(LastList(*lists).size(), 5);
+    EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 10);
+    EXPECT_EQ(device.requestCount(0x87), 1) << "downloaded again";
 }
 
 // "Stop" while the tests that came are still being written (a slow disk):
@@ -542,29 +586,15 @@ TEST_F(DownloadTest, AnEndStillWaitingBehindItsTestsComesBeforeTheNextStart)
 TEST_F(DownloadTest, TestsStillBeingWrittenWhenStopIsPressedAreNotReceived)
 {
     SimSpirometer& device = Store(StoredTests()).device();
-    std::atomic<bool> holding{true};
-    std::atomic<bool> held{false};
-    QElapsedTimer limit;
-    limit.start();
-    SetBeforeReplaceHook([&](const QString&) {
-        held = true;
-        while (holding && limit.elapsed() < 30000)
-            QThread::msleep(5);
-    });
-    struct Unhook {
-        ~Unhook() { SetBeforeReplaceHook({}); }
-    } unhook;
+    SlowDisk disk;
     QSignalSpy* lists = nullptr;
     auto dialog = Download(lists);
     std::unique_ptr<QSignalSpy> owned(lists);
     // Every test came and the device heard the end of the upload.
-    ASSERT_TRUE(WaitUntil([&] {
-        const std::vector<int> channels = LastRecordChannels();
-        return held && std::find(channels.begin(), channels.end(), 126) != channels.end();
-    }));
+    ASSERT_TRUE(WaitUntil([&] { return disk.Holding() && UploadEnded(); }));
     QCoreApplication::processEvents();
     ButtonWithText(*dialog, "Stop")->click();
-    holding = false;
+    disk.LetGo();
     QPushButton* restart = ButtonWithText(*dialog, "Restart");
     ASSERT_NE(restart, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return restart->isEnabled(); }));
