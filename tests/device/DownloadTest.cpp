@@ -800,18 +800,27 @@ TEST_F(DownloadTest, TheWindowNeverWaitsForTheDownloadToStop)
 TEST_F(DownloadTest, TheDownloadsEndCodeFinishesTheStop)
 {
     const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
-    Store(ManyTests()).setRecordDelay(40);
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
-    ASSERT_TRUE(GoesOnPastTheStop(*dialog));
-    // Escape closes as the close button does.
-    QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    HandleStatus(PostTarget::UploadDialog, UPLOAD_FAILED);
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_stopping"));
-    HandleStatus(PostTarget::UploadDialog, UPLOAD_STOPPED);
-    EXPECT_FALSE(dialog->isVisible());
+    // The end of a stopped download, and of a refused start.
+    for (int endCode : {int(UPLOAD_STOPPED), int(FLOWGATE_BUSY)}) {
+        SCOPED_TRACE(endCode);
+        Store(ManyTests()).setRecordDelay(40);
+        QSignalSpy* lists = nullptr;
+        auto dialog = Download(lists);
+        std::unique_ptr<QSignalSpy> owned(lists);
+        ASSERT_TRUE(GoesOnPastTheStop(*dialog));
+        // Escape closes as the close button does.
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        HandleStatus(PostTarget::UploadDialog, UPLOAD_FAILED);
+        EXPECT_TRUE(dialog->isVisible());
+        if (endCode == UPLOAD_STOPPED) {
+            EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_stopping"));
+        }
+        HandleStatus(PostTarget::UploadDialog, endCode);
+        EXPECT_FALSE(dialog->isVisible());
+        onDevice->device().unplug();
+        dialog.reset();
+        CloseLink();
+    }
 }
 
 // Every staged .dt has its .xml and the other way round.
