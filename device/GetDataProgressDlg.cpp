@@ -116,7 +116,7 @@ void GetDataProgressDlg::LoadDeviceLibrary()
 bool GetDataProgressDlg::StartGetData()
 {
     // The finished download's tests are in the list: they stay as they are.
-    if (finished || closing)
+    if (finished || closing || startWaiting)
         return false;
     // A download under way is stopped first: the new one starts once it ended.
     if (StopDownload(nullptr, [this] { StartGetData(); })) {
@@ -133,6 +133,20 @@ bool GetDataProgressDlg::StartGetData()
     // listed, and reach the download dialog if the new one is refused.
     QCoreApplication::sendPostedEvents(this, RecordEventType);
     QCoreApplication::sendPostedEvents(this, StatusEventType);
+    // Its tests still being written, and the end shown behind them, come
+    // first: a download that ended hands over what came before the next starts.
+    startWaiting = true;
+    writer.Then([this] {
+        startWaiting = false;
+        StartUpload();
+    });
+    return true;
+}
+
+void GetDataProgressDlg::StartUpload()
+{
+    if (finished || closing)
+        return;
     handOverIfRefused = running;
     running = true;
     UploadSequence = 1;
@@ -140,12 +154,11 @@ bool GetDataProgressDlg::StartGetData()
     // answered, 2 that it did not. The window shows what it showed until then.
     if (!CallBound(UploadExports.StartUpLoadData, &UploadCallback, requestedKind)) {
         writer.Then([this] { ShowRefusedStart(); });
-        return false;
+        return;
     }
     // The button stops what it says it stops.
     stopped = false;
     stopButton->setText(tr("Stop"));
-    return true;
 }
 
 void GetDataProgressDlg::ShowStarted()

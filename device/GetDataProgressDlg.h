@@ -40,6 +40,9 @@ signals:
 
 public slots:
     void OnBtnStop();
+    // Starts the download once the tests of the last one are written; false
+    // when none is started (finished, closing, one under way is stopped
+    // first, a start already waits, or the staging folder is held back).
     bool StartGetData();
 
 protected:
@@ -63,6 +66,8 @@ private:
     void EndFailedRun();
     // The run found the device: the staging folder and the list start afresh.
     void ShowStarted();
+    // Asks the library for the download.
+    void StartUpload();
     // The device did not answer the run's check, or the library was busy: a
     // failed start, nothing left running, and Restart to try again.
     void ShowRefusedStart();
@@ -89,6 +94,7 @@ private:
 
     bool running = false;     // from a start until the run's end is handled
     bool handOverIfRefused = false; // a download cut short by the start waits to be listed
+    bool startWaiting = false;      // a start waits for the last download's tests to be written
     bool closing = false;
     bool finished = false;    // every test arrived; the dialog is about to close
     int total = -1;           // the tests the device announced; -1 before it did

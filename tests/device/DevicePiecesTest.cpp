@@ -1061,4 +1061,43 @@ TEST(StagedTestWriter, ARestartDropsWhatWaits)
     EXPECT_EQ(writes.Written(), written + QList<int>({4}));
 }
 
+// A restart while the writer's thread is busy with other work, the tests of
+// the last download not yet begun: none of them is written or reported, and
+// a step handed in after the restart runs at once.
+TEST(StagedTestWriter, ARestartBeforeTheWaitingTestsBeganDropsThem)
+{
+    Writes writes;
+    const StagedTestWriter::WriteFunction write = writes.Function();
+    std::atomic<QThread*> writingThread{nullptr};
+    StagedTestWriter writer(nullptr, [&](const TEST_INFO& test, int sequence, const QDateTime& time, SampleForm form) {
+        writingThread = QThread::currentThread();
+        return write(test, sequence, time, form);
+    });
+    WriterOrder order(writer);
+    order.Write(1);
+    ASSERT_TRUE(order.Reached("after 1"));
+    // The writer's thread waits here, writing nothing, until let go.
+    QSemaphore letGo;
+    auto* busy = new QObject;
+    busy->moveToThread(writingThread);
+    QMetaObject::invokeMethod(
+        busy,
+        [&letGo, busy] {
+            letGo.tryAcquire(1, 30000);
+            busy->deleteLater();
+        },
+        Qt::QueuedConnection);
+    order.Write(2);
+    order.Then("step of the last download");
+    order.Write(3);
+    writer.Restart();
+    order.Then("at once");
+    EXPECT_EQ(order.reported, QStringList({"1", "after 1", "at once"}));
+    letGo.release();
+    order.Write(4);
+    ASSERT_TRUE(order.Reached("end"));
+    EXPECT_EQ(order.reported, QStringList({"1", "after 1", "at once", "4", "end"}));
+    EXPECT_EQ(writes.Written(), QList<int>({1, 4}));
+}
+
 } // namespace

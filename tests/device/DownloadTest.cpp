@@ -12,7 +12,9 @@
 #include <QTableView>
 #include <QThread>
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "DeviceFixture.h"
@@ -136,6 +138,13 @@ protected:
     }
 
     static QString Status(const GetDataProgressDlg& dialog) { return Child<QLabel>(dialog, "statusLabel")->text(); }
+
+    // The device heard the end of the upload.
+    bool UploadEnded() const
+    {
+        const std::vector<int> channels = LastRecordChannels();
+        return std::find(channels.begin(), channels.end(), 126) != channels.end();
+    }
 
     // Runs the progress dialog until the condition holds.
     std::unique_ptr<GetDataProgressDlg> Download(QSignalSpy*& lists)
@@ -279,6 +288,25 @@ TEST_F(DownloadTest, OpeningNeverWaitsOnTheDevice)
     EXPECT_EQ(device.requests().size(), 1u);
 }
 
+// The device patient of a test that comes late.
+const QString LateTestNumber = QStringLiteral("/77/");
+
+// A forced test of device patient 77, posted as the library posts a downloaded test.
+void PostLateTest()
+{
+    DEVICE_PATIENT patient{};
+    std::strcpy(patient.testTime, "2024-03-05 09:30:00");
+    patient.recordNumber = 77;
+    patient.age = 40;
+    patient.height = 170;
+    patient.weight = 70;
+    DEVICE_TEST test{};
+    test.kind = DEVICE_KIND_FVC;
+    CURVE_POINT points[2] = {{0, 0, 1}, {0.1f, 0.2f, 2}};
+    PostDownloadedTest(&patient, &test, 2, points, 1);
+    QCoreApplication::sendPostedEvents(nullptr, RecordEventType);
+}
+
 // A start whose heartbeat fails (a device that answers nothing, or an answer
 // lost, as when another program takes it) is a failed start: the red status
 // of a failed connection, nothing running, the staged tests kept, and
@@ -293,8 +321,14 @@ TEST_F(DownloadTest, AStartWhoseHeartbeatFailsIsAFailedStart)
         {"heartbeat answer lost", [](SimSpirometer& device) { device.dropNextAnswers(1); }},
     };
     const auto requestStop = Export<RequestStopUpLoadDataFunc>("RequestStopUpLoadData");
+    std::atomic<int> lateWrites{0};
+    SetBeforeReplaceHook([&](const QString& path) { lateWrites += path.contains(LateTestNumber); });
+    struct Unhook {
+        ~Unhook() { SetBeforeReplaceHook({}); }
+    } unhook;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        lateWrites = 0;
         SimSpirometer& device = Store(StoredTests()).device();
         c.fail(device);
         const QString staged = StageEarlierTest();
@@ -313,11 +347,26 @@ TEST_F(DownloadTest, AStartWhoseHeartbeatFailsIsAFailedStart)
         EXPECT_EQ(device.requests().size(), 1u);
         EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_refused"));
 
+        // What comes while nothing runs is not taken: a late start changes
+        // nothing, a late test is not written.
+        HandleStatus(PostTarget::UploadDialog, FLOWGATE_STARTED);
+        EXPECT_EQ(Status(*dialog), "Check the communication line");
+        EXPECT_TRUE(QFileInfo::exists(staged));
+        PostLateTest();
+
+        // Refused again: still nothing received, nothing handed over.
+        c.fail(device);
+        restart->click();
+        ASSERT_TRUE(WaitUntil([&] { return device.requests().size() == 2 && restart->text() == "Restart"; }));
+        EXPECT_EQ(Status(*dialog), "Check the communication line");
+        EXPECT_EQ(lists->count(), 0);
+
         AnswerAs(device, SimAnswering::AtOnce);
         restart->click();
         ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
         EXPECT_EQ(LastList(*lists).size(), 5);
         EXPECT_FALSE(QFileInfo::exists(staged));
+        EXPECT_EQ(lateWrites, 0);
         dialog->close();
         dialog.reset();
         CloseLink();
@@ -449,6 +498,113 @@ TEST_F(DownloadTest, ADeviceGoneWhenTheDownloadStartsAgainHandsOverWhatCame)
     EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 4);
 }
 
+// Holds every write of a test file until let go (or for half a minute).
+class SlowDisk
+{
+public:
+    SlowDisk()
+    {
+        timer.start();
+        SetBeforeReplaceHook([this](const QString&) {
+            held = true;
+            while (holding && timer.elapsed() < 30000)
+                QThread::msleep(5);
+        });
+    }
+    ~SlowDisk() { SetBeforeReplaceHook({}); }
+    SlowDisk(const SlowDisk&) = delete;
+    SlowDisk& operator=(const SlowDisk&) = delete;
+
+    // A write is held.
+    bool Holding() const { return held; }
+    void LetGo() { holding = false; }
+
+private:
+    std::atomic<bool> held{false};
+    std::atomic<bool> holding{true};
+    QElapsedTimer timer;
+};
+
+// The download gives up while its tests are still being written (a slow
+// disk), and one device change or two start it again: its end comes first,
+// handing over what came, and the one new start, refused, says so.
+TEST_F(DownloadTest, AnEndStillWaitingBehindItsTestsComesBeforeTheNextStart)
+{
+    const auto requestStop = Export<RequestStopUpLoadDataFunc>("RequestStopUpLoadData");
+    for (int changes : {1, 2}) {
+        SCOPED_TRACE(changes);
+        SimSpirometer& device = Store(StoredTests()).device();
+        onDevice->answerRecordsUpTo(2);
+        SlowDisk disk;
+        QSignalSpy* lists = nullptr;
+        auto dialog = Download(lists);
+        std::unique_ptr<QSignalSpy> owned(lists);
+        // The device answers nothing more: the download ends the upload on the device and gives up.
+        ASSERT_TRUE(WaitUntil([&] { return disk.Holding() && device.requestCount(0x91) >= 3; }));
+        device.configure([](SimDeviceState& state) { state.answerHeartbeats = false; });
+        ASSERT_TRUE(WaitUntil([&] { return UploadEnded(); }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return requestStop() == 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(lists->count(), 0);
+
+        for (int i = 0; i < changes; ++i)
+            emit dialog->SendDeviceChange();
+        disk.LetGo();
+        ASSERT_TRUE(WaitUntil([&] { return Status(*dialog) == "Check the communication line"; }, 30000))
+            << Printable(Status(*dialog));
+        EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+        ASSERT_EQ(lists->count(), 1);
+        EXPECT_EQ(Numbers(LastList(*lists)), QStringList({"4", "4"}));
+        EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 4);
+        dialog.reset();
+        CloseLink();
+    }
+}
+
+// A device change while the last tests are still being written: once they
+// are, the download is finished and no other starts.
+TEST_F(DownloadTest, AChangeWhileTheLastTestsAreWrittenStartsNothingOnceTheyAre)
+{
+    SimSpirometer& device = Store(StoredTests()).device();
+    SlowDisk disk;
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    ASSERT_TRUE(WaitUntil([&] { return disk.Holding() && UploadEnded(); }));
+    QCoreApplication::processEvents();
+    emit dialog->SendDeviceChange();
+    disk.LetGo();
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }, 30000));
+    ASSERT_EQ(lists->count(), 1);
+    EXPECT_EQ(LastList(*lists).size(), 5);
+    EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 10);
+    EXPECT_EQ(device.requestCount(0x87), 1) << "downloaded again";
+}
+
+// "Stop" while the tests that came are still being written (a slow disk):
+// they are not received, and Restart downloads them again.
+TEST_F(DownloadTest, TestsStillBeingWrittenWhenStopIsPressedAreNotReceived)
+{
+    SimSpirometer& device = Store(StoredTests()).device();
+    SlowDisk disk;
+    QSignalSpy* lists = nullptr;
+    auto dialog = Download(lists);
+    std::unique_ptr<QSignalSpy> owned(lists);
+    // Every test came and the device heard the end of the upload.
+    ASSERT_TRUE(WaitUntil([&] { return disk.Holding() && UploadEnded(); }));
+    QCoreApplication::processEvents();
+    ButtonWithText(*dialog, "Stop")->click();
+    disk.LetGo();
+    QPushButton* restart = ButtonWithText(*dialog, "Restart");
+    ASSERT_NE(restart, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return restart->isEnabled(); }));
+    EXPECT_EQ(lists->count(), 0);
+    restart->click();
+    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }, 30000));
+    EXPECT_GE(device.requestCount(0x87), 2) << "downloaded again";
+    EXPECT_EQ(LastList(*lists).size(), 5);
+}
+
 // Tests that arrive together are written in their order: tests of one second
 // take their numbered names in the order they came.
 TEST_F(DownloadTest, TestsArrivingTogetherAreWrittenInTheirOrder)
@@ -507,6 +663,7 @@ TEST_F(DownloadTest, AForeignDeviceDuringTheDownloadStartsItAgainWithoutDuplicat
     onDevice->answerRecordsUpTo(12);
     ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }, 30000));
     EXPECT_EQ(LastList(*lists).size(), 12);
+    EXPECT_EQ(Numbers(LastList(*lists)), QStringList({"4", "4", "4", "4", "9", "9", "9", "9", "9", "9", "9", "9"}));
     EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 24);
     EXPECT_EQ(Child<QLabel>(*dialog, "countLabel")->text(), "Total:12");
 }
@@ -643,18 +800,27 @@ TEST_F(DownloadTest, TheWindowNeverWaitsForTheDownloadToStop)
 TEST_F(DownloadTest, TheDownloadsEndCodeFinishesTheStop)
 {
     const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
-    Store(ManyTests()).setRecordDelay(40);
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
-    ASSERT_TRUE(GoesOnPastTheStop(*dialog));
-    // Escape closes as the close button does.
-    QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    HandleStatus(PostTarget::UploadDialog, UPLOAD_FAILED);
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_stopping"));
-    HandleStatus(PostTarget::UploadDialog, UPLOAD_STOPPED);
-    EXPECT_FALSE(dialog->isVisible());
+    // The end of a stopped download, and of a refused start.
+    for (int endCode : {int(UPLOAD_STOPPED), int(FLOWGATE_BUSY)}) {
+        SCOPED_TRACE(endCode);
+        Store(ManyTests()).setRecordDelay(40);
+        QSignalSpy* lists = nullptr;
+        auto dialog = Download(lists);
+        std::unique_ptr<QSignalSpy> owned(lists);
+        ASSERT_TRUE(GoesOnPastTheStop(*dialog));
+        // Escape closes as the close button does.
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        HandleStatus(PostTarget::UploadDialog, UPLOAD_FAILED);
+        EXPECT_TRUE(dialog->isVisible());
+        if (endCode == UPLOAD_STOPPED) {
+            EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_stopping"));
+        }
+        HandleStatus(PostTarget::UploadDialog, endCode);
+        EXPECT_FALSE(dialog->isVisible());
+        onDevice->device().unplug();
+        dialog.reset();
+        CloseLink();
+    }
 }
 
 // Every staged .dt has its .xml and the other way round.

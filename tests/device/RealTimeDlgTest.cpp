@@ -429,14 +429,23 @@ TEST_F(HeldRun, TheWindowNeverWaitsForARunToStop)
 TEST_F(HeldRun, TheRunsEndCodeFinishesTheStop)
 {
     const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
-    auto dialog = OpenRunGoingOnPastItsStop();
-    // Escape closes as the close button does.
-    QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    HandleStatus(PostTarget::RealTimeDialog, REALTIME_STREAMING);
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(SavePicture(dialog.get(), "realtime_stopping"));
-    HandleStatus(PostTarget::RealTimeDialog, REALTIME_LINK_LOST);
-    EXPECT_FALSE(dialog->isVisible());
+    // The end of a run, and of a refused start.
+    for (int endCode : {int(REALTIME_LINK_LOST), int(FLOWGATE_BUSY)}) {
+        SCOPED_TRACE(endCode);
+        auto dialog = OpenRunGoingOnPastItsStop();
+        // Escape closes as the close button does.
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        HandleStatus(PostTarget::RealTimeDialog, REALTIME_STREAMING);
+        EXPECT_TRUE(dialog->isVisible());
+        if (endCode == REALTIME_LINK_LOST) {
+            EXPECT_TRUE(SavePicture(dialog.get(), "realtime_stopping"));
+        }
+        HandleStatus(PostTarget::RealTimeDialog, endCode);
+        EXPECT_FALSE(dialog->isVisible());
+        onDevice->device().unplug();
+        dialog.reset();
+        CloseLink();
+    }
 }
 
 // A device change while the window is closing starts no run: the window

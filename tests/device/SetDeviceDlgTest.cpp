@@ -349,6 +349,10 @@ TEST_F(SetDeviceTest, WithoutAnAnsweringDeviceEverythingSaysSo)
                   QStringList({"Check the communication line", "Failed to synchronization device time"}));
         if (!c.answering) {
             EXPECT_TRUE(SavePicture(dialog.get(), "device_settings_no_device"));
+            // Nothing to close: closing says nothing.
+            dialog->close();
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_EQ(prompts.asked().size(), 2);
             continue;
         }
         std::vector<std::uint8_t> codes;
@@ -359,6 +363,21 @@ TEST_F(SetDeviceTest, WithoutAnAnsweringDeviceEverythingSaysSo)
         onDevice.reset();
         CloseLink();
     }
+}
+
+// A device that did not answer at opening and answers after a device
+// change is shown connected.
+TEST_F(SetDeviceTest, ADeviceAnsweringAgainAfterAChangeIsShownConnected)
+{
+    PlugOnDevice(kSimOnDeviceMx35r);
+    AnswerAs(Sim(), SimAnswering::HeartbeatsOnly);
+    auto dialog = Open();
+    ASSERT_EQ(Label(*dialog, "connectionLabel"), "Check the communication line");
+    AnswerAs(Sim(), SimAnswering::AtOnce);
+    emit dialog->SendDeviceChange();
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->Requesting(); }));
+    EXPECT_EQ(Label(*dialog, "connectionLabel"), "Device connected");
+    EXPECT_FALSE(IsRed(*Child<QLabel>(*dialog, "connectionLabel")));
 }
 
 TEST_F(SetDeviceTest, PatientDataIsCheckedThenSent)
@@ -445,6 +464,16 @@ TEST_F(SetDeviceTest, AnInspirationFactorNotReadAtOpeningIsReadBeforeSending)
     EXPECT_EQ(prompts.askedTexts(), QStringList({"Set param success"}));
     EXPECT_EQ(Sim().state().expirationFactor, 125);
     EXPECT_EQ(Sim().state().inspirationFactor, 131);
+    // The factors read again later send nothing.
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->Requesting(); }));
+    Click(*dialog, "recaptureFactorButton");
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->Requesting(); }));
+    EXPECT_EQ(Edit(*dialog, "deviceExpirationEdit")->text(), "125");
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"Set param success"}));
+    int writes = 0;
+    for (const Bytes& request : Sim().requests(0x84))
+        writes += request[1] == 0;
+    EXPECT_EQ(writes, 1);
 }
 
 TEST_F(SetDeviceTest, SynchroSetsTheDeviceClock)
@@ -593,8 +622,9 @@ TEST_F(SetDeviceTest, CalibrationMessagesByCode)
                  {32, "Again push pull barrel", true},
                  {31, "Again push pull barrel", true},
                  {33, "Again calibration", true},
-                 {35, "Calibration failed", false},
                  {2, "Device open error", false},
+                 {1, "Push calibration barrel first,then pull.", true},
+                 {35, "Calibration failed", false},
                  {0, "Communication line error 0", false},
                  {38, "Scaler timeout", false},
                  {37, "Scaler cancel", false},
