@@ -146,11 +146,11 @@ protected:
         return std::find(channels.begin(), channels.end(), 126) != channels.end();
     }
 
-    // Runs the progress dialog until the condition holds.
-    std::unique_ptr<GetDataProgressDlg> Download(QSignalSpy*& lists)
+    // Shows a progress dialog; lists records the patient lists it hands over.
+    std::unique_ptr<GetDataProgressDlg> Download()
     {
         auto dialog = std::make_unique<GetDataProgressDlg>();
-        lists = new QSignalSpy(dialog.get(), &GetDataProgressDlg::SendAllPatient);
+        lists = std::make_unique<QSignalSpy>(dialog.get(), &GetDataProgressDlg::SendAllPatient);
         dialog->show();
         return dialog;
     }
@@ -183,14 +183,14 @@ protected:
             numbers << header.recordNoText;
         return numbers;
     }
+
+    std::unique_ptr<QSignalSpy> lists;  // of the last dialog Download() showed
 };
 
 TEST_F(DownloadTest, EveryTestArrivesInTheStagingFolderAndTheListWhateverItsNumber)
 {
     Store(StoredTests());
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
+    auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
     EXPECT_EQ(Child<QLabel>(*dialog, "countLabel")->text(), "Total:5");
     EXPECT_EQ(dialog->findChild<QProgressBar*>()->value(), 5);
@@ -214,9 +214,7 @@ TEST_F(DownloadTest, EveryTestArrivesInTheStagingFolderAndTheListWhateverItsNumb
 TEST_F(DownloadTest, ADeviceChangeAfterTheDownloadFinishedKeepsItsTests)
 {
     Store(StoredTests());
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
+    auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
     const QStringList staged = RelativeFiles(StagingRootPath());
     ASSERT_EQ(staged.size(), 10);
@@ -231,9 +229,7 @@ TEST_F(DownloadTest, ADeviceChangeAfterTheDownloadFinishedKeepsItsTests)
 TEST_F(DownloadTest, AnUploadThatEndsEarlyHandsOverWhatCame)
 {
     Store(StoredTests()).sendForeignCurve(9, 100);
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
+    auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
     EXPECT_EQ(Numbers(LastList(*lists)), QStringList({"4", "4", "4", "4"}));
     EXPECT_EQ(Status(*dialog), "Received 4 of 5 tests");
@@ -246,9 +242,7 @@ TEST_F(DownloadTest, AnUploadThatEndsEarlyHandsOverWhatCame)
 TEST_F(DownloadTest, AnEmptyDeviceSaysSo)
 {
     Store({});
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
+    auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return Status(*dialog) == "No test data in device"; }));
     ASSERT_EQ(lists->count(), 1);
     EXPECT_TRUE(LastList(*lists).isEmpty());
@@ -274,9 +268,7 @@ TEST_F(DownloadTest, OpeningNeverWaitsOnTheDevice)
     SimSpirometer& device = Store(StoredTests()).device();
     AnswerAs(device, SimAnswering::Nothing);
     const QString staged = StageEarlierTest();
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
+    auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return device.requestCount(0x87) == 1; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(Status(*dialog).isEmpty());
@@ -332,9 +324,7 @@ TEST_F(DownloadTest, AStartWhoseHeartbeatFailsIsAFailedStart)
         SimSpirometer& device = Store(StoredTests()).device();
         c.fail(device);
         const QString staged = StageEarlierTest();
-        QSignalSpy* lists = nullptr;
-        auto dialog = Download(lists);
-        std::unique_ptr<QSignalSpy> owned(lists);
+        auto dialog = Download();
         ASSERT_TRUE(WaitUntil([&] { return !Status(*dialog).isEmpty(); }));
         EXPECT_EQ(Status(*dialog), "Check the communication line");
         EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
@@ -392,9 +382,7 @@ TEST_F(DownloadTest, EveryEndOfADownloadIsStated)
         // the device never sends.
         SimSpirometer& device = Store(StoredTests()).device();
         AnswerAs(device, SimAnswering::HeartbeatsOnly);
-        QSignalSpy* lists = nullptr;
-        auto dialog = Download(lists);
-        std::unique_ptr<QSignalSpy> owned(lists);
+        auto dialog = Download();
         ASSERT_TRUE(WaitUntil([&] { return device.requests().size() == 2; }));
         ASSERT_TRUE(WaitUntil([&] { return Status(*dialog) == "Device connected"; }));
         HandleStatus(PostTarget::UploadDialog, c.code);
@@ -420,9 +408,7 @@ TEST_F(DownloadTest, ACountThatCannotBeReadIsAFailedDownloadNotAnEmptyDevice)
     for (const SimCountFault& c : UnreadableCounts()) {
         SCOPED_TRACE(c.name);
         c.apply(Store(StoredTests()).device());
-        QSignalSpy* lists = nullptr;
-        auto dialog = Download(lists);
-        std::unique_ptr<QSignalSpy> owned(lists);
+        auto dialog = Download();
         ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
         EXPECT_EQ(Status(*dialog), "The number of tests in the device could not be read");
         EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
@@ -442,9 +428,7 @@ TEST_F(DownloadTest, ACountThatCannotBeReadIsAFailedDownloadNotAnEmptyDevice)
 TEST_F(DownloadTest, AFailedFirstRecordEndsTheDownloadOnTheDevice)
 {
     Store(StoredTests(), kSimOnDeviceMx35t).device().answerRequestWith(0x91, 1, MakePacket(0xEE, {0, 1}));
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
+    auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
     EXPECT_EQ(Status(*dialog), "Received 0 of 5 tests");
     EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
@@ -461,9 +445,7 @@ TEST_F(DownloadTest, ADownloadThatEndsOneTestShortSaysSoAndHandsOverWhatCame)
     Store(StoredTests()).answerRecordsUpTo(5);
     // It counts six tests and sends its five.
     onDevice->device().configure([](SimDeviceState& state) { ++state.counts[0]; });
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
+    auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return Received(*dialog) == 5; }));
     // The library's end of an upload that delivered fewer tests than it counted.
     PostStatus(PostTarget::UploadDialog, UPLOAD_ENDED, 0);
@@ -484,9 +466,7 @@ TEST_F(DownloadTest, ADeviceGoneWhenTheDownloadStartsAgainHandsOverWhatCame)
     // The download waits for the third test far longer than the test runs.
     const ScopedReadTimeout reads(kStopTestReadTimeoutMs);
     Store(ManyTests()).answerRecordsUpTo(2);
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
+    auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return Received(*dialog) == 2; }));
     // It takes no heartbeat: the connection check after the stop fails.
     onDevice->device().configure([](SimDeviceState& state) { state.answerHeartbeats = false; });
@@ -536,9 +516,7 @@ TEST_F(DownloadTest, AnEndStillWaitingBehindItsTestsComesBeforeTheNextStart)
         SimSpirometer& device = Store(StoredTests()).device();
         onDevice->answerRecordsUpTo(2);
         SlowDisk disk;
-        QSignalSpy* lists = nullptr;
-        auto dialog = Download(lists);
-        std::unique_ptr<QSignalSpy> owned(lists);
+        auto dialog = Download();
         // The device answers nothing more: the download ends the upload on the device and gives up.
         ASSERT_TRUE(WaitUntil([&] { return disk.Holding() && device.requestCount(0x91) >= 3; }));
         device.configure([](SimDeviceState& state) { state.answerHeartbeats = false; });
@@ -567,9 +545,7 @@ TEST_F(DownloadTest, AChangeWhileTheLastTestsAreWrittenStartsNothingOnceTheyAre)
 {
     SimSpirometer& device = Store(StoredTests()).device();
     SlowDisk disk;
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
+    auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return disk.Holding() && UploadEnded(); }));
     QCoreApplication::processEvents();
     emit dialog->SendDeviceChange();
@@ -587,9 +563,7 @@ TEST_F(DownloadTest, TestsStillBeingWrittenWhenStopIsPressedAreNotReceived)
 {
     SimSpirometer& device = Store(StoredTests()).device();
     SlowDisk disk;
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
+    auto dialog = Download();
     // Every test came and the device heard the end of the upload.
     ASSERT_TRUE(WaitUntil([&] { return disk.Holding() && UploadEnded(); }));
     QCoreApplication::processEvents();
@@ -616,9 +590,7 @@ TEST_F(DownloadTest, TestsArrivingTogetherAreWrittenInTheirOrder)
         records.back().height = 150 + i;
     }
     Store(records, kSimOnDeviceMx35t);
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
+    auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
     ASSERT_EQ(LastList(*lists).size(), 8);
     const QString folder = StagingRootPath() + "/4/2024-03-05/fvc/pre/";
@@ -636,9 +608,7 @@ TEST_F(DownloadTest, UnplugDuringTheDownloadTurnsTheStatusRedAndKeepsWhatCame)
 {
     const LongReadTimeout reads;
     Store(StoredTests()).answerRecordsUpTo(2);
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
+    auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return Received(*dialog) == 2; }));
     onDevice->device().unplug();
     ASSERT_TRUE(WaitUntil([&] { return Status(*dialog) == "Check the communication line"; }));
@@ -652,9 +622,7 @@ TEST_F(DownloadTest, AForeignDeviceDuringTheDownloadStartsItAgainWithoutDuplicat
 {
     const LongReadTimeout reads;
     Store(ManyTests()).answerRecordsUpTo(2);
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
+    auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return Received(*dialog) == 2; }));
     QSignalSpy changes(dialog.get(), &GetDataProgressDlg::SendDeviceChange);
     auto foreign = PlugForeignDevice();
@@ -687,9 +655,7 @@ TEST_F(DownloadTest, ARestartWhileTestsAreStillWrittenReceivesEveryNewTest)
     struct Unhook {
         ~Unhook() { SetBeforeReplaceHook({}); }
     } unhook;
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
+    auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return device.requestCount(0x91) >= 4; }));
     QSignalSpy changes(dialog.get(), &GetDataProgressDlg::SendDeviceChange);
     onDevice->answerRecordsUpTo(12);
@@ -724,9 +690,7 @@ TEST_F(DownloadTest, AStopDuringTheDownloadEndsItOnEveryModel)
             // The download waits for the third test until it is stopped.
             const LongReadTimeout reads;
             Store(ManyTests(), *model).answerRecordsUpTo(2);
-            QSignalSpy* lists = nullptr;
-            auto dialog = Download(lists);
-            std::unique_ptr<QSignalSpy> owned(lists);
+            auto dialog = Download();
             ASSERT_TRUE(WaitUntil([&] { return Received(*dialog) == 2; }));
             if (model == &kSimOnDeviceMx35r && std::string(stop.name) == "close") {
                 EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_running"));
@@ -772,9 +736,7 @@ TEST_F(DownloadTest, TheWindowNeverWaitsForTheDownloadToStop)
         SCOPED_TRACE(c.name);
         auto foreign = PlugForeignDevice();
         Store(ManyTests()).setRecordDelay(40);
-        QSignalSpy* lists = nullptr;
-        auto dialog = Download(lists);
-        std::unique_ptr<QSignalSpy> owned(lists);
+        auto dialog = Download();
         ASSERT_TRUE(GoesOnPastTheStop(*dialog));
         SimSpirometer& device = onDevice->device();
 
@@ -804,9 +766,7 @@ TEST_F(DownloadTest, TheDownloadsEndCodeFinishesTheStop)
     for (int endCode : {int(UPLOAD_STOPPED), int(FLOWGATE_BUSY)}) {
         SCOPED_TRACE(endCode);
         Store(ManyTests()).setRecordDelay(40);
-        QSignalSpy* lists = nullptr;
-        auto dialog = Download(lists);
-        std::unique_ptr<QSignalSpy> owned(lists);
+        auto dialog = Download();
         ASSERT_TRUE(GoesOnPastTheStop(*dialog));
         // Escape closes as the close button does.
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
@@ -869,9 +829,7 @@ TEST_F(DownloadTest, ATestThatCannotBeWrittenIsNotReceivedAndEndsTheDownload)
         std::optional<FileSizeLimit> limit;
         if (c.sizeLimit)
             limit.emplace(c.sizeLimit);
-        QSignalSpy* lists = nullptr;
-        auto dialog = Download(lists);
-        std::unique_ptr<QSignalSpy> owned(lists);
+        auto dialog = Download();
         ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
         // The device is told to stop, and hears the abort last.
         EXPECT_TRUE(WaitUntil([&] { return LastRecordChannels() == std::vector<int>({126, 125}); }, 30000));
@@ -918,14 +876,11 @@ TEST_F(DownloadTest, AHalfMovedTestKeepsTheStagingFolderUntilItIsWhole)
     ASSERT_TRUE(QFile::rename(staged + "/t.dt", patient + "/t.dt"));
 
     Store(StoredTests());
-    QSignalSpy* lists = nullptr;
     std::unique_ptr<GetDataProgressDlg> dialog;
-    std::unique_ptr<QSignalSpy> owned;
     {
         // The curve cannot go back while the staging folder is read-only.
         ReadOnlyFolder readOnly(staged);
-        dialog = Download(lists);
-        owned.reset(lists);
+        dialog = Download();
         ASSERT_TRUE(WaitUntil([&] { return !Status(*dialog).isEmpty(); }));
         EXPECT_EQ(Status(*dialog), UnsettledMoveText());
         EXPECT_TRUE(Status(*dialog).contains(MoveJournalPath()));
@@ -956,9 +911,7 @@ TEST_F(DownloadTest, AJournalTheProgramDidNotWriteIsSetAside)
         ASSERT_TRUE(journal.sync());
     }
     Store(StoredTests());
-    QSignalSpy* lists = nullptr;
-    auto dialog = Download(lists);
-    std::unique_ptr<QSignalSpy> owned(lists);
+    auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
     EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 10);
     EXPECT_FALSE(MoveJournalExists());
@@ -1345,9 +1298,7 @@ TEST_F(DownloadTest, OnALaptopScreenAFailedStartShowsWhole)
     for (const QString& language : laptop::Languages()) {
         const laptop::ScopedLanguage scoped(language);
         SCOPED_TRACE(language.toStdString());
-        QSignalSpy* lists = nullptr;
-        auto dialog = Download(lists);
-        std::unique_ptr<QSignalSpy> owned(lists);
+        auto dialog = Download();
         ASSERT_TRUE(WaitUntil([&] { return !Status(*dialog).isEmpty(); }));
         laptop::Settle();
         EXPECT_TRUE(laptop::FitsWorkArea(*dialog));
@@ -1381,9 +1332,7 @@ TEST_F(DownloadTest, OnALaptopScreenTheProgressShowsItsStatusWhole)
             } else {
                 UnreadableCounts().front().apply(device);
             }
-            QSignalSpy* lists = nullptr;
-            auto dialog = Download(lists);
-            std::unique_ptr<QSignalSpy> owned(lists);
+            auto dialog = Download();
             ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
             laptop::Settle();
             EXPECT_TRUE(laptop::FitsWorkArea(*dialog));
