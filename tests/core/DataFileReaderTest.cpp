@@ -49,7 +49,7 @@ TEST_F(DataFileReaderTest, OnlyRegularFilesWithinTheBoundOfTheirKindAreRead)
     ASSERT_TRUE(MakeSparseFile(file("huge.xml"), "<diagnosis/>", 1100LL * 1024 * 1024));
     ASSERT_TRUE(MakeFifo(file("fifo.ini")));
     ASSERT_TRUE(QDir().mkdir(file("folder.dt")));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file("zero.ini")));
+    ASSERT_TRUE(MakeLinkToFifo(file("linked-fifo.ini")));
     ASSERT_TRUE(QFile::link(file("plain.ini"), file("linked.ini")));
     ASSERT_TRUE(QFile::link(file("plain.ini"), file("linked.xml")));
 
@@ -66,8 +66,8 @@ TEST_F(DataFileReaderTest, OnlyRegularFilesWithinTheBoundOfTheirKindAreRead)
         {"huge.xml", DataFileKind::ResultFile, Status::Refused, 0},
         {"fifo.ini", DataFileKind::IniFile, Status::Refused, 0},
         {"folder.dt", DataFileKind::CurveFile, Status::Refused, 0},
-        {"zero.ini", DataFileKind::IniFile, Status::Refused, 0},
-        {"zero.ini", DataFileKind::CurveFile, Status::Refused, 0},
+        {"linked-fifo.ini", DataFileKind::IniFile, Status::Refused, 0},
+        {"linked-fifo.ini", DataFileKind::CurveFile, Status::Refused, 0},
         // Test files are never read through a link; the others follow one to a file.
         {"linked.ini", DataFileKind::IniFile, Status::Open, 8},
         {"linked.xml", DataFileKind::ResultFile, Status::Refused, 0},

@@ -364,19 +364,19 @@ TEST_F(IniFileTest, ValuesWithoutATextFormAreRefusedLoudly)
     EXPECT_FALSE(ini.contains(QStringLiteral("a/new")));
 }
 
-// A FIFO, a link to a device and a file over the bound read as empty at
-// once, with the reason; writing never goes through to the FIFO or the device.
+// A FIFO, a link to one and a file over the bound read as empty at once,
+// with the reason; writing never goes through to a FIFO.
 TEST_F(IniFileTest, WhatIsNotARegularFileWithinTheBoundReadsAsEmpty)
 {
     const QString fifo = GetAppPath() + QStringLiteral("/fifo.ini");
     const QString visit = VisitFolderPath(QStringLiteral("000000001"), QStringLiteral("2024-05-06"));
     ASSERT_TRUE(QDir().mkpath(visit));
-    const QString zero = ConclusionFilePath(QStringLiteral("000000001"), QStringLiteral("2024-05-06"));
+    const QString linked = ConclusionFilePath(QStringLiteral("000000001"), QStringLiteral("2024-05-06"));
     const QString large = GetAppPath() + QStringLiteral("/large.ini");
     ASSERT_TRUE(MakeFifo(fifo));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    ASSERT_TRUE(MakeLinkToFifo(linked));
     ASSERT_TRUE(MakeSparseFile(large, "[a]\nb=c\n", DataFileBound(DataFileKind::IniFile) + 1));
-    for (const QString& file : {fifo, zero, large}) {
+    for (const QString& file : {fifo, linked, large}) {
         const auto read = ResultWithin<QStringList>(
             ReadLimit,
             [file] {
@@ -388,7 +388,7 @@ TEST_F(IniFileTest, WhatIsNotARegularFileWithinTheBoundReadsAsEmpty)
         EXPECT_EQ(read->at(0), QString()) << file.toStdString();
         EXPECT_FALSE(read->at(1).isEmpty()) << file.toStdString();
     }
-    for (const QString& file : {fifo, zero}) {
+    for (const QString& file : {fifo, linked}) {
         const auto written = ResultWithin<bool>(
             ReadLimit,
             [file] {
@@ -400,7 +400,7 @@ TEST_F(IniFileTest, WhatIsNotARegularFileWithinTheBoundReadsAsEmpty)
         ASSERT_TRUE(written) << file.toStdString() << " was still being written";
         EXPECT_FALSE(*written) << file.toStdString();
     }
-    EXPECT_TRUE(QFileInfo(zero).isSymLink());
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
     EXPECT_EQ(QFileInfo(fifo).size(), 0);
     const auto conclusion = ResultWithin<QString>(
         ReadLimit, [] { return ReadMainConclusion(QStringLiteral("000000001"), QStringLiteral("2024-05-06")); });

@@ -277,7 +277,7 @@ TEST(DrawLoad, PartialLastRecordIsIgnoredAndRefusedFilesHaveNoSamples)
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
 
-// Curves the ranking names that are a FIFO, a link to a device or cut short
+// Curves the ranking names that are a FIFO, a link to one or cut short
 // in their breath load at once, with no samples and no message.
 TEST(DrawLoad, CurvesThatAreNoWholeRegularFilesHaveNoSamples)
 {
@@ -285,8 +285,8 @@ TEST(DrawLoad, CurvesThatAreNoWholeRegularFilesHaveNoSamples)
     folder.addCurve("whole", Records(5));
     folder.writeBytes("cut.dt", DtFileBytes(Records(5), 0, 4).left(100 + 12 * 3));
     ASSERT_TRUE(MakeFifo(folder.file("fifo.dt")));
-    ASSERT_TRUE(QFile::link("/dev/zero", folder.file("zero.dt")));
-    folder.writeRanking(RankingKind::Fvc, {Entry("fifo"), Entry("zero"), Entry("cut"), Entry("whole")});
+    ASSERT_TRUE(MakeLinkToFifo(folder.file("linked.dt")));
+    folder.writeRanking(RankingKind::Fvc, {Entry("fifo"), Entry("linked"), Entry("cut"), Entry("whole")});
     ScopedPromptResponder prompts;
     const QString path = folder.path();
     const auto counts = ResultWithin<QVector<int>>(

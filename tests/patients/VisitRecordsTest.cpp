@@ -171,7 +171,7 @@ TEST_F(PatientPhotoTest, AFailingCopyKeepsTheOldPhoto)
     EXPECT_TRUE(LoadPhoto(GetAppPath() + QStringLiteral("/pictures/missing.jpg")).isNull());
 }
 
-// A photo that is a FIFO, a link to a device or over the bound shows no
+// A photo that is a FIFO, a link to one or over the bound shows no
 // picture, at once; such a picture is not copied either.
 TEST_F(PatientPhotoTest, APhotoThatIsNoRegularFileWithinTheBoundIsNotRead)
 {
@@ -185,7 +185,7 @@ TEST_F(PatientPhotoTest, APhotoThatIsNoRegularFileWithinTheBoundIsNotRead)
         if (planted == 0)
             ASSERT_TRUE(MakeFifo(photo));
         else if (planted == 1)
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), photo));
+            ASSERT_TRUE(MakeLinkToFifo(photo));
         else
             ASSERT_TRUE(MakeSparseFile(photo, ReadBytes(bmp), DataFileBound(DataFileKind::Picture) + 1));
         const auto shown = ResultWithin<bool>(

@@ -458,14 +458,14 @@ TEST_F(ParamListTest, UnreadableResultKeepsItsColumnInTheCurvesOrderAndTakesNoPa
 }
 
 // The visit's report values and conclusion files are named when they are
-// there but would not be read: a FIFO and a link to a device.
+// there but would not be read: a FIFO and a link to one.
 TEST_F(ParamListTest, VisitFilesThatWouldNotBeReadAreNamed)
 {
     visit.addFvc("fvc/pre", "a", "2024-05-06 09:00:00", "3.90", "3.30");
     const QString print = visit.folder() + "/~print.ini";
     const QString conclusion = visit.folder() + "/conclusion.ini";
     ASSERT_TRUE(MakeFifo(print));
-    ASSERT_TRUE(QFile::link("/dev/zero", conclusion));
+    ASSERT_TRUE(MakeLinkToFifo(conclusion));
     show(KindFvc, FlagsResultBefore, 16);
     const auto* unreadable = list.findChild<QLabel*>("unreadableFiles");
     ASSERT_NE(unreadable, nullptr);

@@ -51,6 +51,15 @@ inline bool MakeFifo(const QString& path)
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }
 
+// A link at path to a FIFO made beside it (path + ".fifo"): a link to what is
+// no regular file, which a reader that follows it would wait on or read from
+// without end, all inside the test's folder.
+inline bool MakeLinkToFifo(const QString& path)
+{
+    const QString fifo = path + QStringLiteral(".fifo");
+    return MakeFifo(fifo) && QFile::link(fifo, path);
+}
+
 // Lets a reader that waits in open() on the FIFO at path go on: opens the
 // writing end (there is a reader, so that does not wait) and closes it.
 inline void OpenFifoWriter(const QString& path)
