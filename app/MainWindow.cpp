@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QtConcurrent>
 
 #include "app/About.h"
 #include "app/AppPaths.h"
@@ -100,7 +101,8 @@ MainWindow::MainWindow(QWidget* parent)
     // A "Distribute" cut short by a kill or a power loss.
     RecoverTestMove();
     LoadSkin();
-    LogLinkedDataFolders();
+    // Off the GUI thread: case/ lists a folder for every patient.
+    QtConcurrent::run(LogLinkedDataFolders);
 
     patientList = std::make_unique<ManageWidget>(true, nullptr);
     caseManager = new CaseManagerWidget(nullptr);

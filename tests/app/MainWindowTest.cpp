@@ -7,9 +7,12 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest/QTest>
+
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -339,14 +342,21 @@ TEST_F(MainWindowTest, StartUpNamesALinkedCaseFolderOnce)
 {
     static QStringList logged;
     logged.clear();
+    // What earlier windows started off the GUI thread is done.
+    QThreadPool::globalInstance()->waitForDone();
     const QString elsewhere = QFileInfo(TestAppDir()).dir().filePath("elsewhere");
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     QDir(CaseRootPath()).removeRecursively();
     ASSERT_TRUE(QFile::link(elsewhere, CaseRootPath()));
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) { logged << line; });
+    static std::mutex loggedLock;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
+        const std::lock_guard<std::mutex> lock(loggedLock);
+        logged << line;
+    });
     {
         MainWindow window;
+        // The folders are looked through off the GUI thread.
+        QThreadPool::globalInstance()->waitForDone();
     }
     qInstallMessageHandler(previous);
     QFile::remove(CaseRootPath());
