@@ -84,7 +84,6 @@ CalibrationStatusView CalibrationStatus(int code)
 void DeviceReadRound::Add(int item, bool result)
 {
     if (item == READ_CONNECTION) {
-        checked = true;
         connected = result;
     } else {
         ++reads;
@@ -94,7 +93,7 @@ void DeviceReadRound::Add(int item, bool result)
 
 bool DeviceReadRound::Finish()
 {
-    const bool unanswered = checked && connected && reads > 0 && answered == 0;
+    const bool unanswered = connected && reads > 0 && answered == 0;
     *this = DeviceReadRound();
     return unanswered;
 }

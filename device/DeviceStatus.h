@@ -59,7 +59,6 @@ public:
     bool Finish();
 
 private:
-    bool checked = false;
     bool connected = false;
     int reads = 0;
     int answered = 0;

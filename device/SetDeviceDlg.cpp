@@ -44,9 +44,6 @@ struct {
 
 // The reads the window shows when it opens.
 constexpr int OpeningReads = READ_CONNECTION | READ_TIME | READ_FACTORS | READ_VERSION;
-// Every item the window asks for, in the order the library does them.
-constexpr int RequestItems[] = {READ_CONNECTION, READ_TIME,     READ_FACTORS,  READ_VERSION,
-                                WRITE_TIME,      WRITE_FACTORS, WRITE_PATIENT, WRITE_CLEAR_DATA};
 
 // What the window says of a write's result.
 struct WriteMessages {
@@ -385,8 +382,8 @@ void SetDeviceDlg::Requested(bool queued, int items)
         UpdateDeviceButtons();
         return;
     }
-    // Without the library every request fails.
-    for (int item : RequestItems)
+    // Without the library every request fails, its items in the library's order.
+    for (int item = READ_CONNECTION; item <= WRITE_CLEAR_DATA; item <<= 1)
         if (items & item)
             ShowResult(item, 0, nullptr);
 }
@@ -662,11 +659,7 @@ void SetDeviceDlg::SetCalibrating(bool on)
 
 void SetDeviceDlg::UpdateDeviceButtons()
 {
-    SetDeviceButtonsEnabled(!calibrating && requestsUnderway == 0 && !runStop.Stopping());
-}
-
-void SetDeviceDlg::SetDeviceButtonsEnabled(bool on)
-{
+    const bool on = !calibrating && requestsUnderway == 0 && !runStop.Stopping();
     for (QPushButton* button : qAsConst(deviceButtons))
         button->setEnabled(on);
 }
@@ -677,7 +670,7 @@ void SetDeviceDlg::closeEvent(QCloseEvent* event)
     if (runStop.HoldClose(DeviceSettingExports.RequestStopScaler, calibrating ? DeviceSettingExports.StopScaler : nullptr,
                           *this)) {
         ShowDeviceStopping(*connectionLabel);
-        SetDeviceButtonsEnabled(false);
+        UpdateDeviceButtons();
         event->ignore();
         return;
     }

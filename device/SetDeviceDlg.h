@@ -97,7 +97,6 @@ private:
     // The buttons that talk to the device, usable unless a calibration, a
     // read or a stop is under way.
     void UpdateDeviceButtons();
-    void SetDeviceButtonsEnabled(bool on);
 
     bool connected = false;
     bool volumeWarning = false;   // a volume warning came in this calibration

@@ -211,6 +211,9 @@ void ManageWidget::SetColumnWidths()
                                   {tr("Male"), tr("Female")},
                                   {}};
     for (int column = 0; column < PatientListModel::ColumnCount; ++column) {
+        // The names' width is FitNameColumn's.
+        if (column == PatientListModel::ColumnName)
+            continue;
         int width = ColumnWidths[column];
         QStringList texts = widest[column];
         texts << model->headerData(column, Qt::Horizontal).toString();

@@ -103,7 +103,7 @@ struct FolderFiles {
     QStringList curveFiles;
     QList<DATAORDERINFO> ranking;
     FileVersion rankingVersion;
-    bool rankingUnread = false;  // the ranking file is there but could not be read
+    QString unreadRanking;  // the ranking file when it is there but could not be read
 };
 
 FolderFiles ListTestFiles(const QString& folder, RankingKind rankingKind)
@@ -112,15 +112,17 @@ FolderFiles ListTestFiles(const QString& folder, RankingKind rankingKind)
     FolderFiles files;
     files.resultFiles = std::move(paths[0]);
     files.curveFiles = std::move(paths[1]);
+    const QString rankingPath = ResultIniPath(folder);
     QString rankingError;
-    files.ranking = ReadRanking(rankingKind, ResultIniPath(folder), &files.rankingVersion, &rankingError);
-    files.rankingUnread = !rankingError.isEmpty();
+    files.ranking = ReadRanking(rankingKind, rankingPath, &files.rankingVersion, &rankingError);
+    if (!rankingError.isEmpty())
+        files.unreadRanking = rankingPath;
     return files;
 }
 
 // The trials of a folder from its files and what reading them gave, in the
 // files' order.
-TestFolderTrials FolderTrials(const QString& folder, const FolderFiles& files, const TestFileRead* reads)
+TestFolderTrials FolderTrials(const FolderFiles& files, const TestFileRead* reads)
 {
     TestFolderTrials loaded;
     loaded.ranking = files.ranking;
@@ -156,8 +158,8 @@ TestFolderTrials FolderTrials(const QString& folder, const FolderFiles& files, c
             loaded.unreadable.append(files.curveFiles.at(i));
     }
     loaded.unreadable += MissingFiles(files.resultFiles, files.curveFiles);
-    if (files.rankingUnread)
-        loaded.unreadable.append(ResultIniPath(folder));
+    if (!files.unreadRanking.isEmpty())
+        loaded.unreadable.append(files.unreadRanking);
     SortStringList(loaded.unreadable);
     return loaded;
 }
@@ -256,9 +258,7 @@ QVector<TestFolderTrials> LoadTrials(const QStringList& folders, const QVector<R
     TestFileRead* read = reads.data();
     QVector<TestFolderTrials> loaded(listed.size());
     TestFolderTrials* trials = loaded.data();
-    const auto assemble = [&](int f) {
-        trials[f] = FolderTrials(folders.at(f), listed.at(f), read + firstPath.at(f));
-    };
+    const auto assemble = [&](int f) { trials[f] = FolderTrials(listed.at(f), read + firstPath.at(f)); };
     ForEachIndex(
         paths.size(),
         [&](int i) {
