@@ -159,7 +159,7 @@ private:
     mutable std::mutex analysisMutex;
     std::string lastAnalysisFileName;
 
-    // The reads and writes of StartReadDevice and StartWriteDevice; last, so
-    // its thread ends first.
+    // The reads and writes of StartReadDevice and StartWriteDevice; the
+    // destructor ends its thread before anything else.
     RequestQueue requests;
 };

@@ -5,13 +5,11 @@ bool RequestQueue::Gate::Open() const
     return number > queue.cancelledUpTo.load();
 }
 
-bool RequestQueue::Gate::Pass(const std::function<void()>& call) const
+void RequestQueue::Gate::Pass(const std::function<void()>& call) const
 {
     std::lock_guard<std::recursive_mutex> lock(queue.gateMutex);
-    if (!Open())
-        return false;
-    call();
-    return true;
+    if (Open())
+        call();
 }
 
 RequestQueue::~RequestQueue()

@@ -18,9 +18,9 @@ public:
     public:
         // The request has not been cancelled.
         bool Open() const;
-        // Runs call unless the request was cancelled; false then. A
-        // cancellation waits for a call under way.
-        bool Pass(const std::function<void()>& call) const;
+        // Runs call unless the request was cancelled. A cancellation waits
+        // for a call under way.
+        void Pass(const std::function<void()>& call) const;
 
     private:
         friend class RequestQueue;
