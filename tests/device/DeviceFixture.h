@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPalette>
@@ -123,6 +124,26 @@ protected:
         rawStream = std::make_unique<spirosim::SimSpirometer>(bus, spirosim::kSimMxkn);
         mxkn = std::make_unique<spirosim::SimMxkn>(*rawStream);
         return *mxkn;
+    }
+
+    // Escape on a window whose run goes on past its stop: another code it
+    // still takes keeps it open, the run's end code closes it. The stopping
+    // window is pictured when picture is given.
+    void ExpectClosedByEndCode(std::unique_ptr<QDialog> dialog, PostTarget target, int otherCode, int endCode,
+                               const QString& picture = QString())
+    {
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        HandleStatus(target, otherCode);
+        EXPECT_TRUE(dialog->isVisible());
+        if (!picture.isEmpty()) {
+            EXPECT_TRUE(SavePicture(dialog.get(), picture));
+        }
+        HandleStatus(target, endCode);
+        EXPECT_FALSE(dialog->isVisible());
+        if (onDevice)
+            onDevice->device().unplug();
+        dialog.reset();
+        CloseLink();
     }
 
     // A HID device of another maker.

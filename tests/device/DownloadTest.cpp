@@ -769,17 +769,8 @@ TEST_F(DownloadTest, TheDownloadsEndCodeFinishesTheStop)
         auto dialog = Download();
         ASSERT_TRUE(GoesOnPastTheStop(*dialog));
         // Escape closes as the close button does.
-        QTest::keyClick(dialog.get(), Qt::Key_Escape);
-        HandleStatus(PostTarget::UploadDialog, UPLOAD_FAILED);
-        EXPECT_TRUE(dialog->isVisible());
-        if (endCode == UPLOAD_STOPPED) {
-            EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_stopping"));
-        }
-        HandleStatus(PostTarget::UploadDialog, endCode);
-        EXPECT_FALSE(dialog->isVisible());
-        onDevice->device().unplug();
-        dialog.reset();
-        CloseLink();
+        ExpectClosedByEndCode(std::move(dialog), PostTarget::UploadDialog, UPLOAD_FAILED, endCode,
+                              endCode == UPLOAD_STOPPED ? "download_progress_stopping" : "");
     }
 }
 

@@ -434,17 +434,8 @@ TEST_F(HeldRun, TheRunsEndCodeFinishesTheStop)
         SCOPED_TRACE(endCode);
         auto dialog = OpenRunGoingOnPastItsStop();
         // Escape closes as the close button does.
-        QTest::keyClick(dialog.get(), Qt::Key_Escape);
-        HandleStatus(PostTarget::RealTimeDialog, REALTIME_STREAMING);
-        EXPECT_TRUE(dialog->isVisible());
-        if (endCode == REALTIME_LINK_LOST) {
-            EXPECT_TRUE(SavePicture(dialog.get(), "realtime_stopping"));
-        }
-        HandleStatus(PostTarget::RealTimeDialog, endCode);
-        EXPECT_FALSE(dialog->isVisible());
-        onDevice->device().unplug();
-        dialog.reset();
-        CloseLink();
+        ExpectClosedByEndCode(std::move(dialog), PostTarget::RealTimeDialog, REALTIME_STREAMING, endCode,
+                              endCode == REALTIME_LINK_LOST ? "realtime_stopping" : "");
     }
 }
 
