@@ -1,5 +1,6 @@
 #include "device/MoveJournal.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "app/AppPaths.h"
+#include "app/DataFileReader.h"
 #include "app/DataFileWriter.h"
 #include "app/IniFile.h"
 #include "device/StagingFolder.h"
@@ -21,9 +23,15 @@ const QString Files = QStringLiteral("files");
 const QString Source = QStringLiteral("source");
 const QString Target = QStringLiteral("target");
 const QString Replaces = QStringLiteral("replaces");
+const QString Bytes = QStringLiteral("bytes");
+const QString Sha256 = QStringLiteral("sha256");
+const QString ReplacedBytes = QStringLiteral("replacedBytes");
+const QString ReplacedSha256 = QStringLiteral("replacedSha256");
 
 // A journal is a few hundred bytes.
 constexpr qint64 MaxJournalBytes = 64 * 1024;
+// A journal moves the curve and the result of one test.
+constexpr int FilesOfATest = 2;
 
 bool Refuse(QString* reason, const QString& why)
 {
@@ -44,10 +52,14 @@ bool AllPlain(const QStringList& parts)
     return !parts.isEmpty() && std::all_of(parts.cbegin(), parts.cend(), IsPlainFileName);
 }
 
+bool IsCurveName(const QString& name)
+{
+    return name.endsWith(QLatin1String(".dt"), Qt::CaseInsensitive);
+}
+
 bool IsTestFileName(const QString& name)
 {
-    return name.endsWith(QLatin1String(".dt"), Qt::CaseInsensitive)
-        || name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
+    return IsCurveName(name) || name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
 }
 
 // A staged file: case/devicedata/<record>/... .
@@ -97,6 +109,35 @@ bool CheckMove(const MovingFile& move, QString* reason)
     return true;
 }
 
+bool CheckOneTest(const QVector<MovingFile>& moves, QString* reason)
+{
+    const MovingFile& one = moves[0];
+    const MovingFile& other = moves[1];
+    if (!IsTestPair(one.source, other.source))
+        return Refuse(reason, QStringLiteral("%1 and %2 are not the files of one test").arg(one.source, other.source));
+    if (QFileInfo(one.target).path() != QFileInfo(other.target).path())
+        return Refuse(reason, QStringLiteral("%1 and %2 are not in one test folder").arg(one.target, other.target));
+    return true;
+}
+
+QString DigestText(const FileDigest& digest)
+{
+    return QString::fromLatin1(digest.sha256.toHex());
+}
+
+// A digest as the journal holds it; empty unless both its size and its
+// digest are there and well formed.
+FileDigest ReadDigest(const QVariant& size, const QVariant& text)
+{
+    bool isNumber = false;
+    FileDigest digest;
+    digest.size = size.toString().toLongLong(&isNumber);
+    digest.sha256 = QByteArray::fromHex(text.toString().toLatin1());
+    const bool wellFormed = isNumber && digest.size >= 0 && text.toString().size() == 64
+        && digest.sha256.size() == QCryptographicHash::hashLength(QCryptographicHash::Sha256);
+    return wellFormed ? digest : FileDigest();
+}
+
 QString RootRelative(const QString& path)
 {
     return path.mid(GetAppPath().size() + 1);
@@ -109,9 +150,26 @@ QString Absolute(const QString& journaled)
 
 } // namespace
 
+FileDigest DigestOf(const QString& path)
+{
+    const DataFileRead file =
+        ReadDataFile(path, IsCurveName(path) ? DataFileKind::CurveFile : DataFileKind::ResultFile);
+    if (!file.ok())
+        return {};
+    return {file.bytes.size(), QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha256)};
+}
+
 QString SetAsidePath(const QString& target)
 {
     return target + QStringLiteral(".replaced");
+}
+
+bool IsTestPair(const QString& file, const QString& other)
+{
+    const QFileInfo one(file);
+    const QFileInfo two(other);
+    return one.path() == two.path() && one.completeBaseName() == two.completeBaseName()
+        && IsTestFileName(file) && IsTestFileName(other) && IsCurveName(file) != IsCurveName(other);
 }
 
 QString MoveJournalPath()
@@ -126,21 +184,33 @@ bool MoveJournalExists()
 
 bool AreJournaledMoves(const QVector<MovingFile>& moves, QString* reason)
 {
-    if (moves.isEmpty())
-        return Refuse(reason, QStringLiteral("it moves nothing"));
-    if (moves.size() > MaxJournaledMoves)
-        return Refuse(reason, QStringLiteral("it moves %1 files").arg(moves.size()));
-    return std::all_of(moves.cbegin(), moves.cend(), [reason](const MovingFile& move) { return CheckMove(move, reason); });
+    if (moves.size() != FilesOfATest)
+        return Refuse(reason, QStringLiteral("it moves %1 files, not the two of one test").arg(moves.size()));
+    return std::all_of(moves.cbegin(), moves.cend(), [reason](const MovingFile& move) { return CheckMove(move, reason); })
+        && CheckOneTest(moves, reason);
+}
+
+bool IsRecorded(const MovingFile& move)
+{
+    return !move.moving.isEmpty() && move.replaces != move.replaced.isEmpty();
 }
 
 bool WriteMoveJournal(const QVector<MovingFile>& moves)
 {
-    if (!AreJournaledMoves(moves))
+    if (!AreJournaledMoves(moves) || !std::all_of(moves.cbegin(), moves.cend(), IsRecorded))
         return false;
     QList<QVariantMap> entries;
     for (const MovingFile& move : moves) {
-        entries.append(
-            {{Source, RootRelative(move.source)}, {Target, RootRelative(move.target)}, {Replaces, move.replaces}});
+        QVariantMap entry{{Source, RootRelative(move.source)},
+                          {Target, RootRelative(move.target)},
+                          {Replaces, move.replaces},
+                          {Bytes, move.moving.size},
+                          {Sha256, DigestText(move.moving)}};
+        if (move.replaces) {
+            entry.insert(ReplacedBytes, move.replaced.size);
+            entry.insert(ReplacedSha256, DigestText(move.replaced));
+        }
+        entries.append(entry);
     }
     IniFile journal(MoveJournalPath(), IniFile::WriteOnly{});
     journal.writeArray(Files, entries);
@@ -160,7 +230,7 @@ std::optional<QVector<MovingFile>> ReadMoveJournal(QString* reason)
     }
     const IniFile journal(MoveJournalPath());
     // One entry past the most a journal holds is enough to refuse it.
-    const int size = qMin(journal.readInt(Files + QStringLiteral("/size"), 0), MaxJournaledMoves + 1);
+    const int size = qMin(journal.readInt(Files + QStringLiteral("/size"), 0), FilesOfATest + 1);
     QVector<MovingFile> moves;
     for (int i = 1; i <= size; ++i) {
         // An entry without a path names the data root itself, which no check passes.
@@ -168,6 +238,9 @@ std::optional<QVector<MovingFile>> ReadMoveJournal(QString* reason)
         move.source = Absolute(journal.arrayValue(Files, i, Source).toString());
         move.target = Absolute(journal.arrayValue(Files, i, Target).toString());
         move.replaces = journal.arrayValue(Files, i, Replaces).toBool();
+        move.moving = ReadDigest(journal.arrayValue(Files, i, Bytes), journal.arrayValue(Files, i, Sha256));
+        move.replaced =
+            ReadDigest(journal.arrayValue(Files, i, ReplacedBytes), journal.arrayValue(Files, i, ReplacedSha256));
         moves.append(move);
     }
     if (!AreJournaledMoves(moves, reason))

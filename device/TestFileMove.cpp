@@ -36,14 +36,6 @@ bool HasSuffix(const QString& file, const char* suffix)
     return file.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
 }
 
-// The files of one test: its .dt and its .xml file.
-bool IsPair(const QStringList& test)
-{
-    return test.size() == 2
-        && ((HasSuffix(test[0], ".dt") && HasSuffix(test[1], ".xml"))
-            || (HasSuffix(test[0], ".xml") && HasSuffix(test[1], ".dt")));
-}
-
 // The file named for a test that is no pair: the missing file of a lone one
 // when something (a link, a folder) lies in its place, else its first file.
 QString UnpairedPath(const QStringList& test)
@@ -58,85 +50,191 @@ QString UnpairedPath(const QStringList& test)
     return test.first();
 }
 
-bool AllMoved(const QVector<MovingFile>& moves)
+// True when the file at path is the one recorded.
+bool Holds(const QString& path, const FileDigest& recorded)
 {
-    return std::all_of(moves.cbegin(), moves.cend(),
-                       [](const MovingFile& move) { return !Exists(move.source) && Exists(move.target); });
+    return !recorded.isEmpty() && DigestOf(path) == recorded;
 }
 
-bool RemoveSetAside(const QVector<MovingFile>& moves)
+bool Arrived(const MovingFile& move)
 {
-    bool removed = true;
-    for (const MovingFile& move : moves) {
-        const QString setAside = SetAsidePath(move.target);
-        if (Exists(setAside))
-            removed = QFile::remove(setAside) && removed;
-    }
-    return removed;
+    return !Exists(move.source) && Exists(move.target);
 }
 
-// Takes every file of a test back where its move began and restores the
-// files it replaced, from whatever step the move reached.
-bool PutBack(const QVector<MovingFile>& moves)
+// What settling a journaled move came to.
+struct Settlement {
+    bool failed = false; // a file of the move could not be moved or removed
+    QStringList left;    // files not acted on: not the ones recorded, or their place taken
+    QStringList missing; // files of the move found nowhere
+
+    void done(bool succeeded) { failed = failed || !succeeded; }
+};
+
+// Every file arrived: what is left is removing the file each replaced, once
+// the file in its place is the one that moved.
+void RemoveReplaced(const MovingFile& move, Settlement& settlement)
 {
-    bool back = true;
-    for (const MovingFile& move : moves) {
-        const QString setAside = SetAsidePath(move.target);
-        const bool atSource = Exists(move.source);
-        const bool atTarget = Exists(move.target);
-        if (!atSource && atTarget)
-            back = MoveFile(move.target, move.source) && back;
-        // Both: the target is the old file not yet set aside, or a copy
-        // whose source was not yet removed.
-        else if (atSource && atTarget && (Exists(setAside) || !move.replaces))
-            back = QFile::remove(move.target) && back;
-        if (Exists(setAside))
-            back = MoveFile(setAside, move.target) && back;
+    const QString setAside = SetAsidePath(move.target);
+    const bool moved = Holds(move.target, move.moving);
+    if (!moved)
+        settlement.left.append(move.target);
+    if (!move.replaces || !Exists(setAside))
+        return;
+    if (moved && Holds(setAside, move.replaced))
+        settlement.done(QFile::remove(setAside));
+    else
+        settlement.left.append(setAside);
+}
+
+// Takes a file of a test back where its move began and restores the file it
+// replaced, from whatever step the move reached. Only a file that is still
+// the one recorded is moved, removed or restored.
+void PutBack(const MovingFile& move, Settlement& settlement)
+{
+    const QString setAside = SetAsidePath(move.target);
+    const bool setAsideHeld = move.replaces && Holds(setAside, move.replaced);
+    // The target still holds the file it replaces: this file's move had not begun.
+    const bool notBegun = move.replaces && !setAsideHeld && Holds(move.target, move.replaced);
+    if (!notBegun && Holds(move.target, move.moving)) {
+        // The file moved, or a copy of it whose source was not yet removed.
+        if (!Exists(move.source))
+            settlement.done(MoveFile(move.target, move.source));
+        else if (Holds(move.source, move.moving))
+            settlement.done(QFile::remove(move.target));
     }
-    return back;
+    if (!Holds(move.source, move.moving))
+        (Exists(move.source) ? settlement.left : settlement.missing).append(move.source);
+    if (!notBegun && Exists(move.target))
+        settlement.left.append(move.target);
+    if (!move.replaces || !Exists(setAside))
+        return;
+    if (setAsideHeld && !Exists(move.target))
+        settlement.done(MoveFile(setAside, move.target));
+    else
+        settlement.left.append(setAside);
 }
 
 // A test whose every file arrived only lacks the removal of the files it
 // replaced; any other is taken back.
-bool Settle(const QVector<MovingFile>& moves)
+Settlement Settle(const QVector<MovingFile>& moves)
 {
-    return AllMoved(moves) ? RemoveSetAside(moves) : PutBack(moves);
+    Settlement settlement;
+    const bool arrived = std::all_of(moves.cbegin(), moves.cend(), Arrived);
+    for (const MovingFile& move : moves)
+        arrived ? RemoveReplaced(move, settlement) : PutBack(move, settlement);
+    return settlement;
 }
 
+// Sets the journal aside, with a line in the log that says why; true when
+// it was set aside.
+bool SetJournalAside(const QString& why)
+{
+    const QString aside = SetMoveJournalAside();
+    qWarning().noquote() << QStringLiteral("The move journal %1 %2; %3")
+                                .arg(MoveJournalPath(), why,
+                                     aside.isEmpty() ? QStringLiteral("it could not be set aside")
+                                                     : QStringLiteral("it was set aside as %1").arg(aside));
+    return !aside.isEmpty();
+}
+
+QString PathList(const QStringList& paths)
+{
+    return paths.isEmpty() ? QStringLiteral("none") : paths.join(QStringLiteral(", "));
+}
+
+// Settles the journaled move and ends its journal: removed once the test is
+// whole in one place, set aside when files that are not the ones it moved
+// were left, kept when a file could not be moved or removed.
+bool EndMove(const QVector<MovingFile>& moves)
+{
+    const Settlement settlement = Settle(moves);
+    if (settlement.failed) {
+        qWarning().noquote() << "An interrupted move of tests could not be settled; see" << MoveJournalPath();
+        return false;
+    }
+    if (!settlement.left.isEmpty() || !settlement.missing.isEmpty()) {
+        return SetJournalAside(QStringLiteral("names files that are not the ones it moved; they stay where they "
+                                              "are: %1; missing: %2")
+                                   .arg(PathList(settlement.left), PathList(settlement.missing)));
+    }
+    return RemoveMoveJournal();
+}
+
+// The files at the paths of the moves.
+QStringList PresentFiles(const QVector<MovingFile>& moves)
+{
+    QStringList present;
+    for (const MovingFile& move : moves) {
+        for (const QString& path : {move.source, move.target, SetAsidePath(move.target)}) {
+            if (Exists(path))
+                present.append(path);
+        }
+    }
+    return present;
+}
+
+// Why the planned move is not made, and the path named for it; no path when
+// it may be made.
+QString Refusal(const QVector<MovingFile>& moves, QString& why)
+{
+    if (!AreJournaledMoves(moves, &why))
+        return moves.first().source;
+    for (const MovingFile& move : moves) {
+        if (!IsRecorded(move)) {
+            const QString unread = move.moving.isEmpty() ? move.source : move.target;
+            why = QStringLiteral("%1 could not be read").arg(unread);
+            return unread;
+        }
+        // Only a file this move set aside is ever removed there.
+        const QString setAside = SetAsidePath(move.target);
+        if (Exists(setAside)) {
+            why = QStringLiteral("%1 lies where the file %2 replaces is set aside").arg(setAside, move.source);
+            return setAside;
+        }
+    }
+    return QString();
+}
+
+// Sets aside only the file the plan recorded at the target; a file that came
+// there since keeps the move from being made, as neither a rename nor a copy
+// replaces a file.
 bool SetAsideAndMove(const MovingFile& move)
 {
-    if (Exists(move.target)) {
-        const QString setAside = SetAsidePath(move.target);
-        QFile::remove(setAside);
-        if (!QFile::rename(move.target, setAside))
-            return false;
-    }
+    if (move.replaces && !QFile::rename(move.target, SetAsidePath(move.target)))
+        return false;
     return MoveFile(move.source, move.target);
 }
 
 // Moves the files of one test, or none of them.
 bool MoveTest(const QStringList& files, const QString& targetFolder, QStringList& failedPaths)
 {
+    // A move cut short is settled first: it may change what the target folder holds.
+    if (!RecoverTestMove()) {
+        failedPaths.append(files.first());
+        return false;
+    }
     const QVector<MovingFile> moves = PlanTestMove(files, targetFolder);
-    QString refused;
-    const bool journaled = AreJournaledMoves(moves, &refused);
-    if (!journaled)
-        qWarning().noquote() << "A test was not moved:" << refused;
-    if (!journaled || !RecoverTestMove() || !WriteMoveJournal(moves)) {
+    QString why;
+    const QString refused = Refusal(moves, why);
+    if (!refused.isEmpty()) {
+        qWarning().noquote() << "A test was not moved:" << why;
+        failedPaths.append(refused);
+        return false;
+    }
+    if (!WriteMoveJournal(moves)) {
         failedPaths.append(moves.first().source);
         return false;
     }
-    for (const MovingFile& move : qAsConst(moves)) {
-        if (SetAsideAndMove(move))
-            continue;
-        failedPaths.append(move.source);
-        if (PutBack(moves))
-            RemoveMoveJournal();
-        return false;
+    bool moved = true;
+    for (const MovingFile& move : moves) {
+        if (!SetAsideAndMove(move)) {
+            failedPaths.append(move.source);
+            moved = false;
+            break;
+        }
     }
-    if (RemoveSetAside(moves))
-        RemoveMoveJournal();
-    return true;
+    EndMove(moves);
+    return moved;
 }
 
 } // namespace
@@ -156,7 +254,7 @@ int MoveTestFiles(const QStringList& files, const QString& targetFolder, QString
     int moved = 0;
     for (const QString& key : qAsConst(order)) {
         const QStringList test = tests.value(key);
-        if (!IsPair(test))
+        if (test.size() != 2 || !IsTestPair(test[0], test[1]))
             failedPaths.append(UnpairedPath(test));
         else if (MoveTest(test, targetFolder, failedPaths))
             ++moved;
@@ -173,6 +271,9 @@ QVector<MovingFile> PlanTestMove(const QStringList& files, const QString& target
         move.source = file;
         move.target = target.filePath(QFileInfo(file).fileName());
         move.replaces = Exists(move.target);
+        move.moving = DigestOf(move.source);
+        if (move.replaces)
+            move.replaced = DigestOf(move.target);
         moves.append(move);
     }
     return moves;
@@ -185,19 +286,16 @@ bool RecoverTestMove()
     QString refused;
     const std::optional<QVector<MovingFile>> moves = ReadMoveJournal(&refused);
     if (!moves) {
-        const QString aside = SetMoveJournalAside();
-        qWarning().noquote() << QStringLiteral("The move journal %1 is not one this program wrote (%2); nothing in it "
-                                               "was done, %3")
-                                    .arg(MoveJournalPath(), refused,
-                                         aside.isEmpty() ? QStringLiteral("and it could not be set aside")
-                                                         : QStringLiteral("it was set aside as %1").arg(aside));
-        return !aside.isEmpty();
+        return SetJournalAside(
+            QStringLiteral("is not one this program wrote (%1); nothing in it was done").arg(refused));
     }
-    if (!Settle(*moves)) {
-        qWarning().noquote() << "An interrupted move of tests could not be settled; see" << MoveJournalPath();
-        return false;
+    if (!std::all_of(moves->cbegin(), moves->cend(), IsRecorded)) {
+        return SetJournalAside(QStringLiteral("does not record what its files were before they moved, as journals "
+                                              "of older builds do not; nothing in it was done, and its files stay "
+                                              "where they are: %1")
+                                   .arg(PathList(PresentFiles(*moves))));
     }
-    return RemoveMoveJournal();
+    return EndMove(*moves);
 }
 
 QString UnsettledMoveText()

@@ -12,28 +12,34 @@
 // A file of the same name in the target is replaced. When a file of a test
 // cannot be moved, that test is rolled back: its files already moved go back
 // and the files they replaced are restored. A test that is not a whole pair
-// (its other file missing, or refused by the listing as a link), or whose
-// move a journal may not hold (AreJournaledMoves: a symbolic link below the
-// data root, a path outside the staging or the test folders), does not move.
-// For each test that did not move a path is appended to failedPaths (the
-// file that failed, or the missing file of a pair when something lies
-// there) and the other tests go on. Each test's move is journaled (see
-// RecoverTestMove). Returns the number of tests moved.
+// (its other file missing, or refused by the listing as a link), whose move
+// a journal may not hold (AreJournaledMoves: a symbolic link below the data
+// root, a path outside the staging or the test folders), whose files cannot
+// be read to be recorded, or for which something already lies where the
+// file it replaces would be set aside, does not move. For each test that did
+// not move a path is appended to failedPaths (the file that failed, or the
+// missing file of a pair when something lies there) and the other tests go
+// on. Each test's move is journaled (see RecoverTestMove). Returns the
+// number of tests moved.
 int MoveTestFiles(const QStringList& files, const QString& targetFolder, QStringList& failedPaths);
 
 // The moves of one test's files into targetFolder under their own names, as
 // its journal records them: a move replaces when the folder already holds a
-// file of that name.
+// file of that name, and what each file is (DigestOf) is recorded, the file
+// that moves and the one it replaces.
 QVector<MovingFile> PlanTestMove(const QStringList& files, const QString& targetFolder);
 
 // Settles the move of a test that was cut short (a kill, a power loss): when
 // every file had arrived, the files it replaced are removed; otherwise the
-// moved files go back and the replaced ones are restored. A journal that is
-// not one the program wrote (ReadMoveJournal) settles nothing: it is set
-// aside (SetMoveJournalAside), once, with a line in the log, and its files
-// stay as they are. True when no move is left half done; false, keeping the
-// journal, when it could not be settled (a file that cannot be moved) or
-// set aside.
+// moved files go back and the replaced ones are restored. Only a file that is
+// still the one the journal records is moved back, removed or restored; any
+// other stays where it is, and the journal is then set aside with a line in
+// the log naming what was left. A journal that is not one the program wrote
+// (ReadMoveJournal), or that records no files (an older build's), settles
+// nothing: it is set aside (SetMoveJournalAside), once, with a line in the
+// log, and its files stay as they are, named. True when no move is left
+// half done; false, keeping the journal, when it could not be settled (a
+// file that cannot be moved) or set aside.
 bool RecoverTestMove();
 
 // What the user is told while RecoverTestMove fails: the journal's path, that

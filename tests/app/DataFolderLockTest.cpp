@@ -10,6 +10,7 @@
 #include "app/UserPrompts.h"
 #include "device/MoveJournal.h"
 #include "device/StagingFolder.h"
+#include "device/TestFileMove.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ReadOnlyFolder.h"
 
@@ -237,8 +238,7 @@ TEST_F(DataFolderLockTest, ASecondProgramIsRefusedAndChangesNothing)
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(file.toUtf8()) > 0);
     }
-    ASSERT_TRUE(WriteMoveJournal({{staged + "/t.dt", patient + "/t.dt", false},
-                                  {staged + "/t.xml", patient + "/t.xml", false}}));
+    ASSERT_TRUE(WriteMoveJournal(PlanTestMove({staged + "/t.dt", staged + "/t.xml"}, patient)));
     ASSERT_TRUE(QFile::rename(staged + "/t.dt", patient + "/t.dt"));
     ASSERT_TRUE(QFileInfo::exists(GetAppPath() + "/Data.db"));
     const QMap<QString, QByteArray> before = DataFolderContents();

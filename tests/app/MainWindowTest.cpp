@@ -22,6 +22,7 @@
 #include "app/MainWindow.h"
 #include "device/MoveJournal.h"
 #include "device/StagingFolder.h"
+#include "device/TestFileMove.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
 #include "tests/support/DatabaseRows.h"
@@ -321,8 +322,7 @@ TEST_F(MainWindowTest, StartUpSettlesATestLeftHalfMoved)
     };
     ASSERT_TRUE(write(staged + "/t.dt", "new curve") && write(staged + "/t.xml", "new result"));
     ASSERT_TRUE(write(patient + "/t.dt", "old curve"));
-    ASSERT_TRUE(WriteMoveJournal({{staged + "/t.dt", patient + "/t.dt", true},
-                                  {staged + "/t.xml", patient + "/t.xml", false}}));
+    ASSERT_TRUE(WriteMoveJournal(PlanTestMove({staged + "/t.dt", staged + "/t.xml"}, patient)));
     ASSERT_TRUE(QFile::rename(patient + "/t.dt", patient + "/t.dt.replaced"));
     ASSERT_TRUE(QFile::rename(staged + "/t.dt", patient + "/t.dt"));
 

@@ -1,19 +1,24 @@
 // The plain pieces behind the device dialogs: sample forms, staging names,
 // the device settings checks, the moving of test files, the stop of a run and
 // the writer of downloaded tests.
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpressionValidator>
 #include <QSemaphore>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QCloseEvent>
 #include <QWidget>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <iterator>
 #include <mutex>
 
 #include <gtest/gtest.h>
@@ -23,6 +28,7 @@
 #include "app/AppPaths.h"
 #include "app/IniFile.h"
 #include "app/ResultFile.h"
+#include "app/TestFilePair.h"
 #include "device/DeviceSamples.h"
 #include "device/DeviceSettingsInput.h"
 #include "device/MoveJournal.h"
@@ -34,6 +40,7 @@
 #include "tests/support/CraftedIds.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/SyntheticCurves.h"
 
 namespace {
 
@@ -315,17 +322,25 @@ TEST_F(FileMove, EachTestMovesWithItsPairAndReplacesTheOldOne)
 TEST_F(FileMove, ATestThatCannotMoveWholeStaysWhereItWas)
 {
     const QStringList files{Write(from, "a.dt", "a curve"), Write(from, "a.xml", "a result"),
-                            Write(from, "b.dt", "b curve"), Write(from, "b.xml", "b result")};
+                            Write(from, "b.dt", "b curve"), Write(from, "b.xml", "b result"),
+                            Write(from, "c.dt", "c curve"), Write(from, "c.xml", "c result")};
     Write(to, "a.dt", "old a curve");
     // The result file of the first test is gone when its turn comes.
     QFile::remove(files[1]);
+    // A file lies where the old result of the third would be set aside.
+    Write(to, "c.xml", "old c result");
+    Write(to, "c.xml.replaced", "kept by hand");
     QStringList failed;
     EXPECT_EQ(MoveTestFiles(files, to, failed), 1);
-    EXPECT_EQ(failed, QStringList({files[1]}));
-    // Its curve is back, the file it replaced restored; the other test moved.
+    EXPECT_EQ(failed, QStringList({files[1], to + "/c.xml.replaced"}));
+    // Its curve is where it was, and so is the file it would replace; the
+    // second test moved.
     EXPECT_EQ(Content(from + "/a.dt"), "a curve");
     EXPECT_EQ(Content(to + "/a.dt"), "old a curve");
-    EXPECT_EQ(QDir(to).entryList(QDir::Files), QStringList({"a.dt", "b.dt", "b.xml"}));
+    EXPECT_EQ(QDir(from).entryList(QDir::Files), QStringList({"a.dt", "c.dt", "c.xml"}));
+    EXPECT_EQ(Content(to + "/c.xml"), "old c result");
+    EXPECT_EQ(Content(to + "/c.xml.replaced"), "kept by hand");
+    EXPECT_EQ(QDir(to).entryList(QDir::Files), QStringList({"a.dt", "b.dt", "b.xml", "c.xml", "c.xml.replaced"}));
     EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
 }
 
@@ -419,10 +434,31 @@ TEST_F(FileMove, TheJournalHoldsMovesIntoATestFolderBelowTheDataRoot)
     EXPECT_EQ(read->at(1).source, plan[1].source);
     EXPECT_EQ(read->at(1).target, plan[1].target);
     EXPECT_TRUE(read->at(1).replaces == plan[1].replaces);
+    // What each file is before it moves: its size and digest.
+    EXPECT_EQ(plan[1].moving.size, 8);
+    EXPECT_EQ(plan[1].moving.sha256, QCryptographicHash::hash("a result", QCryptographicHash::Sha256));
+    EXPECT_TRUE(read->at(1).moving == plan[1].moving);
+    EXPECT_TRUE(read->at(0).moving == plan[0].moving);
+    EXPECT_TRUE(read->at(0).replaced.isEmpty());
     ASSERT_TRUE(RemoveMoveJournal());
-    // As many moves as a journal holds, and one more.
-    EXPECT_TRUE(AreJournaledMoves(QVector<MovingFile>(MaxJournaledMoves, plan[0])));
-    EXPECT_FALSE(AreJournaledMoves(QVector<MovingFile>(MaxJournaledMoves + 1, plan[0])));
+    // Nor is a move written that does not record its files.
+    MovingFile unread = plan[0];
+    unread.moving = {};
+    EXPECT_FALSE(WriteMoveJournal({unread, plan[1]}));
+    MovingFile replacing = plan[0];
+    replacing.replaces = true;
+    EXPECT_FALSE(WriteMoveJournal({replacing, plan[1]}));
+    EXPECT_FALSE(MoveJournalExists());
+    // The two files of one test, and nothing else.
+    EXPECT_TRUE(AreJournaledMoves({plan[1], plan[0]}));
+    EXPECT_FALSE(AreJournaledMoves({plan[0]}));
+    EXPECT_FALSE(AreJournaledMoves({plan[0], plan[0]}));
+    EXPECT_FALSE(AreJournaledMoves({plan[0], plan[1], plan[1]}));
+    const QStringList other{Write(from, "b.dt", "b curve"), Write(from, "b.xml", "b result")};
+    EXPECT_FALSE(AreJournaledMoves({plan[0], PlanTestMove(other, to)[1]}));
+    QFile::remove(other[0]);
+    QFile::remove(other[1]);
+    EXPECT_FALSE(AreJournaledMoves({plan[0], PlanTestMove(staged, PatientFolder("2024-03-06"))[1]}));
 
     // Out of a folder outside, into a folder outside, or into a folder of the
     // case tree that holds no tests: nothing moves.
@@ -563,6 +599,21 @@ protected:
         return steps;
     }
 
+    // A forced test as the program writes it: its curve and its result file.
+    static void WriteRealTest(const QString& folder, const QString& stem, double fvc)
+    {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        TEST_INFO test;
+        test.testKind = 1;
+        test.patient.testTime = QDateTime::fromString(stem, "yyyyMMddhhmmss").toString(TEST_TIME_FORMAT);
+        test.params[0] = QString::number(fvc, 'f', 2);
+        const QVector<CURVE_POINT> curve = SyntheticFvc(fvc, 0.4, 6);
+        QString failed;
+        ASSERT_TRUE(WriteTestFiles(folder + "/" + stem + ".dt", folder + "/" + stem + ".xml", curve, 0,
+                                   curve.size() - 1, std::nullopt, false, test, failed))
+            << failed.toStdString();
+    }
+
     // Stages the test, the files it replaces and the journal of its move.
     void Begin(bool replacing)
     {
@@ -574,8 +625,7 @@ protected:
             Write(PatientFolder("2024-03-05"), "t.dt", "old curve");
             Write(PatientFolder("2024-03-05"), "t.xml", "old result");
         }
-        ASSERT_TRUE(WriteMoveJournal({{Source(".dt"), Target(".dt"), replacing},
-                                      {Source(".xml"), Target(".xml"), replacing}}));
+        ASSERT_TRUE(WriteMoveJournal(PlanTestMove({Source(".dt"), Source(".xml")}, PatientFolder("2024-03-05"))));
     }
 };
 
@@ -617,23 +667,6 @@ TEST_F(MoveRecovery, EveryStepOfACutShortMoveEndsWithTheWholeTestInOnePlace)
     }
 }
 
-// A journal an older build wrote names the files by their absolute paths.
-TEST_F(MoveRecovery, AnOlderJournalWithPathsInsideTheDataFolderIsSettled)
-{
-    Begin(false);
-    ASSERT_TRUE(Steps(false, false)[0]());
-    {
-        IniFile journal(MoveJournalPath(), IniFile::WriteOnly{});
-        journal.writeArray("files", {{{"source", Source(".dt")}, {"target", Target(".dt")}, {"replaces", false}},
-                                     {{"source", Source(".xml")}, {"target", Target(".xml")}, {"replaces", false}}});
-        ASSERT_TRUE(journal.sync());
-    }
-    EXPECT_TRUE(RecoverTestMove());
-    EXPECT_FALSE(MoveJournalExists());
-    EXPECT_EQ(Names(StagedFolder("2024-03-05")), QStringList({"t.dt", "t.xml"}));
-    EXPECT_EQ(Names(PatientFolder("2024-03-05")), QStringList());
-}
-
 // What the log said while it lived.
 class LogLines {
 public:
@@ -649,6 +682,30 @@ private:
     static void Collect(QtMsgType, const QMessageLogContext&, const QString& line) { Lines().append(line); }
     QtMessageHandler previous;
 };
+
+// A journal entry with the record the program writes of its files: what
+// lies at its source (else at its target) and, when it replaces, at its
+// set-aside path (else at its target). A journal planted with it passes for
+// one the program wrote but for the checks of its paths.
+QVariantMap Recorded(QVariantMap entry)
+{
+    const auto at = [&entry](const char* key) {
+        return QDir(GetAppPath()).absoluteFilePath(entry.value(key).toString());
+    };
+    const auto firstOf = [](const QString& path, const QString& otherwise) {
+        const FileDigest digest = DigestOf(path);
+        return digest.isEmpty() ? DigestOf(otherwise) : digest;
+    };
+    const FileDigest moving = firstOf(at("source"), at("target"));
+    entry.insert("bytes", moving.size);
+    entry.insert("sha256", QString::fromLatin1(moving.sha256.toHex()));
+    if (entry.value("replaces").toBool()) {
+        const FileDigest replaced = firstOf(SetAsidePath(at("target")), at("target"));
+        entry.insert("replacedBytes", replaced.size);
+        entry.insert("replacedSha256", QString::fromLatin1(replaced.sha256.toHex()));
+    }
+    return entry;
+}
 
 // Every entry below the folder that holds the data folder, and what it is: a
 // link and where it points, a folder, a file's bytes, or something else.
@@ -675,9 +732,35 @@ QMap<QString, QByteArray> EverythingAroundTheDataFolder()
     return entries;
 }
 
-// A journal put into the data folder by someone else settles nothing: it is
-// set aside, once, and everything else, inside and outside the data folder,
-// stays as it was.
+// The whole of EverythingAroundTheDataFolder() is as before but for the
+// journal, which lies under its set-aside name.
+void ExpectOnlyTheJournalSetAside(const QMap<QString, QByteArray>& before)
+{
+    QMap<QString, QByteArray> expected;
+    const QString journal = QFileInfo(GetAppPath()).dir().relativeFilePath(MoveJournalPath());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QString name = it.key();
+        if (name == journal || name.startsWith(journal + "/"))
+            name.insert(journal.size(), ".rejected");
+        expected.insert(name, it.value());
+    }
+    // Named, not dumped: test files are tens of kB.
+    const QMap<QString, QByteArray> after = EverythingAroundTheDataFolder();
+    QStringList changed;
+    const QSet<QString> names =
+        QSet<QString>(expected.keyBegin(), expected.keyEnd()) + QSet<QString>(after.keyBegin(), after.keyEnd());
+    for (const QString& name : names) {
+        if (expected.value(name, "<none>") != after.value(name, "<none>"))
+            changed << name + (after.contains(name) ? (expected.contains(name) ? " changed" : " new") : " gone");
+    }
+    changed.sort();
+    EXPECT_EQ(changed, QStringList());
+    EXPECT_FALSE(MoveJournalExists());
+}
+
+// A journal put into the data folder by someone else settles nothing, even
+// one that records its files as the program does: it is set aside, once, and
+// everything else, inside and outside the data folder, stays as it was.
 TEST_F(MoveRecovery, AJournalTheProgramCouldNotHaveWrittenTouchesNothingAndIsSetAside)
 {
     using Entries = QList<QVariantMap>;
@@ -691,20 +774,18 @@ TEST_F(MoveRecovery, AJournalTheProgramCouldNotHaveWrittenTouchesNothingAndIsSet
     // The first half of a move the program makes, whose curve already arrived.
     const QVariantMap arrived = entry(staged + "/t.dt", patient + "/t.dt");
     const QVariantMap pending = entry(staged + "/t.xml", patient + "/t.xml");
-    Entries tooMany;
-    for (int i = 0; i <= MaxJournaledMoves; ++i)
-        tooMany << pending;
+    const Entries tooMany{arrived, pending, pending};
 
     const struct {
         const char* name;
         Entries entries;  // written as the journal when not empty
         std::function<void()> plant = [] {};
     } cases[] = {
-        {"a file outside removed", {entry(staged + "/t.xml", Outside() + "/victim.dt")}},
-        {"the same through a relative path", {entry(staged + "/t.xml", "../outside/victim.dt")}},
+        {"a file outside removed", {arrived, entry(staged + "/t.xml", Outside() + "/victim.dt")}},
+        {"the same through a relative path", {arrived, entry(staged + "/t.xml", "../outside/victim.dt")}},
         {"a folder outside moved", {pending, entry(Outside() + "/moved", Outside() + "/folder")}},
         {"a folder outside moved in", {pending, entry(patient + "/folder.dt", Outside() + "/folder")}},
-        {"another patient's test removed", {entry(staged + "/t.xml", "case/devicedata/../000000001/2024-03-05/fvc/pre/t.xml")}},
+        {"another patient's test removed", {arrived, entry(staged + "/t.xml", "case/devicedata/../000000001/2024-03-05/fvc/pre/t.xml")}},
         {"another patient's test taken", {pending, entry("case/devicedata/../000000001/2024-03-05/fvc/pre/t.dt", patient + "/t.dt")}},
         {"an absolute path beside the data folder", {pending, entry(app + "x/" + staged + "/t.dt", patient + "/t.dt")}},
         {"an entry without its source", {arrived, entry("", patient + "/t.xml")}},
@@ -721,7 +802,9 @@ TEST_F(MoveRecovery, AJournalTheProgramCouldNotHaveWrittenTouchesNothingAndIsSet
         {"a deleted patient's folder", {arrived, entry(staged + "/t.xml", "case/000000001_delete/2024-03-05/fvc/pre/t.xml")}},
         {"a folder that passes for a test", {arrived, entry(staged + "/f.xml", other + "/f.xml")},
          [&] { QDir().mkpath(app + "/" + other + "/f.xml"); }},
-        {"a set-aside file that is a link", {{{"source", staged + "/t.xml"}, {"target", other + "/t.xml"}, {"replaces", true}}},
+        {"a set-aside file that is a link",
+         {entry(staged + "/t.dt", other + "/t.dt"),
+          {{"source", staged + "/t.xml"}, {"target", other + "/t.xml"}, {"replaces", true}}},
          [&] { QFile::link(Outside() + "/victim.dt", app + "/" + other + "/t.xml.replaced"); }},
         {"a linked staging folder", {arrived, pending},
          [&] {
@@ -752,19 +835,23 @@ TEST_F(MoveRecovery, AJournalTheProgramCouldNotHaveWrittenTouchesNothingAndIsSet
         SCOPED_TRACE(c.name);
         Clear();
         // The staged test half moved, another patient's test, and files outside.
-        Write(app + "/" + patient, "t.dt", "new curve");
+        Write(app + "/" + staged, "t.dt", "new curve");
         Write(app + "/" + staged, "t.xml", "new result");
         Write(app + "/" + other, "t.dt", "other curve");
         Write(app + "/" + other, "t.xml", "other result");
         Write(Outside(), "victim.dt", "outside curve");
         Write(Outside() + "/folder", "inner.dt", "inner curve");
         // What the program writes for that move, kept aside for the planted journals.
-        ASSERT_TRUE(WriteMoveJournal({{app + "/" + staged + "/t.dt", app + "/" + patient + "/t.dt", false},
-                                      {app + "/" + staged + "/t.xml", app + "/" + patient + "/t.xml", false}}));
+        ASSERT_TRUE(QDir().mkpath(app + "/" + patient));
+        ASSERT_TRUE(WriteMoveJournal(PlanTestMove({app + "/" + staged + "/t.dt", app + "/" + staged + "/t.xml"},
+                                                  app + "/" + patient)));
         ASSERT_TRUE(QFile::rename(MoveJournalPath(), MoveJournalPath() + ".good"));
+        ASSERT_TRUE(QFile::rename(app + "/" + staged + "/t.dt", app + "/" + patient + "/t.dt"));
         if (!c.entries.isEmpty()) {
+            Entries entries;
+            std::transform(c.entries.cbegin(), c.entries.cend(), std::back_inserter(entries), Recorded);
             IniFile journal(MoveJournalPath(), IniFile::WriteOnly{});
-            journal.writeArray("files", c.entries);
+            journal.writeArray("files", entries);
             ASSERT_TRUE(journal.sync());
         }
         c.plant();
@@ -774,19 +861,161 @@ TEST_F(MoveRecovery, AJournalTheProgramCouldNotHaveWrittenTouchesNothingAndIsSet
         LogLines log;
         EXPECT_TRUE(RecoverTestMove());
         EXPECT_TRUE(RecoverTestMove());
-        // Only the journal has a new name.
-        QMap<QString, QByteArray> expected;
-        const QString journal = QDir(QFileInfo(app).path()).relativeFilePath(MoveJournalPath());
-        for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            QString name = it.key();
-            if (name == journal || name.startsWith(journal + "/"))
-                name.insert(journal.size(), ".rejected");
-            expected.insert(name, it.value());
-        }
-        EXPECT_EQ(EverythingAroundTheDataFolder(), expected);
-        EXPECT_FALSE(MoveJournalExists());
+        ExpectOnlyTheJournalSetAside(before);
         EXPECT_EQ(log.Lines().filter(MoveJournalPath() + ".rejected").size(), 1) << log.Lines().join("\n").toStdString();
     }
+}
+
+// Real tests of five patients beside journals planted to name them: start-up
+// and the next "Get data" leave every file of every patient where and as it was.
+TEST_F(MoveRecovery, APlantedJournalLeavesEveryPatientsTestsAsTheyWere)
+{
+    // Patients 101 to 105, sixteen tests of one visit, and a download of
+    // device patient 9 that holds 105's first test and one more.
+    const QString staged = StagedFolder("2024-03-05");
+    QStringList dtFiles;
+    for (int patient = 101; patient <= 105; ++patient) {
+        const QString folder = VisitFolderPath(QString("000000%1").arg(patient), "2024-03-05") + "/fvc/pre";
+        for (int test = 0; test < (patient == 101 ? 4 : 3); ++test)
+            dtFiles << QString("%1/20240305%2%3.dt").arg(folder).arg(patient).arg(test, 3, 10, QChar('0'));
+    }
+    const auto plantTests = [&] {
+        Clear();
+        for (const QString& dt : qAsConst(dtFiles))
+            WriteRealTest(QFileInfo(dt).path(), QFileInfo(dt).completeBaseName(), 2.0 + 0.01 * dtFiles.indexOf(dt));
+        WriteRealTest(staged, "20240305105000", 2.5);
+        WriteRealTest(staged, "20240305090000", 2.6);
+    };
+    const QString patient105 = QFileInfo(dtFiles.last()).path();
+    const QString a = "/20240305105000", b = "/20240305105001", more = "/20240305090000";
+    const auto entry = [](const QString& source, const QString& target) {
+        return QVariantMap{{"source", source}, {"target", target}, {"replaces", false}};
+    };
+    QList<QVariantMap> overFive;
+    for (const QString& dt : qAsConst(dtFiles))
+        overFive << entry(staged + "/" + QFileInfo(dt).fileName(), dt);
+
+    const QList<QVariantMap> overA{entry(staged + a + ".dt", patient105 + a + ".dt"),
+                                   entry(staged + a + ".xml", patient105 + a + ".xml")};
+    const QString foreign = "is not one this program wrote";
+    const struct {
+        const char* name;
+        QList<QVariantMap> entries;
+        bool recorded; // with the record the program writes (Recorded)
+        QString why;
+        QStringList named;
+    } cases[] = {
+        {"a staged file named like 105's result file", {entry(staged + a + ".xml", patient105 + a + ".xml")}, false,
+         foreign, {}},
+        {"105's test named as arrived",
+         {entry(staged + b + ".dt", patient105 + b + ".dt"), entry(staged + b + ".xml", patient105 + b + ".xml"),
+          entry(staged + more + ".dt", patient105 + more + ".dt")},
+         false, foreign, {}},
+        {"sixteen tests of five patients named as arrived", overFive, false, foreign, {}},
+        {"the staged test's move over 105's, as an older build journals it", overA, false, "does not record",
+         {staged + a + ".dt", patient105 + a + ".dt", staged + a + ".xml", patient105 + a + ".xml"}},
+        {"the staged test's move, recorded, over 105's test it does not replace", overA, true,
+         "names files that are not the ones it moved", {patient105 + a + ".dt", patient105 + a + ".xml"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plantTests();
+        {
+            QList<QVariantMap> entries = c.entries;
+            if (c.recorded)
+                std::transform(entries.begin(), entries.end(), entries.begin(), Recorded);
+            IniFile journal(MoveJournalPath(), IniFile::WriteOnly{});
+            journal.writeArray("files", entries);
+            ASSERT_TRUE(journal.sync());
+        }
+        const QMap<QString, QByteArray> before = EverythingAroundTheDataFolder();
+        LogLines log;
+        EXPECT_TRUE(RecoverTestMove());
+        // The next "Get data" settles the journal before it empties the staging folder.
+        EXPECT_TRUE(RecoverTestMove());
+        ExpectOnlyTheJournalSetAside(before);
+        const QStringList lines = log.Lines().filter(MoveJournalPath() + ".rejected");
+        EXPECT_EQ(lines.size(), 1) << log.Lines().join("\n").toStdString();
+        EXPECT_TRUE(lines.value(0).contains(c.why)) << lines.value(0).toStdString();
+        for (const QString& path : c.named)
+            EXPECT_TRUE(lines.value(0).contains(path)) << lines.value(0).toStdString();
+    }
+}
+
+// A file changed since the journal was written (same name, other bytes), at
+// every step of the move: it stays where it is and is named, the journal is
+// set aside, and nothing is lost but a file replaced by the one that moved.
+TEST_F(MoveRecovery, AFileChangedSinceTheJournalWasWrittenStaysAndIsNamed)
+{
+    QStringList paths;
+    for (const char* suffix : {".dt", ".xml"})
+        paths << Source(suffix) << Target(suffix) << SetAsidePath(Target(suffix));
+    const auto contents = [&paths] {
+        QStringList found;
+        for (const QString& path : paths) {
+            if (QFileInfo::exists(path))
+                found << Content(path);
+        }
+        return found;
+    };
+    for (const bool replacing : {false, true}) {
+        for (const bool copying : {false, true}) {
+            const auto steps = Steps(replacing, copying);
+            for (int done = 0; done <= steps.size(); ++done) {
+                for (const QString& changed : qAsConst(paths)) {
+                    Clear();
+                    Begin(replacing);
+                    for (int step = 0; step < done; ++step)
+                        ASSERT_TRUE(steps[step]()) << step;
+                    if (!QFileInfo::exists(changed))
+                        continue;
+                    SCOPED_TRACE(testing::Message() << (replacing ? "replacing" : "new") << (copying ? ", copying" : "")
+                                                    << ", cut after step " << done << ", " << changed.toStdString()
+                                                    << " changed");
+                    Write(QFileInfo(changed).path(), QFileInfo(changed).fileName(), "changed");
+                    const QStringList before = contents();
+
+                    LogLines log;
+                    EXPECT_TRUE(RecoverTestMove());
+                    EXPECT_FALSE(MoveJournalExists());
+                    EXPECT_TRUE(QFileInfo::exists(MoveJournalPath() + ".rejected"));
+                    EXPECT_EQ(Content(changed), "changed");
+                    const QStringList lines = log.Lines().filter(MoveJournalPath() + ".rejected");
+                    EXPECT_EQ(lines.size(), 1) << log.Lines().join("\n").toStdString();
+                    EXPECT_TRUE(lines.value(0).contains(changed)) << lines.value(0).toStdString();
+                    const QStringList after = contents();
+                    for (const QString& content : before) {
+                        const bool curve = content.endsWith("curve");
+                        const bool replacedByTheMove = content.startsWith("old")
+                            && Content(Target(curve ? ".dt" : ".xml")) == (curve ? "new curve" : "new result");
+                        EXPECT_TRUE(replacedByTheMove || after.contains(content)) << content.toStdString();
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A journal an older build wrote, with absolute paths and no record of what
+// its files were, is set aside: its files stay where they are, named.
+TEST_F(MoveRecovery, AnOlderJournalIsSetAsideAndItsFilesNamed)
+{
+    Begin(false);
+    ASSERT_TRUE(Steps(false, false)[0]());
+    ASSERT_TRUE(RemoveMoveJournal());
+    {
+        IniFile journal(MoveJournalPath(), IniFile::WriteOnly{});
+        journal.writeArray("files", {{{"source", Source(".dt")}, {"target", Target(".dt")}, {"replaces", false}},
+                                     {{"source", Source(".xml")}, {"target", Target(".xml")}, {"replaces", false}}});
+        ASSERT_TRUE(journal.sync());
+    }
+    const QMap<QString, QByteArray> before = EverythingAroundTheDataFolder();
+    LogLines log;
+    EXPECT_TRUE(RecoverTestMove());
+    ExpectOnlyTheJournalSetAside(before);
+    const QStringList lines = log.Lines().filter(MoveJournalPath() + ".rejected");
+    ASSERT_EQ(lines.size(), 1) << log.Lines().join("\n").toStdString();
+    EXPECT_TRUE(lines[0].contains(Target(".dt") + ", " + Source(".xml"))) << lines[0].toStdString();
 }
 
 // A journal set aside keeps those set aside before; one that cannot be set

@@ -862,8 +862,7 @@ TEST_F(DownloadTest, AHalfMovedTestKeepsTheStagingFolderUntilItIsWhole)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(name);
     }
-    ASSERT_TRUE(WriteMoveJournal({{staged + "/t.dt", patient + "/t.dt", false},
-                                  {staged + "/t.xml", patient + "/t.xml", false}}));
+    ASSERT_TRUE(WriteMoveJournal(PlanTestMove({staged + "/t.dt", staged + "/t.xml"}, patient)));
     ASSERT_TRUE(QFile::rename(staged + "/t.dt", patient + "/t.dt"));
 
     Store(StoredTests());
@@ -1121,8 +1120,7 @@ TEST_F(DownloadDialogTest, AnUnsettledMoveHoldsBackTheDistributionAndIsNamed)
     const QString patient = VisitFolderPath("000000032", "2024-03-05") + "/fvc/pre";
     const QString test = "/20240305091007";
     ASSERT_TRUE(QDir().mkpath(patient));
-    ASSERT_TRUE(WriteMoveJournal({{staged + test + ".dt", patient + test + ".dt", false},
-                                  {staged + test + ".xml", patient + test + ".xml", false}}));
+    ASSERT_TRUE(WriteMoveJournal(PlanTestMove({staged + test + ".dt", staged + test + ".xml"}, patient)));
     ASSERT_TRUE(QFile::rename(staged + test + ".dt", patient + test + ".dt"));
     Tick(*dialog, 4);
     ScopedPromptResponder prompts;
