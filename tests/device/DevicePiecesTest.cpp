@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 
 #include "app/AppPaths.h"
+#include "app/DataFileWriter.h"
 #include "app/IniFile.h"
 #include "app/ResultFile.h"
 #include "app/TestFilePair.h"
@@ -342,6 +343,26 @@ TEST_F(FileMove, ATestThatCannotMoveWholeStaysWhereItWas)
     EXPECT_EQ(Content(to + "/c.xml.replaced"), "kept by hand");
     EXPECT_EQ(QDir(to).entryList(QDir::Files), QStringList({"a.dt", "b.dt", "b.xml", "c.xml", "c.xml.replaced"}));
     EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
+}
+
+// A file that comes to the target after the move was planned (here while its
+// journal is written) is not the one recorded there: the test does not move
+// over it, and it stays.
+TEST_F(FileMove, AFileThatCameToTheTargetSinceThePlanStays)
+{
+    const QStringList files{Write(from, "a.dt", "a curve"), Write(from, "a.xml", "a result")};
+    ASSERT_TRUE(QDir().mkpath(to));
+    SetBeforeReplaceHook([this](const QString&) { Write(to, "a.dt", "came meanwhile"); });
+    struct Unhook {
+        ~Unhook() { SetBeforeReplaceHook({}); }
+    } unhook;
+    QStringList failed;
+    EXPECT_EQ(MoveTestFiles(files, to, failed), 0);
+    EXPECT_EQ(failed, QStringList({files[0]}));
+    EXPECT_EQ(Names(from), QStringList({"a.dt", "a.xml"}));
+    EXPECT_EQ(Names(to), QStringList({"a.dt"}));
+    EXPECT_EQ(Content(to + "/a.dt"), "came meanwhile");
+    EXPECT_FALSE(MoveJournalExists());
 }
 
 // A test is its curve and its result: half of one, one whose curve is a link
