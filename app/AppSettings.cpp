@@ -76,31 +76,51 @@ void ParseAppSettings(const IniFile& ini, SETTINGS_INFO& settings)
     settings.orderParamVc = ReadOrderParams(ini, QStringLiteral("orderparamvc"));
 }
 
+// The settings as last read, parsed again only when the file's bytes changed,
+// and those that could not be saved, which hold until the program ends.
+struct LoadedSettings {
+    QMutex mutex;
+    QString path;
+    QByteArray bytes;
+    SETTINGS_INFO parsed;
+    QString unsavedPath;  // empty: none
+    SETTINGS_INFO unsaved;
+};
+
+LoadedSettings& Loaded()
+{
+    static LoadedSettings loaded;
+    return loaded;
+}
+
 }  // namespace
 
 void LoadAppSettings(SETTINGS_INFO& settings)
 {
-    // Parsed again only when the file's bytes changed; a file that is not
-    // read gives the defaults, as a missing one does.
-    static QMutex mutex;
-    static QString cachedPath;
-    static QByteArray cachedBytes;
-    static SETTINGS_INFO cached;
+    LoadedSettings& loaded = Loaded();
     const QString path = SettingsFilePath();
+    {
+        QMutexLocker lock(&loaded.mutex);
+        if (path == loaded.unsavedPath) {
+            settings = loaded.unsaved;
+            return;
+        }
+    }
+    // A file that is not read gives the defaults, as a missing one does.
     const DataFileRead file = ReadDataFile(path, DataFileKind::IniFile);
     if (!file.error.isEmpty())
         qWarning().noquote() << "Settings not read from" << path << "-" << file.error;
-    QMutexLocker lock(&mutex);
-    if (path != cachedPath || file.bytes != cachedBytes) {
-        cached = SETTINGS_INFO();
-        ParseAppSettings(IniFile(path, file.bytes, IniFile::Codec::Gb2312), cached);
-        cachedPath = path;
-        cachedBytes = file.bytes;
+    QMutexLocker lock(&loaded.mutex);
+    if (path != loaded.path || file.bytes != loaded.bytes) {
+        loaded.parsed = SETTINGS_INFO();
+        ParseAppSettings(IniFile(path, file.bytes, IniFile::Codec::Gb2312), loaded.parsed);
+        loaded.path = path;
+        loaded.bytes = file.bytes;
     }
-    settings = cached;
+    settings = loaded.parsed;
 }
 
-bool SaveAppSettings(const SETTINGS_INFO& settings)
+bool SaveAppSettings(const SETTINGS_INFO& settings, QString* error)
 {
     IniFile ini(SettingsFilePath());
     QList<QVariantMap> printParams;
@@ -125,7 +145,12 @@ bool SaveAppSettings(const SETTINGS_INFO& settings)
     ini.setValue(QStringLiteral("print/printlinenum"), settings.printLineNum);
     ini.setValue(QStringLiteral("print/btps"), settings.btps);
     ini.setValue(QStringLiteral("print/footer"), settings.footer);
-    return ini.sync();
+    const bool saved = ini.sync(error);
+    LoadedSettings& loaded = Loaded();
+    QMutexLocker lock(&loaded.mutex);
+    loaded.unsavedPath = saved ? QString() : ini.path();
+    loaded.unsaved = settings;
+    return saved;
 }
 
 bool ReadBtpsSetting()

@@ -51,9 +51,11 @@ void LoadAppSettings(SETTINGS_INFO& settings);
 
 // Writes the arrays printparam, printcolumn, orderparamfvc, orderparamvc, then
 // the single keys the settings dialog owns. print/chart, debug/save and the
-// keys other windows keep are left as stored. False when the file could not
-// be written; it is then left as it was.
-bool SaveAppSettings(const SETTINGS_INFO& settings);
+// keys other windows keep are left as stored. False, with the system's reason
+// in *error, when the file could not be written; it is then left as it was,
+// and LoadAppSettings gives these settings until the program ends or a later
+// save succeeds.
+bool SaveAppSettings(const SETTINGS_INFO& settings, QString* error = nullptr);
 
 // print/btps as read without a codec, DefaultBtps when missing.
 bool ReadBtpsSetting();

@@ -19,7 +19,7 @@ struct KindRule {
 };
 
 // Real result and INI files hold a few kB, curves tens of kB (a 15 s
-// recording at 500 Hz is 90 kB), photos a few MB.
+// recording at 500 Hz is 90 kB), photos a few MB, a lock a hundred bytes.
 KindRule RuleOf(DataFileKind kind)
 {
     switch (kind) {
@@ -27,6 +27,7 @@ KindRule RuleOf(DataFileKind kind)
     case DataFileKind::CurveFile: return {16 * MiB, false};
     case DataFileKind::IniFile: return {1 * MiB, true};
     case DataFileKind::Picture: return {64 * MiB, true};
+    case DataFileKind::LockFile: return {4096, false};
     }
     return {0, false};
 }

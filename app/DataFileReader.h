@@ -14,14 +14,15 @@ enum class DataFileKind {
     CurveFile,   // a test's ".dt"
     IniFile,     // result.ini, ~print.ini, conclusion.ini, settings.ini, the move journal
     Picture,     // a patient's photo
+    LockFile,    // the data folder's lock
 };
 
 // The largest file of the kind that is read, far above any real one.
 qint64 DataFileBound(DataFileKind kind);
 
 // One file opened for reading. Test files are never read through a link at
-// their own name, as the listings never find such a file; the other kinds
-// follow a link to a regular file.
+// their own name, as the listings never find such a file, nor is the lock;
+// the other kinds follow a link to a regular file.
 class DataFile {
 public:
     enum class Status {

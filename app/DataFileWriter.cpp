@@ -104,7 +104,12 @@ bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error
     // Unbuffered, so every count below is what reached the file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Fail(path, file.errorString(), error);
-    const qint64 written = file.write(bytes);
+    qint64 written = file.write(bytes);
+    if (written >= 0 && written < bytes.size()) {
+        // A short count tells no reason; writing the rest fails with the system's.
+        const qint64 rest = file.write(bytes.constData() + written, bytes.size() - written);
+        written = rest < 0 ? -1 : written + rest;
+    }
     if (written != bytes.size()) {
         const QString reason = written < 0 ? file.errorString()
                                            : QStringLiteral("%1 of %2 bytes written").arg(written).arg(bytes.size());

@@ -745,7 +745,7 @@ void IniFile::writeArray(const QString& array, const QList<QVariantMap>& entries
     setValue(array + QLatin1String("/size"), entries.size());
 }
 
-bool IniFile::sync()
+bool IniFile::sync(QString* error)
 {
     if (d->changes.isEmpty())
         return true;
@@ -762,7 +762,7 @@ bool IniFile::sync()
     }
     // A file our changes leave as it is is not rewritten.
     if (changed) {
-        if (!WriteFileWhole(d->path, current.serialise()))
+        if (!WriteFileWhole(d->path, current.serialise(), error))
             return false;
     }
     d->changes.clear();

@@ -75,8 +75,9 @@ public:
     // but are no longer read.
     void writeArray(const QString& array, const QList<QVariantMap>& entries);
 
-    // Writes pending changes; false when the file could not be written.
-    bool sync();
+    // Writes pending changes; false, with the reason in *error, when the file
+    // could not be written.
+    bool sync(QString* error = nullptr);
 
 private:
     struct Data;

@@ -23,7 +23,6 @@
 #include "app/DataFolderLock.h"
 #include "app/DesktopOpener.h"
 #include "app/DialogRunner.h"
-#include "app/IniFile.h"
 #include "app/InterfaceLanguage.h"
 #include "app/PatientFolderCheck.h"
 #include "app/SystemSettingDlg.h"
@@ -403,11 +402,12 @@ void MainWindow::Print()
     RemovePrintValues(visit);
     caseManager->Update(true);
 
-    const IniFile settings(SettingsFilePath());
+    SETTINGS_INFO settings;
+    LoadAppSettings(settings);
     report.kind = 1;
-    report.title = settings.readText(QStringLiteral("print/title"));
-    report.logoPath = settings.readText(QStringLiteral("print/logo"));
-    report.doctorSignPath = settings.readText(QStringLiteral("print/doctorsign"));
+    report.title = settings.title;
+    report.logoPath = settings.logoPath;
+    report.doctorSignPath = settings.doctorSignPath;
     report.patient = selectedPatient;
     PrintTendChartDlg dialog(report, nullptr);
     RunDialog(dialog);

@@ -371,8 +371,10 @@ void SystemSettingDlg::GetInfo()
     settings.printLineNum = printCurvesBox->currentIndex();
     settings.footer = footerEdit->text();
     settings.subtitle = subTitleEdit->text();
-    if (!SaveSettings())
-        ShowMessage(tr("The settings could not be saved to %1.").arg(QDir::toNativeSeparators(SettingsFilePath())),
+    QString error;
+    if (!SaveSettings(&error))
+        ShowMessage(tr("The settings could not be saved to %1: %2. The changes hold only until the program ends.")
+                        .arg(QDir::toNativeSeparators(SettingsFilePath()), error),
                     PromptIcon::Warning, this);
     InitLanguage(settings.language);
     emit SendLanguageChanged();
@@ -403,9 +405,9 @@ void SystemSettingDlg::CollectPrintColumns()
     }
 }
 
-bool SystemSettingDlg::SaveSettings()
+bool SystemSettingDlg::SaveSettings(QString* error)
 {
     CollectPrintParams();
     CollectPrintColumns();
-    return SaveAppSettings(settings);
+    return SaveAppSettings(settings, error);
 }

@@ -61,8 +61,9 @@ private:
     // The designated parameters and the checked columns (in button order) into the settings copy.
     void CollectPrintParams();
     void CollectPrintColumns();
-    // Writes the settings copy to settings.ini; false when it could not be written.
-    bool SaveSettings();
+    // Writes the settings copy to settings.ini; false, with the reason in
+    // *error, when it could not be written.
+    bool SaveSettings(QString* error);
 
     SETTINGS_INFO settings;
 

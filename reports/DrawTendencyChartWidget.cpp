@@ -18,7 +18,6 @@
 #include "app/Clock.h"
 #include "app/DialogRunner.h"
 #include "app/FlowLayout.h"
-#include "app/IniFile.h"
 #include "app/InterfaceLanguage.h"
 #include "app/ReportFont.h"
 #include "reports/ConclusionDlg.h"
@@ -476,10 +475,11 @@ void DrawTendencyChartWidget::GetConclusionInfo(QString text, qint8 fontSize)
 void DrawTendencyChartWidget::PrintChart()
 {
     request.picture = plot->toPixmap(PictureSize.width(), PictureSize.height(), PictureScale);
-    const IniFile settings(SettingsFilePath());
-    request.title = settings.readText(QStringLiteral("print/title"));
-    request.logoPath = settings.readText(QStringLiteral("print/logo"));
-    request.doctorSignPath = settings.readText(QStringLiteral("print/doctorsign"));
+    SETTINGS_INFO settings;
+    LoadAppSettings(settings);
+    request.title = settings.title;
+    request.logoPath = settings.logoPath;
+    request.doctorSignPath = settings.doctorSignPath;
     request.patient = patient;
     request.kind = 0;
     CASE_INFO visit;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "app/AppPaths.h"
+#include "app/AppSettings.h"
 #include "app/CaseInfo.h"
 #include "app/IniFile.h"
 
@@ -54,12 +55,9 @@ QList<PRINT_PARAM> GetDefaultPrintParams()
 
 QStringList ReadPrintColumnList()
 {
-    const IniFile ini(SettingsFilePath());
-    const QString array = QStringLiteral("printcolumn");
-    QStringList columns;
-    for (int i : ini.arrayIndexes(array))
-        columns.append(ini.arrayValue(array, i, QStringLiteral("column")).toString());
-    return columns;
+    SETTINGS_INFO settings;
+    LoadAppSettings(settings);
+    return settings.printColumns;
 }
 
 QStringList ReadPrintValues(const IniFile& ini, const QString& group)

@@ -32,7 +32,7 @@ QList<int> CollectSections(const QString& visitFolder);
 // FEF50, FEF75, FEF2575 with their units.
 QList<PRINT_PARAM> GetDefaultPrintParams();
 
-// The "printcolumn" array of settings.ini (field "column"), read now.
+// The "printcolumn" array of the settings (LoadAppSettings), read now.
 QStringList ReadPrintColumnList();
 
 // One column of report values: for each table row, the value of the group's

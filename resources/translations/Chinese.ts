@@ -59,6 +59,10 @@
         <source>Another Diruvidari is already working on the data folder %1. Only one program at a time may work on it: use the one that is open, or close it and start again.</source>
         <translation>另一个肺功能程序正在使用数据文件夹 %1。同一时间只能有一个程序使用该文件夹：请使用已打开的程序，或将其关闭后重新启动。</translation>
     </message>
+    <message>
+        <source>The data folder %1 is locked from another computer: its lock file %2 names the computer %3 and the process %4. Only one program at a time may work on the folder. Once no program works on it on any computer (that computer may have stopped with the program open, or been renamed), the lock file may be removed; then start again.</source>
+        <translation>数据文件夹 %1 已被另一台计算机锁定：其锁文件 %2 记录的计算机为 %3，进程号为 %4。同一时间只能有一个程序使用该文件夹。确认没有任何计算机上的程序在使用该文件夹后（那台计算机可能在程序打开时停机，或已改名），可以删除该锁文件，然后重新启动。</translation>
+    </message>
 </context>
 <context>
     <name>Draw</name>
@@ -1756,8 +1760,8 @@ And not recoverable.</source>
         <translation>打印列数最多为</translation>
     </message>
     <message>
-        <source>The settings could not be saved to %1.</source>
-        <translation>无法将设置保存到 %1。</translation>
+        <source>The settings could not be saved to %1: %2. The changes hold only until the program ends.</source>
+        <translation>无法将设置保存到 %1：%2。所做的更改仅在程序结束前有效。</translation>
     </message>
 </context>
 <context>

@@ -59,6 +59,10 @@
         <source>Another Diruvidari is already working on the data folder %1. Only one program at a time may work on it: use the one that is open, or close it and start again.</source>
         <translation>Another Diruvidari is already working on the data folder %1. Only one program at a time may work on it: use the one that is open, or close it and start again.</translation>
     </message>
+    <message>
+        <source>The data folder %1 is locked from another computer: its lock file %2 names the computer %3 and the process %4. Only one program at a time may work on the folder. Once no program works on it on any computer (that computer may have stopped with the program open, or been renamed), the lock file may be removed; then start again.</source>
+        <translation>The data folder %1 is locked from another computer: its lock file %2 names the computer %3 and the process %4. Only one program at a time may work on the folder. Once no program works on it on any computer (that computer may have stopped with the program open, or been renamed), the lock file may be removed; then start again.</translation>
+    </message>
 </context>
 <context>
     <name>Draw</name>
@@ -1756,8 +1760,8 @@ And not recoverable.</translation>
         <translation>Print column max number</translation>
     </message>
     <message>
-        <source>The settings could not be saved to %1.</source>
-        <translation>The settings could not be saved to %1.</translation>
+        <source>The settings could not be saved to %1: %2. The changes hold only until the program ends.</source>
+        <translation>The settings could not be saved to %1: %2. The changes hold only until the program ends.</translation>
     </message>
 </context>
 <context>

@@ -11,26 +11,39 @@
 #include "device/MoveJournal.h"
 #include "device/StagingFolder.h"
 #include "device/TestFileMove.h"
+#include "tests/support/BoundedWait.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/ReadOnlyFolder.h"
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
 const char HoldArgument[] = "--hold-lock";
+const char AfterArgument[] = "--after";
 const char StartArgument[] = "--start-as-program";
 const char QuitWhenRunning[] = "--quit-when-running";
 const char FullDisk[] = "--full-disk";
@@ -38,7 +51,12 @@ const QString Running = QStringLiteral("running");
 const QString Refusal = QStringLiteral("Another Diruvidari is already working on the data folder %1. Only one program "
                                        "at a time may work on it: use the one that is open, or close it and start "
                                        "again.");
+const QString AnotherComputer = QStringLiteral(
+    "The data folder %1 is locked from another computer: its lock file %2 names the computer %3 and the process %4. "
+    "Only one program at a time may work on the folder. Once no program works on it on any computer (that computer "
+    "may have stopped with the program open, or been renamed), the lock file may be removed; then start again.");
 const QString NoLockLogged = QStringLiteral("cannot be locked");
+constexpr qint64 Day = 24 * 3600;
 
 // Another process of this binary, on the data folder of the test run.
 class OtherProcess {
@@ -61,14 +79,19 @@ public:
     }
 
     // True once the process wrote the line.
-    bool Says(const QString& line)
+    bool Says(const QString& line) { return SaysOneOf({line}) == line; }
+    // The first of the lines the process wrote; empty when it wrote none.
+    QString SaysOneOf(const QStringList& lines)
     {
-        while (!Lines().contains(line)) {
+        for (;;) {
+            for (const QString& line : Lines()) {
+                if (lines.contains(line))
+                    return line;
+            }
             if (!process.waitForReadyRead(30000))
-                return false;
+                return QString();
             out += process.readAllStandardOutput();
         }
-        return true;
     }
     // The exit code once it ended by itself; -1 when it did not.
     int Ended()
@@ -140,7 +163,48 @@ protected:
         }
     }
     static QString LockPath() { return GetAppPath() + "/Diruvidari.lock"; }
+    // A lock file of these bytes, last written age seconds ago (a negative
+    // age: ahead of the clock).
+    static void PlantLock(const QByteArray& bytes, qint64 age)
+    {
+        QFile lockFile(LockPath());
+        ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly) && lockFile.write(bytes) == bytes.size() && lockFile.flush());
+        ASSERT_TRUE(
+            lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
+    }
 };
+
+// Returns once a process waits to lock the file of the inode (/proc/locks
+// lists the waiters); a deadlock guard ends the wait, failing.
+void WaitUntilLockIsWaitedFor(quint64 inode)
+{
+    const QByteArray file = ':' + QByteArray::number(inode) + ' ';
+    QElapsedTimer guard;
+    guard.start();
+    for (;;) {
+        QFile locks(QStringLiteral("/proc/locks"));
+        if (locks.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : locks.readAll().split('\n')) {
+                if (line.contains("->") && line.contains(file))
+                    return;
+            }
+        }
+        if (guard.elapsed() > 30000) {
+            ADD_FAILURE() << "nothing waits to lock the lock file";
+            return;
+        }
+        QThread::usleep(200);
+    }
+}
+
+// What is at a path, not following a link: kind, size and inode.
+QString Entry(const QString& path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("none");
+    return QStringLiteral("%1 %2 %3").arg(info.st_mode & S_IFMT).arg(info.st_size).arg(info.st_ino);
+}
 
 TEST_F(DataFolderLockTest, ARunningProgramHoldsTheFolderUntilItEnds)
 {
@@ -174,19 +238,6 @@ TEST_F(DataFolderLockTest, AnOldLockOfARunningProgramIsNotTakenOver)
     EXPECT_EQ(lock.claim(), DataFolderLock::Claim::HeldByAnother);
     other->Release();
     QDir(elsewhere).removeRecursively();
-}
-
-// A data folder shared over the network: the lock of a program on another
-// machine holds, whatever its process number means here.
-TEST_F(DataFolderLockTest, ALockOfAnotherMachineIsHeld)
-{
-    QFile lockFile(LockPath());
-    ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly));
-    // A process number no process of this machine has.
-    lockFile.write("2147483646\nDiruvidari\n" + QSysInfo::machineHostName().toUtf8() + "-other\n");
-    lockFile.close();
-    DataFolderLock lock(GetAppPath());
-    EXPECT_EQ(lock.claim(), DataFolderLock::Claim::HeldByAnother) << lock.reason().toStdString();
 }
 
 TEST_F(DataFolderLockTest, TheLockOfAKilledProgramIsTakenOver)
@@ -278,13 +329,311 @@ TEST_F(DataFolderLockTest, AReadOnlyOrFullDataFolderStillOpens)
     }
 }
 
-// Holds the lock of the data folder until its standard input closes.
+// A lock that is no small regular file is looked at, never read: the claim
+// returns at once (a FIFO without a writer would hold a reader that opens it,
+// a link to /dev/zero or a sparse file of gigabytes one that reads it whole),
+// and the program starts without the lock, with the reason in the log.
+TEST_F(DataFolderLockTest, ALockThatIsNoSmallRegularFileIsNotRead)
+{
+    struct Case {
+        const char* name;
+        std::function<bool()> plant;
+        QString why;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO", [] { return MakeFifo(LockPath()); }, "not a regular file"},
+        {"a link to a FIFO", [] { return MakeLinkToFifo(LockPath()); }, "a symbolic link"},
+        {"a link to /dev/zero", [] { return QFile::link("/dev/zero", LockPath()); }, "a symbolic link"},
+        {"a sparse file of 3 GiB", [] { return MakeSparseFile(LockPath(), "1\n", qint64(3) << 30); },
+         "larger than 4096 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Empty();
+        ASSERT_TRUE(c.plant());
+        const QString planted = Entry(LockPath());
+        const QString folder = GetAppPath();
+        const auto claimed = ResultWithin<std::pair<DataFolderLock::Claim, QString>>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(ReadLimit),
+            [folder] {
+                DataFolderLock lock(folder);
+                const DataFolderLock::Claim claim = lock.claim();
+                return std::make_pair(claim, lock.reason());
+            },
+            [] { OpenFifoWriter(LockPath()); });
+        ASSERT_TRUE(claimed.has_value()) << "the claim waits on the lock";
+        EXPECT_EQ(claimed->first, DataFolderLock::Claim::Unavailable);
+        EXPECT_TRUE(claimed->second.contains(LockPath()) && claimed->second.contains(c.why))
+            << claimed->second.toStdString();
+
+        OtherProcess program({StartArgument, QuitWhenRunning});
+        EXPECT_EQ(program.Ended(), 0);
+        EXPECT_EQ(program.Lines(), QStringList({Running}));
+        const QString log = program.Log();
+        EXPECT_EQ(log.count(NoLockLogged), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(c.why)) << log.toStdString();
+        EXPECT_EQ(Entry(LockPath()), planted);
+    }
+}
+
+// A lock that names no program (left empty or cut short by a power loss, or
+// garbage) is taken over once it is a few seconds old, whichever way the
+// clock went since; a young one may be one a program is writing this moment.
+TEST_F(DataFolderLockTest, ALockNamingNoProgramIsTakenOverOnceOld)
+{
+    const QByteArray garbage("\x7f" "ELF\0\xff\xfe\nnot a lock\n", 17);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qint64 age;
+        DataFolderLock::Claim claim;
+    } cases[] = {
+        {"empty, old", "", Day, DataFolderLock::Claim::Taken},
+        {"empty, ahead of the clock", "", -Day, DataFolderLock::Claim::Taken},
+        {"empty, young", "", 0, DataFolderLock::Claim::HeldByAnother},
+        {"garbage, old", garbage, Day, DataFolderLock::Claim::Taken},
+        {"garbage, young", garbage, 0, DataFolderLock::Claim::HeldByAnother},
+        {"no process id, old", "0\nDiruvidari\n", Day, DataFolderLock::Claim::Taken},
+    };
+    const QByteArray ownLock = QByteArray::number(QCoreApplication::applicationPid()) + "\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Empty();
+        PlantLock(c.bytes, c.age);
+        {
+            DataFolderLock lock(GetAppPath());
+            EXPECT_EQ(lock.claim(), c.claim) << lock.reason().toStdString();
+            if (c.claim == DataFolderLock::Claim::Taken) {
+                EXPECT_TRUE(Content(LockPath()).startsWith(ownLock)) << Content(LockPath()).toStdString();
+                DataFolderLock second(GetAppPath());
+                EXPECT_EQ(second.claim(), DataFolderLock::Claim::HeldByAnother) << second.reason().toStdString();
+            } else {
+                EXPECT_EQ(Content(LockPath()), c.bytes);
+            }
+        }
+        EXPECT_EQ(QFileInfo::exists(LockPath()), c.claim != DataFolderLock::Claim::Taken);
+    }
+}
+
+// Programs starting at one moment on an old empty lock: exactly one takes it
+// over, however their removals and claims interleave; the others, and the
+// program started next, are refused.
+TEST_F(DataFolderLockTest, OfProgramsStartingTogetherOnAStaleLockOneRuns)
+{
+    PlantLock("", Day);
+    const QString go = GetAppPath() + "/go";
+    std::vector<std::unique_ptr<OtherProcess>> programs;
+    for (int i = 0; i < 8; ++i)
+        programs.push_back(std::make_unique<OtherProcess>(QStringList({HoldArgument, AfterArgument, go})));
+    for (const auto& program : programs)
+        ASSERT_TRUE(program->Says("waiting"));
+    QFile start(go);
+    ASSERT_TRUE(start.open(QIODevice::WriteOnly));
+    start.close();
+
+    QList<qint64> taken;
+    for (const auto& program : programs) {
+        const QString said = program->SaysOneOf({"taken", "refused"});
+        ASSERT_FALSE(said.isEmpty());
+        if (said == "taken")
+            taken << program->Id();
+        else
+            EXPECT_EQ(program->Ended(), EXIT_FAILURE);
+    }
+    ASSERT_EQ(taken.size(), 1);
+    EXPECT_TRUE(Content(LockPath()).startsWith(QByteArray::number(taken.first()) + "\n"));
+
+    OtherProcess next({StartArgument, QuitWhenRunning});
+    EXPECT_EQ(next.Ended(), EXIT_FAILURE);
+    EXPECT_EQ(next.Lines(), QStringList({"prompt: " + Refusal.arg(GetAppPath())}));
+}
+
+// What another program may do in the moments between the steps of a claim
+// is never undone: a stale lock is removed only while it is still the file
+// read, unlocked, at its name; a lock just made counts only once it is locked
+// and still at its name. Each row acts once, at the moment named.
+TEST_F(DataFolderLockTest, WhatAnotherProgramDoesInBetweenIsNeverUndone)
+{
+    std::unique_ptr<DataFolderLock> other;
+    int otherLock = -1;
+    const auto takeOver = [&other] {
+        other = std::make_unique<DataFolderLock>(GetAppPath());
+        EXPECT_EQ(other->claim(), DataFolderLock::Claim::Taken);
+    };
+    // As a program does that removes the lock: holds it locked.
+    const auto lockAsRemover = [&otherLock] {
+        otherLock = ::open(QFile::encodeName(LockPath()).constData(), O_WRONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(otherLock, LOCK_EX | LOCK_NB), 0);
+    };
+    // A program that took the lock for stale locks it, and removes it once
+    // the claim waits to lock it.
+    std::thread remover;
+    const auto removeWhenWaitedFor = [&remover] {
+        std::promise<void> locked;
+        std::future<void> isLocked = locked.get_future();
+        remover = std::thread([locked = std::move(locked)]() mutable {
+            const QByteArray name = QFile::encodeName(LockPath());
+            const int held = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+            struct stat info = {};
+            ::fstat(held, &info);
+            ::flock(held, LOCK_EX | LOCK_NB);
+            locked.set_value();
+            WaitUntilLockIsWaitedFor(info.st_ino);
+            ::unlink(name.constData());
+            ::close(held);
+        });
+        isLocked.wait();
+    };
+    const struct {
+        const char* name;
+        LockMoment moment;
+        std::function<void()> act;
+        DataFolderLock::Claim claim;
+    } cases[] = {
+        {"the stale lock taken over", LockMoment::StaleOpened, takeOver, DataFolderLock::Claim::HeldByAnother},
+        {"the stale lock moved aside, a new one made",
+         LockMoment::StaleOpened,
+         [] {
+             ASSERT_TRUE(QFile::rename(LockPath(), GetAppPath() + "/aside"));
+             PlantLock("", 0);
+         },
+         DataFolderLock::Claim::HeldByAnother},
+        {"the stale lock written",
+         LockMoment::StaleOpened,
+         [] {
+             QFile lockFile(LockPath());
+             ASSERT_TRUE(lockFile.open(QIODevice::Append) && lockFile.write("\n") == 1);
+         },
+         DataFolderLock::Claim::HeldByAnother},
+        {"the stale lock locked by its remover",
+         LockMoment::StaleOpened,
+         lockAsRemover,
+         DataFolderLock::Claim::HeldByAnother},
+        {"the new lock removed as stale while it is being locked",
+         LockMoment::Made,
+         removeWhenWaitedFor,
+         DataFolderLock::Claim::Taken},
+        {"the new lock removed as stale before it is locked",
+         LockMoment::Made,
+         [] { ASSERT_TRUE(QFile::remove(LockPath())); },
+         DataFolderLock::Claim::Taken},
+        {"the new lock removed as stale and taken over",
+         LockMoment::Made,
+         [&takeOver] {
+             ASSERT_TRUE(QFile::remove(LockPath()));
+             takeOver();
+         },
+         DataFolderLock::Claim::HeldByAnother},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Empty();
+        PlantLock("", Day);
+        QString afterAct;
+        bool acted = false;
+        SetDataFolderLockHook([&](LockMoment moment) {
+            if (moment == c.moment && !acted) {
+                acted = true;
+                c.act();
+                afterAct = Entry(LockPath());
+            }
+        });
+        DataFolderLock lock(GetAppPath());
+        const DataFolderLock::Claim claim = lock.claim();
+        SetDataFolderLockHook({});
+        ASSERT_TRUE(acted);
+        EXPECT_EQ(claim, c.claim) << lock.reason().toStdString();
+        if (claim == DataFolderLock::Claim::Taken)
+            EXPECT_TRUE(Content(LockPath()).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + "\n"));
+        else
+            EXPECT_EQ(Entry(LockPath()), afterAct);
+        if (remover.joinable())
+            remover.join();
+        other.reset();
+        if (otherLock >= 0)
+            ::close(otherLock);
+        otherLock = -1;
+    }
+}
+
+// A lock naming a process of this computer is another program's only while
+// that process runs the program it names and has run since the computer
+// started; the computer is told by its machine id, whatever its name is now.
+TEST_F(DataFolderLockTest, ALockOfThisComputerHoldsOnlyWhileItsProgramRuns)
+{
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(other.waitForStarted());
+    const QByteArray program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + "\n";
+    const QByteArray thisComputer = QSysInfo::machineHostName().toUtf8() + "\n" + QSysInfo::machineUniqueId() + "\n";
+    const QByteArray renamed = "former-name\n" + QSysInfo::machineUniqueId() + "\n";
+    const QByteArray sinceStart = QSysInfo::bootUniqueId() + "\n";
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid()) + "\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        DataFolderLock::Claim claim;
+    } cases[] = {
+        {"running", self + program + thisComputer + sinceStart, DataFolderLock::Claim::HeldByAnother},
+        {"running, under a former name", self + program + renamed + sinceStart, DataFolderLock::Claim::HeldByAnother},
+        {"ended, under a former name", "2147483646\n" + program + renamed + sinceStart, DataFolderLock::Claim::Taken},
+        {"from before the start", self + program + thisComputer + "another-start\n", DataFolderLock::Claim::Taken},
+        {"its process id now another program's", QByteArray::number(other.processId()) + "\n" + program + thisComputer
+             + sinceStart, DataFolderLock::Claim::Taken},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Empty();
+        PlantLock(c.bytes, Day);
+        DataFolderLock lock(GetAppPath());
+        EXPECT_EQ(lock.claim(), c.claim) << lock.reason().toStdString();
+    }
+    other.kill();
+    other.waitForFinished();
+}
+
+// A data folder shared over the network, or carried over from a computer
+// that stopped with the program open: another computer's lock is never taken
+// over, however old, and the message names the lock file, the computer and
+// the process, and says when the file may be removed.
+TEST_F(DataFolderLockTest, ALockOfAnotherComputerIsNamedAndNeverTakenOver)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString process;
+    } cases[] = {
+        {"another computer's name", "2147483646\nDiruvidari\nward-pc\n", "2147483646"},
+        {"another machine id", "4242\nDiruvidari\nward-pc\n0123456789abcdef\nboot\n", "4242"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Empty();
+        PlantLock(c.bytes, 30 * Day);
+        ScopedPromptResponder prompts;
+        DataFolderLock lock(GetAppPath());
+        EXPECT_FALSE(ClaimDataFolder(lock));
+        EXPECT_EQ(prompts.askedTexts(),
+                  QStringList({AnotherComputer.arg(GetAppPath(), LockPath(), "ward-pc", c.process)}));
+        EXPECT_EQ(Content(LockPath()), c.bytes);
+    }
+}
+
+// Holds the lock of the data folder until its standard input closes. With
+// "--after <file>" it says "waiting" and claims once that file exists.
 int HoldLock(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc >= 4 && qstrcmp(argv[2], AfterArgument) == 0) {
+        std::cout << "waiting" << std::endl;
+        while (!QFileInfo::exists(QString::fromLocal8Bit(argv[3])))
+            QThread::usleep(200);
+    }
     DataFolderLock lock(GetAppPath());
-    if (lock.claim() != DataFolderLock::Claim::Taken)
+    if (lock.claim() != DataFolderLock::Claim::Taken) {
+        std::cout << "refused" << std::endl;
         return EXIT_FAILURE;
+    }
     std::cout << "taken" << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {

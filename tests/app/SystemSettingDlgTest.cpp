@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 #include "TestEnvironment.h"
@@ -33,6 +34,7 @@
 #include "app/SystemSettingDlg.h"
 #include "app/UserPrompts.h"
 #include "reports/ConclusionFile.h"
+#include "reports/MainReportContent.h"
 #include "reports/TendDlg.h"
 #include "review/CsvExport.h"
 #include "review/ReportValues.h"
@@ -234,24 +236,38 @@ TEST_F(SystemSettingDlgTest, KeysTheDialogDoesNotOwnSurviveOk)
 }
 
 // On a full disk (here a size limit) OK leaves settings.ini as it was and
-// says that the settings were not saved.
-TEST_F(SystemSettingDlgTest, SettingsThatCannotBeWrittenAreSaid)
+// says why the settings were not saved. As it says, the changes hold until
+// the program ends: every reader gets them, the dialog shows them again, and
+// its next OK saves them; once saved, the file is read again.
+TEST_F(SystemSettingDlgTest, SettingsThatCannotBeWrittenAreSaidAndHeldForTheRun)
 {
     WriteSettings(ForeignKeys);
     SystemSettingDlg dialog(nullptr);
     Child<QLineEdit>(dialog, "mainTitle")->setText("A new title");
+    ColumnButton(dialog, 0)->click();
+    const QString column = ColumnButton(dialog, 0)->objectName();
     ScopedPromptResponder prompts;
     {
         FileSizeLimit full(64);
         EXPECT_EQ(ClickOk(dialog), 1);
     }
-    EXPECT_EQ(prompts.askedTexts(), QStringList({"The settings could not be saved to " + SettingsPath() + "."}));
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"The settings could not be saved to " + SettingsPath() + ": "
+                                                 + qt_error_string(EFBIG)
+                                                 + ". The changes hold only until the program ends."}));
     EXPECT_EQ(ReadSettings(), ForeignKeys);
+    SETTINGS_INFO held;
+    LoadAppSettings(held);
+    EXPECT_EQ(held.title, "A new title");
+    EXPECT_EQ(ReadPrintColumnList(), QStringList({column}));
 
     SystemSettingDlg again(nullptr);
+    EXPECT_EQ(Child<QLineEdit>(again, "mainTitle")->text(), "A new title");
     EXPECT_EQ(ClickOk(again), 1);
     EXPECT_EQ(prompts.askedTexts().size(), 1) << "a save that works says nothing";
-    EXPECT_EQ(IniFile(SettingsPath()).readText("print/title"), "");
+    EXPECT_EQ(IniFile(SettingsPath()).readText("print/title"), "A new title");
+    WriteSettings("[print]\ntitle=Edited\n");
+    LoadAppSettings(held);
+    EXPECT_EQ(held.title, "Edited");
 }
 
 TEST_F(SystemSettingDlgTest, CancelAndClosingLeaveTheFileAsItWas)

@@ -4,14 +4,46 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Qt's file dialog keeps its state in the user's settings store
+// ("QtProject.conf" in the configuration folder): in the given folder while
+// this lives, then where it was.
+class ConfigFolderIn {
+public:
+    explicit ConfigFolderIn(const QString& folder)
+        : previous(qgetenv("XDG_CONFIG_HOME"))
+        , wasSet(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    }
+    ~ConfigFolderIn()
+    {
+        if (wasSet)
+            qputenv("XDG_CONFIG_HOME", previous);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    ConfigFolderIn(const ConfigFolderIn&) = delete;
+    ConfigFolderIn& operator=(const ConfigFolderIn&) = delete;
+
+private:
+    QByteArray previous;
+    bool wasSet;
+};
 
 TEST(UserPrompts, ResponderAnswersAndRecords)
 {
@@ -39,6 +71,7 @@ TEST(UserPrompts, ResponderAnswersAndRecords)
 TEST(UserPrompts, OnlyAFileToBeReplacedIsAskedAbout)
 {
     QTemporaryDir folder;
+    const ConfigFolderIn config(folder.filePath(QStringLiteral("config")));
     const QString path = folder.filePath(QStringLiteral("table.csv"));
     QFile existing(path);
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
@@ -72,6 +105,7 @@ TEST(UserPrompts, OnlyAFileToBeReplacedIsAskedAbout)
     EXPECT_EQ(questions.size(), 2) << "asked again after No";
     EXPECT_TRUE(questions.value(0).startsWith(QStringLiteral("table.csv already exists.")))
         << questions.value(0).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("config/QtProject.conf"))));
 }
 
 }  // namespace
