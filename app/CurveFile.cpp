@@ -121,11 +121,17 @@ void ReadHeader(const char* head, CURVE_FILE& out)
     out.volumeScale = GetFloat(head + VolumeScaleOffset);
 }
 
-// Number of whole samples in sampleBytes; a partial last one is left out.
+// Number of samples in sampleBytes. The current form holds whole samples to
+// its end: a partial last one means the file lost its end.
 bool SampleCount(qint64 sampleBytes, int& count, QString* error)
 {
     if (sampleBytes < 0) {
         SetError(error, QStringLiteral("the header is truncated"));
+        return false;
+    }
+    if (sampleBytes % DT_SAMPLE_SIZE != 0) {
+        SetError(error, QStringLiteral("the file is cut short: %1 bytes after the header are no whole samples")
+                            .arg(sampleBytes));
         return false;
     }
     if (sampleBytes / DT_SAMPLE_SIZE > std::numeric_limits<int>::max() / DT_SAMPLE_SIZE) {
@@ -137,7 +143,8 @@ bool SampleCount(qint64 sampleBytes, int& count, QString* error)
 }
 
 // The current form after its header: the samples are read straight into
-// their array.
+// their array. A breath marked past the samples keeps those there are
+// (CheckedBreathRange).
 bool ReadBinary(QIODevice& device, const QByteArray& head, CURVE_FILE& out, QString* error)
 {
     int count = 0;
@@ -149,13 +156,6 @@ bool ReadBinary(QIODevice& device, const QByteArray& head, CURVE_FILE& out, QStr
     const qint64 size = qint64(count) * DT_SAMPLE_SIZE;
     if (device.read(reinterpret_cast<char*>(out.samples.data()), size) != size) {
         SetError(error, device.errorString());
-        return false;
-    }
-    // A whole file holds its breath; a file cut short lost its end.
-    const qint32 start = GetInt(head.constData() + StartOffset);
-    const qint32 end = GetInt(head.constData() + EndOffset);
-    if (start <= end && end >= count) {
-        SetError(error, QStringLiteral("the file is cut short: the breath ends at sample %1 of %2").arg(end).arg(count));
         return false;
     }
     SamplesToHostOrder(out.samples);

@@ -90,14 +90,16 @@ struct CURVE_FILE
     QVector<CURVE_POINT> samples; // every sample of the recording, in one array
 };
 
-// Reads a curve file of either form. A partial last sample of the current
-// form is left out. In the text form the breath start and end name values of
-// the index column, and a field that does not convert to a finite number
-// reads as 0. A missing, empty, garbled or refused file (see DataFile), a
-// current-form header cut short, a current-form file cut short before the end
-// of its breath, or text rows not numbered consecutively give false, out left
-// default and, when error is given, the reason. version, when given, receives
-// the version of the file opened (size -1 when none was).
+// Reads a curve file of either form. The breath is checked against the
+// samples there are (CheckedBreathRange): an end marked at or past the last
+// sample ends at the last one. In the text form the breath start and end name
+// values of the index column, and a field that does not convert to a finite
+// number reads as 0. A missing, empty, garbled or refused file (see DataFile),
+// a current-form header cut short, a current-form file whose bytes after the
+// header are no whole number of samples (a file cut short), or text rows not
+// numbered consecutively give false, out left default and, when error is
+// given, the reason. version, when given, receives the version of the file
+// opened (size -1 when none was).
 bool ReadCurveFile(const QString& path, CURVE_FILE& out, QString* error = nullptr,
                    FileVersion* version = nullptr);
 

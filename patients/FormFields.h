@@ -16,6 +16,9 @@ class QWidget;
 // at 10 points (and wider than before): the last accepted text comes back.
 void GuardTextWidth(QLineEdit* edit, int count);
 
+// The letters "A" a patient's name may be as wide as (GuardTextWidth).
+constexpr int NameWidthLetters = 30;
+
 // A line edit taking at most maxLength characters.
 QLineEdit* NewLineEdit(int maxLength);
 

@@ -8,6 +8,7 @@
 #include "app/IniFile.h"
 #include "app/PatientFolderCheck.h"
 #include "app/UserPrompts.h"
+#include "patients/FormFields.h"
 #include "patients/PatientIdLoader.h"
 #include "patients/PatientInfoDlg.h"
 #include "patients/PatientListModel.h"
@@ -22,11 +23,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QStyle>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -103,7 +105,9 @@ ManageWidget::ManageWidget(bool full, QWidget* parent)
     connect(visitButton, &QPushButton::clicked, this, &ManageWidget::onBtnClickedVisitInfo);
 
     connect(model, &PatientListModel::AllRowsListed, this, &ManageWidget::FinishLoad);
-    loader = new PatientIdLoader(this);
+    loader = new PatientIdLoader(this, [nameFont = table->font().toString()](const PatientQuery& query) {
+        return ReadPatientIds(query, nameFont);
+    });
     connect(loader, &PatientIdLoader::Loaded, this, &ManageWidget::ShowPatients);
 }
 
@@ -125,7 +129,7 @@ void ManageWidget::InitPatientTable()
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(20);
     // The nations shown fit their column, and the names take the room the
-    // other columns leave, never less than the names in view need.
+    // other columns leave, never less than the names of the list need.
     QHeaderView* header = table->horizontalHeader();
     header->setSectionResizeMode(PatientListModel::ColumnNation, QHeaderView::ResizeToContents);
     SetColumnWidths();
@@ -134,28 +138,17 @@ void ManageWidget::InitPatientTable()
         if (column != PatientListModel::ColumnName)
             FitNameColumn();
     });
-    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, &ManageWidget::FitNameColumn);
-    connect(model, &QAbstractItemModel::modelReset, this, &ManageWidget::FitNameColumn);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &ManageWidget::FitNameColumn);
-    connect(model, &QAbstractItemModel::dataChanged, this, &ManageWidget::FitNameColumn);
 }
 
 int ManageWidget::NameWidth() const
 {
     const QFontMetrics metrics(table->font());
     const QString header = model->headerData(PatientListModel::ColumnName, Qt::Horizontal).toString();
-    int width = qMax(ColumnWidths[PatientListModel::ColumnName], metrics.horizontalAdvance(header) + CellPadding);
-    const int first = table->rowAt(0);
-    if (first < 0)
-        return width;
-    int last = table->rowAt(table->viewport()->height() - 1);
-    if (last < 0)
-        last = model->rowCount() - 1;
-    for (int row = first; row <= last; ++row) {
-        const QString name = model->index(row, PatientListModel::ColumnName).data().toString();
-        width = qMax(width, metrics.horizontalAdvance(name) + CellPadding);
-    }
-    return width;
+    // A name the patient dialog takes shows whole; a longer one, from an
+    // older database, is elided.
+    const int names = qMin(widestName, NameWidthLetters * metrics.horizontalAdvance(QLatin1Char('A')));
+    return std::max({ColumnWidths[PatientListModel::ColumnName], metrics.horizontalAdvance(header) + CellPadding,
+                     names + CellPadding});
 }
 
 void ManageWidget::FitNameColumn()
@@ -264,7 +257,9 @@ void ManageWidget::ShowPatients(const PatientIdLoad& load)
     table->setVisible(load.ok);
     loadError->setVisible(!load.ok);
     clickedWhileListing = false;
+    widestName = load.widestName;
     model->SetIds(load.ids);
+    FitNameColumn();
 }
 
 void ManageWidget::FinishLoad()

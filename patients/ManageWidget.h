@@ -33,7 +33,8 @@ public:
     ManageWidget(bool full, QWidget* parent);
     ~ManageWidget() override;
 
-    // The width at which every column of the rows in view shows whole.
+    // The width at which every column shows whole, the names up to the
+    // longest the patient dialog takes.
     int WholeRowsWidth() const;
 
 signals:
@@ -66,7 +67,9 @@ private:
     void InitPatientTable();
     // At least the drawn widths, wide enough for an id, an age and the sexes.
     void SetColumnWidths();
-    // The name column's least width: the drawn width, its header and the names in view.
+    // The name column's least width: the drawn width, its header and the
+    // widest name of the list, up to the longest the patient dialog takes.
+    // It does not change with the rows in view.
     int NameWidth() const;
     // Gives the names the room the other columns leave, at least NameWidth(),
     // and keeps the list wide enough for the ids and the names.
@@ -99,6 +102,8 @@ private:
     int pendingSelection = -1;
     // A row was clicked while the rows of a load were still handed to the table.
     bool clickedWhileListing = false;
+    // The widest name of the rows in the table, in its font.
+    int widestName = 0;
 
     PatientListModel* model = nullptr;
     PatientIdLoader* loader = nullptr;

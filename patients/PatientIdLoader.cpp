@@ -1,10 +1,13 @@
 #include "patients/PatientIdLoader.h"
 
 #include "app/PatientDatabase.h"
+#include "patients/WidestNameGauge.h"
 
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace {
 
@@ -18,7 +21,7 @@ PatientIdLoad Failed(const QString& reason)
 
 }  // namespace
 
-PatientIdLoad ReadPatientIds(const PatientQuery& query)
+PatientIdLoad ReadPatientIds(const PatientQuery& query, const QString& nameFont)
 {
     if (query.statement.isEmpty())
         return PatientIdLoad();
@@ -27,18 +30,32 @@ PatientIdLoad ReadPatientIds(const PatientQuery& query)
         qDebug() << "open database is error" << connection.errorText();
         return Failed(connection.errorText());
     }
-    const PatientQuery idQuery = PatientIdQuery(query);
+    const bool withNames = !nameFont.isEmpty();
+    const PatientQuery idQuery = withNames ? PatientIdAndNameQuery(query) : PatientIdQuery(query);
     QSqlQuery rows(connection.database());
     rows.setForwardOnly(true);
     if (!ExecStatement(rows, idQuery.statement, idQuery.values))
         return Failed(rows.lastError().text());
+    std::optional<WidestNameGauge> names;
+    if (withNames) {
+        // A font of this thread's own: one shared with the GUI thread is not
+        // to be used on two threads at once.
+        QFont font;
+        font.fromString(nameFont);
+        names.emplace(font);
+    }
     PatientIdLoad load;
-    while (rows.next())
+    while (rows.next()) {
         load.ids.append(rows.value(0).toString());
+        if (names)
+            names->add(rows.value(1).toString());
+    }
     if (rows.lastError().isValid()) {
         qDebug() << rows.lastError();
         return Failed(rows.lastError().text());
     }
+    if (names)
+        load.widestName = names->width();
     return load;
 }
 

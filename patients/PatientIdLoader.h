@@ -14,6 +14,7 @@
 // The ids of a patient query's rows, or why they could not be read.
 struct PatientIdLoad {
     PatientIdList ids;
+    int widestName = 0;  // in the font the names were gauged in; 0 when they were not
     bool ok = true;
     QString error;  // the driver's reason when ok is false
 };
@@ -21,7 +22,9 @@ Q_DECLARE_METATYPE(PatientIdLoad)
 
 // Reads the ids of the query's rows in order through a connection of the
 // calling thread's own; an empty query gives none. A failure is logged.
-PatientIdLoad ReadPatientIds(const PatientQuery& query);
+// Given a font (its QFont::toString), the rows' names are read too, and the
+// widest one's width in that font is kept (WidestNameGauge).
+PatientIdLoad ReadPatientIds(const PatientQuery& query, const QString& nameFont = QString());
 
 // Reads the ids of patient queries on a thread of its own, one at a time, and
 // hands back the ids of the newest query only: a query asked for while
@@ -33,7 +36,8 @@ public:
     // Reads one query's ids; it runs on the loader's thread.
     using ReadFunction = std::function<PatientIdLoad(const PatientQuery&)>;
 
-    explicit PatientIdLoader(QObject* parent = nullptr, ReadFunction readIds = ReadPatientIds);
+    explicit PatientIdLoader(QObject* parent = nullptr,
+                             ReadFunction readIds = [](const PatientQuery& query) { return ReadPatientIds(query); });
     // Waits for a read under way; drops the queries still waiting.
     ~PatientIdLoader() override;
 

@@ -165,7 +165,7 @@ void PatientInfoDlg::InitBaseInfoPanel(bool isNew)
     layout->addStretch();
     layout->addWidget(buttons);
 
-    GuardTextWidth(nameEdit, 30);
+    GuardTextWidth(nameEdit, NameWidthLetters);
     GuardTextWidth(idCardEdit, 20);
     if (isNew) {
         GuardTextWidth(visitForm.visitId, 20);

@@ -150,7 +150,12 @@ int PatientListModel::columnCount(const QModelIndex& parent) const
 
 QVariant PatientListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= listed)
+    if (!index.isValid() || index.row() >= listed)
+        return QVariant();
+    // The whole name also where the cell elides it.
+    if (role == Qt::ToolTipRole && index.column() == ColumnName)
+        return Patient(index.row()).NAME;
+    if (role != Qt::DisplayRole)
         return QVariant();
     if (index.column() == ColumnId)
         return ids.at(index.row());

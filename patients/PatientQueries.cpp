@@ -106,9 +106,23 @@ QString EscapeLikeText(const QString& text)
     return escaped;
 }
 
-PatientQuery PatientIdQuery(const PatientQuery& query)
+namespace {
+
+PatientQuery ColumnsQuery(const QString& columns, const PatientQuery& query)
 {
     if (query.statement.isEmpty())
         return {};
-    return {QStringLiteral("SELECT BASE_ID FROM (%1)").arg(query.statement) + ById, query.values};
+    return {QStringLiteral("SELECT %1 FROM (%2)").arg(columns, query.statement) + ById, query.values};
+}
+
+}  // namespace
+
+PatientQuery PatientIdQuery(const PatientQuery& query)
+{
+    return ColumnsQuery(QStringLiteral("BASE_ID"), query);
+}
+
+PatientQuery PatientIdAndNameQuery(const PatientQuery& query)
+{
+    return ColumnsQuery(QStringLiteral("BASE_ID, NAME"), query);
 }

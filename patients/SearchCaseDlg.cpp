@@ -94,7 +94,7 @@ SearchCaseDlg::SearchCaseDlg(QWidget* parent)
     connect(idEdit, &QLineEdit::textChanged, this, &SearchCaseDlg::GetID);
     GuardTextWidth(idEdit, 20);
     connect(nameEdit, &QLineEdit::textChanged, this, &SearchCaseDlg::GetName);
-    GuardTextWidth(nameEdit, 30);
+    GuardTextWidth(nameEdit, NameWidthLetters);
     connect(sexBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &SearchCaseDlg::GetSex);
     connect(nationBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &SearchCaseDlg::GetNation);
     connect(idCardEdit, &QLineEdit::textChanged, this, &SearchCaseDlg::GetIDCard);

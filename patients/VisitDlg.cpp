@@ -160,8 +160,8 @@ QWidget* VisitDlg::BuildPhotoColumn()
     photoLabel = new QLabel(QStringLiteral("Photo"));
     photoLabel->setFrameStyle(QFrame::Box);
     photoLabel->setScaledContents(true);
-    photoLabel->setFixedSize(120, 154);
-    photoLabel->setPixmap(LoadPhoto(PatientPhotoPath(baseId)));
+    photoLabel->setFixedSize(ShownPhotoSize);
+    ShowPhoto(PatientPhotoPath(baseId));
     photoLabel->hide();
     // The whole photo inside its frame is the link.
     auto* changeLink = new Mylabel(QString(), 9, nullptr);
@@ -303,8 +303,13 @@ void VisitDlg::ChangePhoto()
     const QString path = AskOpenFileName(nullptr, tr("Open"), QStringLiteral("."), PictureFileFilter);
     if (path.isEmpty())
         return;
-    photoLabel->setPixmap(LoadPhoto(path));
+    ShowPhoto(path);
     pendingPhoto = path;
+}
+
+void VisitDlg::ShowPhoto(const QString& path)
+{
+    photoLabel->setPixmap(LoadPhoto(path, photoLabel->size() * photoLabel->devicePixelRatioF()));
 }
 
 bool VisitDlg::ValidateVisit(PatientVisit& visit)

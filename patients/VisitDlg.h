@@ -45,6 +45,8 @@ private:
     QWidget* BuildPhotoColumn();
     QLabel* BuildToolBar();
     QString NewModeTitle() const;
+    // The picture at path in the photo label, decoded at the label's size.
+    void ShowPhoto(const QString& path);
     // 750 x 600, or taller where the shown fields need it.
     void FitSize();
     void CollectVisit(PatientVisit& visit) const;

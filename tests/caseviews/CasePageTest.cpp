@@ -4,14 +4,17 @@
 
 #include "app/AppPaths.h"
 #include "app/AppSettings.h"
+#include "app/CurveFile.h"
 #include "app/CaseInfo.h"
 #include "app/IniFile.h"
 #include "curves/ColorWidget.h"
+#include "curves/Draw.h"
 #include "curves/DrawWidget.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
 #include "review/ReportValues.h"
 #include "review/ReviewFVCWidget.h"
+#include "tests/support/CurveFileBytes.h"
 #include "tests/review/TableProbe.h"
 
 #include <QComboBox>
@@ -106,6 +109,24 @@ TEST_F(CasePageTest, UnreadableTestFilesOfTheDateAreNamedBelowTheTable)
     EXPECT_EQ(unreadable->text(), "Test files that could not be read: fvc/after/a1.xml, vc/pre/v2.dt");
     Choose(Fixture::OldVisit);
     EXPECT_FALSE(unreadable->isVisibleTo(page.get())) << "the files of that date are whole";
+}
+
+// A whole curve whose breath the device marked to end at its sample count is
+// drawn with every sample and not named; a curve cut in a sample is named.
+TEST_F(CasePageTest, AWholeCurveMarkedToItsSampleCountIsDrawnAndACutOneNamed)
+{
+    const QByteArray whole = ReadAll(Folder(Fixture::FullVisit, "fvc/pre/p1.dt"));
+    const int count = (whole.size() - DT_HEADER_SIZE) / DT_SAMPLE_SIZE;
+    ASSERT_GT(count, 0);
+    full->writeFile("fvc/pre", "p1.dt", WithBreathMarks(whole, 0, count));
+    full->writeFile("fvc/pre", "p3.dt", whole.left(whole.size() - 5));
+    page->ReciveSelectCase(Patient());
+    QMap<QString, int> drawn;
+    for (const LOADED_CURVE& curve : page->FvcPane()->BeforeView()->GetDraw()->Curves())
+        drawn.insert(curve.fileName, curve.samples.size());
+    EXPECT_EQ(drawn.value("p1"), count);
+    EXPECT_EQ(drawn.value("p3", -1), 0);
+    EXPECT_EQ(page->findChild<QLabel*>("unreadableFiles")->text(), "Test files that could not be read: fvc/pre/p3.dt");
 }
 
 TEST_F(CasePageTest, ChoosingADateTakesItsMeasuresFromItsCardOrItsTests)

@@ -26,6 +26,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QStyle>
@@ -54,6 +55,31 @@ protected:
         widget.show();
         QCoreApplication::processEvents();
         EXPECT_FALSE(SaveScreen(&widget, name).isEmpty()) << name.toStdString();
+    }
+
+    static CaseManagerWidget* Page(const MainWindow& window)
+    {
+        return qobject_cast<CaseManagerWidget*>(window.centralWidget());
+    }
+    static QTableView* Patients(const CaseManagerWidget& page)
+    {
+        return page.PatientList()->findChild<QTableView*>("patients");
+    }
+
+    // Shows the main window at size until its list has chosen a patient, then
+    // clicks the list's first row.
+    static void ShowChoosingTheFirstPatient(MainWindow& window, const QSize& size)
+    {
+        CaseManagerWidget* page = Page(window);
+        ASSERT_NE(page, nullptr);
+        QSignalSpy chosen(page, &CaseManagerWidget::SendSelectCase);
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(size);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&chosen] { return !chosen.isEmpty(); }, 5000));
+        QTableView* patients = Patients(*page);
+        page->PatientList()->RowClicked(patients->model()->index(0, 0));
+        patients->selectRow(0);
     }
 };
 
@@ -92,16 +118,9 @@ TEST_F(CaseViewsPictureTest, MainWindowOnALaptopScreen)
                           })->volume;
 
     MainWindow window;
-    auto* page = qobject_cast<CaseManagerWidget*>(window.centralWidget());
-    ASSERT_NE(page, nullptr);
-    QSignalSpy chosen(page, &CaseManagerWidget::SendSelectCase);
-    window.setWindowState(Qt::WindowNoState);
-    window.resize(laptop::MaximisedInside());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&chosen] { return !chosen.isEmpty(); }, 5000));
-    auto* patients = page->PatientList()->findChild<QTableView*>("patients");
-    page->PatientList()->RowClicked(patients->model()->index(0, 0));
-    patients->selectRow(0);
+    ASSERT_NO_FATAL_FAILURE(ShowChoosingTheFirstPatient(window, laptop::MaximisedInside()));
+    CaseManagerWidget* page = Page(window);
+    QTableView* patients = Patients(*page);
     ASSERT_EQ(page->VisitCombo()->currentText().left(10), Fixture::FullVisit);
     laptop::Settle();  // the list's rows arrived after the first layout
 
@@ -183,16 +202,9 @@ TEST_F(CaseViewsPictureTest, MainWindowAtEachSizeInBothLanguages)
             const QString name = QStringLiteral("main-window-%1-%2x%3").arg(language).arg(size.width()).arg(size.height());
             SCOPED_TRACE(name.toStdString());
             MainWindow window;
-            auto* page = qobject_cast<CaseManagerWidget*>(window.centralWidget());
-            ASSERT_NE(page, nullptr);
-            QSignalSpy chosen(page, &CaseManagerWidget::SendSelectCase);
-            window.setWindowState(Qt::WindowNoState);
-            window.resize(size);
-            window.show();
-            ASSERT_TRUE(QTest::qWaitFor([&chosen] { return !chosen.isEmpty(); }, 5000));
-            auto* patients = page->PatientList()->findChild<QTableView*>("patients");
-            page->PatientList()->RowClicked(patients->model()->index(0, 0));
-            patients->selectRow(0);
+            ASSERT_NO_FATAL_FAILURE(ShowChoosingTheFirstPatient(window, size));
+            CaseManagerWidget* page = Page(window);
+            QTableView* patients = Patients(*page);
             page->MedicationCombo()->setCurrentIndex(ShowBoth);
             laptop::Settle();
             ASSERT_EQ(page->VisitCombo()->currentText().left(10), Fixture::FullVisit);
@@ -226,6 +238,76 @@ TEST_F(CaseViewsPictureTest, MainWindowAtEachSizeInBothLanguages)
                 EXPECT_TRUE(view->rect().contains(view->MoreRect()));
             }
         }
+    }
+}
+
+// A 95-character name from an older database among more patients than the
+// list shows at once: the main window maximised on a laptop, in both
+// languages, still fits it with nothing cut and each "More" link in view; the
+// name is elided with the whole name as its tip, and nothing on the page moves
+// when its row scrolls out of view or back.
+TEST_F(CaseViewsPictureTest, MainWindowOnALaptopScreenWithAnOverlongName)
+{
+    const QString overlong = QStringLiteral("Bartholomew Alexander Fitzgerald-Montgomery the Younger of "
+                                            "Llanfairpwllgwyngyll in North Wales.");
+    ASSERT_EQ(overlong.size(), 95);
+    AddPatient(PatientIdText(2), overlong, "1990-03-04", 1, 8);
+    for (int number = 3; number <= 60; ++number)
+        AddPatient(PatientIdText(number), QStringLiteral("Patient %1").arg(number));
+
+    for (const QString& language : laptop::Languages()) {
+        const ProgramLanguage started(language == "English" ? 0 : 1);
+        SCOPED_TRACE(language.toStdString());
+        MainWindow window;
+        ASSERT_NO_FATAL_FAILURE(ShowChoosingTheFirstPatient(window, laptop::MaximisedInside()));
+        CaseManagerWidget* page = Page(window);
+        QTableView* patients = Patients(*page);
+        page->MedicationCombo()->setCurrentIndex(ShowBoth);
+        laptop::Settle();
+
+        const auto layout = [&] {
+            QStringList places;
+            for (const QWidget* widget : page->findChildren<QWidget*>()) {
+                if (!widget->isVisible())
+                    continue;
+                const QPoint at = widget->mapTo(&window, QPoint(0, 0));
+                places << QStringLiteral("%1 at %2,%3 %4x%5")
+                              .arg(QLatin1String(widget->metaObject()->className()))
+                              .arg(at.x())
+                              .arg(at.y())
+                              .arg(widget->width())
+                              .arg(widget->height());
+            }
+            return places;
+        };
+        QScrollBar* scroll = patients->verticalScrollBar();
+        ASSERT_GT(scroll->maximum(), 0) << "more patients than the list shows";
+        const QModelIndex overlongName = patients->model()->index(1, PatientListModel::ColumnName);
+        ASSERT_TRUE(patients->viewport()->rect().intersects(patients->visualRect(overlongName)));
+        const QStringList shown = layout();
+        for (const int at : {scroll->maximum(), scroll->minimum()}) {
+            const QString name = QStringLiteral("laptop-main-window-overlong-name-%1%2")
+                                     .arg(language, at == scroll->minimum() ? "" : "-scrolled");
+            scroll->setValue(at);
+            laptop::Settle();
+            EXPECT_FALSE(SaveScreen(&window, name).isEmpty()) << name.toStdString();
+            EXPECT_EQ(window.size(), laptop::MaximisedInside()) << name.toStdString();
+            const QSize least = window.minimumSize().expandedTo(window.minimumSizeHint());
+            EXPECT_TRUE(least.width() <= laptop::MaximisedInside().width() && least.height() <= laptop::MaximisedInside().height())
+                << name.toStdString() << " needs " << least.width() << "x" << least.height();
+            EXPECT_EQ(laptop::CutItems(window), QStringList()) << name.toStdString();
+            EXPECT_TRUE(laptop::ColumnsWhole(*patients, {PatientListModel::ColumnId})) << name.toStdString();
+            EXPECT_EQ(layout(), shown) << name.toStdString() << ": the page moved";
+            for (DrawWidget* view : {page->FvcPane()->BeforeView(), page->FvcPane()->AfterView()}) {
+                view->grab();
+                EXPECT_TRUE(view->rect().contains(view->MoreRect())) << name.toStdString();
+                EXPECT_TRUE(window.rect().contains(QRect(view->mapTo(&window, QPoint(0, 0)), view->size())))
+                    << name.toStdString();
+            }
+        }
+        EXPECT_EQ(overlongName.data(Qt::ToolTipRole).toString(), overlong);
+        EXPECT_LT(patients->columnWidth(PatientListModel::ColumnName), patients->fontMetrics().horizontalAdvance(overlong))
+            << "elided";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "curves/CurveFileCache.h"
 #include "curves/Draw.h"
 #include "tests/support/BoundedWait.h"
+#include "tests/support/CurveFileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,7 +252,9 @@ TEST(DrawLoad, BreathSamplesAreShiftedToTheRecordBeforeTheBreath)
     }
 }
 
-TEST(DrawLoad, PartialLastRecordIsIgnoredAndRefusedFilesHaveNoSamples)
+// A partial last record tells a file that lost its end: like a refused file
+// it loads no samples, and no message.
+TEST(DrawLoad, FilesWithAPartialLastRecordAndRefusedFilesHaveNoSamples)
 {
     TestFolder folder;
     folder.writeBytes("partial.dt", DtFileBytes(Records(5), 0, 4) + QByteArray(7, '\x01'));
@@ -267,7 +270,7 @@ TEST(DrawLoad, PartialLastRecordIsIgnoredAndRefusedFilesHaveNoSamples)
     draw.SetChartType(3);
     draw.LoadTestFolder(folder.path());
     ASSERT_EQ(draw.Curves().size(), 4);
-    EXPECT_EQ(draw.Curves()[0].samples.size(), 5);
+    EXPECT_TRUE(draw.Curves()[0].samples.isEmpty());
     EXPECT_TRUE(draw.Curves()[1].samples.isEmpty());
     const QVector<CURVE_POINT>& text = draw.Curves()[2].samples;
     ASSERT_EQ(text.size(), 2);
@@ -277,16 +280,18 @@ TEST(DrawLoad, PartialLastRecordIsIgnoredAndRefusedFilesHaveNoSamples)
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
 
-// Curves the ranking names that are a FIFO, a link to one or cut short
-// in their breath load at once, with no samples and no message.
+// Curves the ranking names that are a FIFO, a link to one or cut short in a
+// sample load at once, with no samples and no message; a whole curve whose
+// breath the device marked to end at its sample count loads every sample.
 TEST(DrawLoad, CurvesThatAreNoWholeRegularFilesHaveNoSamples)
 {
     TestFolder folder;
     folder.addCurve("whole", Records(5));
-    folder.writeBytes("cut.dt", DtFileBytes(Records(5), 0, 4).left(100 + 12 * 3));
+    folder.writeBytes("cut.dt", DtFileBytes(Records(5), 0, 4).left(100 + 12 * 3 + 5));
+    folder.writeBytes("marked.dt", WithBreathMarks(DtFileBytes(Records(5), 0, 4), 0, 5));
     ASSERT_TRUE(MakeFifo(folder.file("fifo.dt")));
     ASSERT_TRUE(MakeLinkToFifo(folder.file("linked.dt")));
-    folder.writeRanking(RankingKind::Fvc, {Entry("fifo"), Entry("linked"), Entry("cut"), Entry("whole")});
+    folder.writeRanking(RankingKind::Fvc, {Entry("fifo"), Entry("linked"), Entry("cut"), Entry("marked"), Entry("whole")});
     ScopedPromptResponder prompts;
     const QString path = folder.path();
     const auto counts = ResultWithin<QVector<int>>(
@@ -302,7 +307,7 @@ TEST(DrawLoad, CurvesThatAreNoWholeRegularFilesHaveNoSamples)
         },
         [path] { OpenFifoWriter(path + "/fifo.dt"); });
     ASSERT_TRUE(counts) << "the curves were still being read";
-    EXPECT_EQ(*counts, QVector<int>({0, 0, 0, 5}));
+    EXPECT_EQ(*counts, QVector<int>({0, 0, 0, 5, 5}));
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
 

@@ -1,8 +1,10 @@
 #include "patients/PatientIdList.h"
 #include "patients/PatientIdLoader.h"
+#include "patients/WidestNameGauge.h"
 #include "tests/patients/PatientsTestSupport.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -136,7 +138,74 @@ TEST(PatientIdLoaderTest, OnlyTheNewestQueryIsReadNextAndHandedBack)
     EXPECT_EQ(LoadedIds(loaded, 1), QStringList({"Hannah"}));
 }
 
+QFont ListFont()
+{
+    QFont font;
+    font.setPointSize(10);
+    return font;
+}
+
+int WidestAsDrawn(const QStringList& names)
+{
+    const QFontMetrics metrics(ListFont());
+    int widest = 0;
+    for (const QString& name : names)
+        widest = qMax(widest, metrics.horizontalAdvance(name));
+    return widest;
+}
+
+// The widest of names is the widest as drawn, kerning and joined forms
+// included, in any script, also among more names than are measured whole.
+TEST(WidestNameGaugeTest, TheWidestNameAsDrawn)
+{
+    QStringList many;
+    for (int number = 1; number <= 2000; ++number)
+        many << QStringLiteral("Patient %1").arg(number);
+    many.insert(700, QStringLiteral("WAVY TAVATAR AVA"));
+    // A kerned name after as many names as are measured whole.
+    QStringList kernedLast{QStringLiteral("WAVY TAVATAR AVA")};
+    for (int i = 0; i < 15; ++i)
+        kernedLast << QStringLiteral("Li Lei");
+    kernedLast << QStringLiteral("AVATAR Wavy Tom");
+    const QStringList lists[] = {
+        {},
+        {"To Ta Ty", "AVATAR Wavy Tom", "Li Lei"},
+        {QString::fromUtf8("欧阳娜娜"), QString::fromUtf8("مرحبا بالعالم يا صديقي"), QString::fromUtf8("😀😀 Smile"),
+         QString::fromUtf8("Zoë Ångström")},
+        many,
+        kernedLast,
+    };
+    for (const QStringList& names : lists) {
+        WidestNameGauge gauge(ListFont());
+        for (const QString& name : names)
+            gauge.add(name);
+        EXPECT_EQ(gauge.width(), WidestAsDrawn(names)) << names.value(0).toStdString();
+    }
+}
+
 class ReadPatientIdsTest : public PatientsTest {};
+
+// Given a font, the names of the query's rows are gauged with their ids.
+TEST_F(ReadPatientIdsTest, TheWidestNameOfTheRowsInAFont)
+{
+    AddPatient("000000001", "Li Lei");
+    AddPatient("000000002", "AVATAR Wavy Tom");
+    AddPatient("000000003", QString::fromUtf8("欧阳娜娜"));
+    AddVisit("000000003", "2024-05-22");
+    const struct {
+        PatientQuery query;
+        QStringList names;
+    } cases[] = {{PeriodQuery(PeriodAll, Wednesday), {"Li Lei", "AVATAR Wavy Tom", QString::fromUtf8("欧阳娜娜")}},
+                 {PeriodQuery(PeriodDay, Wednesday), {QString::fromUtf8("欧阳娜娜")}},
+                 {PeriodQuery(PeriodDay, Wednesday.addDays(1)), {}}};
+    for (const auto& c : cases) {
+        const PatientIdLoad load = ReadPatientIds(c.query, ListFont().toString());
+        EXPECT_TRUE(load.ok);
+        EXPECT_EQ(load.ids.size(), c.names.size());
+        EXPECT_EQ(load.widestName, WidestAsDrawn(c.names)) << c.query.statement.toStdString();
+        EXPECT_EQ(ReadPatientIds(c.query).widestName, 0) << "no font, no names read";
+    }
+}
 
 // Damages the last leaf page of each b-tree of the table (its rows and the
 // index of its key), so that a reader finds the first rows whole and then a

@@ -4,6 +4,7 @@
 #include "app/IniFile.h"
 #include "app/InterfaceLanguage.h"
 #include "app/UserPrompts.h"
+#include "patients/FormFields.h"
 #include "patients/ManageWidget.h"
 #include "patients/PatientIdLoader.h"
 #include "patients/PatientInfoDlg.h"
@@ -658,12 +659,18 @@ TEST_F(PatientListInBlocksTest, ARowClickedWhileTheRowsArriveStaysChosen)
     }
 }
 
-// Every name in view shows whole, whatever brings it there: a block of rows
-// arriving, another list, a scroll or a resize; otherwise the names take the
-// room the other columns leave.
+// Every name the patient dialog takes shows whole, whatever brings it into
+// view: a block of rows arriving, another list, a scroll or a resize;
+// otherwise the names take the room the other columns leave. A longer name,
+// from an older database, is elided with the whole name as its tip; the list
+// keeps its width as rows scroll in and out of view.
 TEST_F(PatientListInBlocksTest, TheNamesInViewShowWholeAsTheListChanges)
 {
-    const QString longName = QStringLiteral("Bartholomew Alexander Fitzgerald-Montgomery");
+    const QString longName = QStringLiteral("Bartholomew Fitzgerald");
+    const QString longerName = QStringLiteral("Bartholomew Fitzgerald-Montgomery");
+    const QString widestName = QString(NameWidthLetters, QLatin1Char('A'));
+    for (const QString& name : {longName, longerName, widestName})
+        ASSERT_FALSE(TextExceedsWidth(name, 10, NameWidthLetters)) << "the dialog takes " << name.toStdString();
     const auto namesWhole = [this] { return laptop::ColumnsWhole(*Table(), {PatientListModel::ColumnName}); };
     AddPatients(1, 5);
     AddPatient(PatientIdText(6), longName);
@@ -671,21 +678,23 @@ TEST_F(PatientListInBlocksTest, TheNamesInViewShowWholeAsTheListChanges)
     ASSERT_EQ(Rows(), 6);
     EXPECT_TRUE(namesWhole()) << "a name of a later block";
 
-    RunStatement("UPDATE BASE_PATIENT_INFO SET NAME = ? WHERE BASE_ID = ?", {longName + " the Elder", PatientIdText(2)});
+    RunStatement("UPDATE BASE_PATIENT_INFO SET NAME = ? WHERE BASE_ID = ?", {longerName, PatientIdText(2)});
     Model()->SetBlockSize(PatientListModel::DefaultBlockSize);
     AndLoad([this] { list->UpdatePatientList(); });
     EXPECT_TRUE(namesWhole()) << "a name of another list";
 
     AddPatients(7, 40);
-    AddPatient(PatientIdText(41), longName + " the Younger of Llanfairpwllgwyngyll");
+    AddPatient(PatientIdText(41), widestName);
     AndLoad([this] { list->UpdatePatientList(); });
     list->resize(430, 500);
     QApplication::processEvents();
     EXPECT_TRUE(namesWhole());
+    const int listWidth = Table()->minimumWidth();
     QScrollBar* scroll = Table()->verticalScrollBar();
     scroll->setValue(scroll->maximum());
     ASSERT_EQ(Table()->rowAt(Table()->viewport()->height() - 1), 40);
     EXPECT_TRUE(namesWhole()) << "a name scrolled into view";
+    EXPECT_EQ(Table()->minimumWidth(), listWidth) << "the same list, the same width";
 
     list->resize(1000, 500);
     QApplication::processEvents();
@@ -700,6 +709,28 @@ TEST_F(PatientListInBlocksTest, TheNamesInViewShowWholeAsTheListChanges)
     QApplication::processEvents();
     EXPECT_TRUE(laptop::ColumnsWhole(*Table()));
     EXPECT_EQ(list->WholeRowsWidth(), wanted);
+
+    const QString olderName = QStringLiteral("Bartholomew Alexander Fitzgerald-Montgomery the Younger of "
+                                             "Llanfairpwllgwyngyll and of Somewhere Else");
+    AddPatient(PatientIdText(42), olderName);
+    AndLoad([this] { list->UpdatePatientList(); });
+    QApplication::processEvents();
+    // The dialog measures its bound as thirty times one letter "A".
+    const QFontMetrics metrics(Table()->font());
+    const int boundLeft = NameWidthLetters * metrics.horizontalAdvance(QLatin1Char('A')) - metrics.horizontalAdvance(widestName);
+    EXPECT_EQ(list->WholeRowsWidth(), wanted + boundLeft) << "as wide as the widest name the dialog takes";
+    const int olderListWidth = Table()->minimumWidth();
+    EXPECT_EQ(olderListWidth, listWidth + boundLeft);
+    for (const int at : {scroll->maximum(), scroll->minimum()}) {
+        scroll->setValue(at);
+        QApplication::processEvents();
+        EXPECT_EQ(Table()->minimumWidth(), olderListWidth) << at;
+    }
+    const QModelIndex older = Model()->index(41, PatientListModel::ColumnName);
+    EXPECT_EQ(older.data(Qt::ToolTipRole).toString(), olderName);
+    EXPECT_LT(Table()->columnWidth(PatientListModel::ColumnName), Table()->fontMetrics().horizontalAdvance(olderName))
+        << "elided";
+    EXPECT_EQ(Model()->index(0, PatientListModel::ColumnName).data(Qt::ToolTipRole).toString(), "Patient 1");
 }
 
 class PatientListModelTest : public PatientsTest {

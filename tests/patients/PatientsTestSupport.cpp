@@ -3,9 +3,11 @@
 #include "app/Clock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSqlQuery>
+#include <QtEndian>
 
 void PatientsTest::SetUp()
 {
@@ -63,12 +65,54 @@ QStringList IdsOf(const QString& statement, const QVariantList& values)
     return ids;
 }
 
-QString WritePicture(const QString& path, Qt::GlobalColor colour, const char* format)
+QString WritePicture(const QString& path, Qt::GlobalColor colour, const char* format, const QSize& size)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(24, 30, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     EXPECT_TRUE(image.save(path, format)) << path.toStdString();
+    return path;
+}
+
+namespace {
+
+quint32 Crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray BigEndian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray PngChunk(const QByteArray& type, const QByteArray& data)
+{
+    return BigEndian(quint32(data.size())) + type + data + BigEndian(Crc32(type + data));
+}
+
+}  // namespace
+
+QString WriteBlankPng(const QString& path, const QSize& size)
+{
+    // Each row: filter 0, then the pixels eight to a byte.
+    const QByteArray rows(size.height() * (1 + (size.width() + 7) / 8), '\0');
+    const QByteArray header = BigEndian(quint32(size.width())) + BigEndian(quint32(size.height()))
+        + QByteArray::fromHex("0100000000");  // one-bit grey, deflate, no filter choice, no interlace
+    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a") + PngChunk("IHDR", header)
+        + PngChunk("IDAT", qCompress(rows, 9).mid(4))  // the zlib stream without Qt's length
+        + PngChunk("IEND", QByteArray());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(png) == png.size()) << path.toStdString();
     return path;
 }
 

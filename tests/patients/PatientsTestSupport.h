@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -38,8 +39,14 @@ int CountRows(const QString& table, const QString& id);
 // The ids of the rows a whole-row query selects, in order.
 QStringList IdsOf(const QString& statement, const QVariantList& values);
 
-// Writes a small picture of one colour in the format; returns its path.
-QString WritePicture(const QString& path, Qt::GlobalColor colour, const char* format);
+// Writes a picture of one colour in the format (24 x 30 unless a size is
+// given); returns its path.
+QString WritePicture(const QString& path, Qt::GlobalColor colour, const char* format,
+                     const QSize& size = QSize(24, 30));
+
+// Writes a PNG of black pixels at one bit each whose rows compress to almost
+// nothing: a few kB hold a picture of any size. Returns its path.
+QString WriteBlankPng(const QString& path, const QSize& size);
 
 // While it lives another connection reads Data.db in a transaction, as the
 // patient list's reader does, so a commit of the program's connection waits

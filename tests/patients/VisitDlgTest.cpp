@@ -228,6 +228,23 @@ TEST_F(VisitDlgTest, ANewPhotoAloneIsACorrection)
     EXPECT_EQ(prompts.askedTexts().last(), "You have not made any changes") << "the photo was taken";
 }
 
+// The patient's photo is decoded at the size of its frame; a picture chosen
+// with more pixels than a photo has leaves the frame empty.
+TEST_F(VisitDlgTest, ThePhotoIsDecodedAtTheSizeOfItsFrame)
+{
+    AddVisit(Id, "2024-03-01");
+    WritePicture(PatientPhotoPath(Id), Qt::green, "JPG", QSize(1600, 1200));
+    Open();
+    Action("History visit")->trigger();
+    auto* photo = Field<QLabel>("photo");
+    EXPECT_EQ(photo->size(), ShownPhotoSize);
+    EXPECT_EQ(photo->pixmap(Qt::ReturnByValue).size(), QSize(205, 154));
+    ScopedPromptResponder prompts;
+    prompts.queue({true, WriteBlankPng(GetAppPath() + "/pictures/huge.png", QSize(20000, 20000))});
+    QTest::mouseClick(photo->findChild<QLabel*>(), Qt::LeftButton);
+    EXPECT_TRUE(photo->pixmap(Qt::ReturnByValue).isNull());
+}
+
 TEST_F(VisitDlgTest, AFailedCorrectionIsSaidStillSavesThePhotoAndTriesItAgain)
 {
     AddVisit(Id, "2024-03-01");

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <functional>
@@ -133,7 +134,7 @@ TEST(HeightWeightProblemTest, MissingFirstThenHeightThenWeight)
 
 class PatientPhotoTest : public PatientsTest {
 protected:
-    QColor PhotoColour() const { return LoadPhoto(PatientPhotoPath(Id)).toImage().pixelColor(1, 1); }
+    QColor PhotoColour() const { return LoadPhoto(PatientPhotoPath(Id), ShownPhotoSize).toImage().pixelColor(1, 1); }
 };
 
 TEST_F(PatientPhotoTest, APictureReplacesThePhotoKeepingItsFormat)
@@ -168,7 +169,7 @@ TEST_F(PatientPhotoTest, AFailingCopyKeepsTheOldPhoto)
     const QString other = QStringLiteral("000000009");
     WriteBytes(CaseRootPath() + QStringLiteral("/") + other + QStringLiteral("/photo"), "not a folder");
     EXPECT_FALSE(ReplacePatientPhoto(other, bmp));
-    EXPECT_TRUE(LoadPhoto(GetAppPath() + QStringLiteral("/pictures/missing.jpg")).isNull());
+    EXPECT_TRUE(LoadPhoto(GetAppPath() + QStringLiteral("/pictures/missing.jpg"), ShownPhotoSize).isNull());
 }
 
 // A photo that is a FIFO, a link to one or over the bound shows no
@@ -189,7 +190,7 @@ TEST_F(PatientPhotoTest, APhotoThatIsNoRegularFileWithinTheBoundIsNotRead)
         else
             ASSERT_TRUE(MakeSparseFile(photo, ReadBytes(bmp), DataFileBound(DataFileKind::Picture) + 1));
         const auto shown = ResultWithin<bool>(
-            ReadLimit, [photo] { return !LoadPhoto(photo).isNull(); }, [photo] { OpenFifoWriter(photo); });
+            ReadLimit, [photo] { return !LoadPhoto(photo, ShownPhotoSize).isNull(); }, [photo] { OpenFifoWriter(photo); });
         ASSERT_TRUE(shown) << planted << ": the photo was still being read";
         EXPECT_FALSE(*shown) << planted;
         ASSERT_TRUE(QFile::remove(photo));
@@ -199,6 +200,46 @@ TEST_F(PatientPhotoTest, APhotoThatIsNoRegularFileWithinTheBoundIsNotRead)
         ReadLimit, [id, fifo] { return ReplacePatientPhoto(id, fifo); }, [fifo] { OpenFifoWriter(fifo); });
     ASSERT_TRUE(copied) << "the picture was still being read";
     EXPECT_FALSE(*copied);
+}
+
+// A picture is decoded at the least size that covers the card's photo,
+// keeping its aspect ratio; a smaller one at its own size.
+TEST_F(PatientPhotoTest, APhotoIsDecodedAtTheSizeShown)
+{
+    const struct {
+        const char* format;
+        QSize size;
+        QSize decoded;
+    } cases[] = {{"JPG", {1600, 1200}, {205, 154}}, {"PNG", {600, 2000}, {120, 400}}, {"BMP", {24, 30}, {24, 30}}};
+    for (const auto& c : cases) {
+        const QString path = WritePicture(GetAppPath() + QStringLiteral("/pictures/face.") + c.format, Qt::red,
+                                          c.format, c.size);
+        const QPixmap photo = LoadPhoto(path, ShownPhotoSize);
+        EXPECT_EQ(photo.size(), c.decoded) << c.format << ": " << photo.width() << " x " << photo.height();
+        EXPECT_GT(photo.toImage().pixelColor(photo.width() / 2, photo.height() / 2).red(), 200) << c.format;
+    }
+}
+
+// A small file holding more pixels than a photo has, or a longer side, is
+// refused before it is decoded and the log names it; a file of the same
+// making within the bounds decodes.
+TEST_F(PatientPhotoTest, APictureOverThePixelBoundsIsRefusedBeforeItIsDecoded)
+{
+    const struct {
+        QSize size;
+        QSize decoded;  // 0 x 0: refused
+    } cases[] = {{{2000, 2000}, {154, 154}}, {{16384, 16}, {16384, 16}}, {{20000, 20000}, {0, 0}},
+                 {{8193, 8193}, {0, 0}},     {{16385, 16}, {0, 0}},      {{16, 16385}, {0, 0}}};
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("%1 x %2").arg(c.size.width()).arg(c.size.height());
+        const QString path = WriteBlankPng(GetAppPath() + QStringLiteral("/pictures/blank.png"), c.size);
+        ASSERT_LT(QFileInfo(path).size(), 100 * 1024) << name.toStdString();
+        MessageLog log;
+        const QPixmap photo = LoadPhoto(path, ShownPhotoSize);
+        EXPECT_EQ(photo.size(), c.decoded) << name.toStdString() << ": " << photo.width() << " x " << photo.height();
+        const QStringList named = MessageLog::lines().filter(path).filter(name + QStringLiteral(" pixels"));
+        EXPECT_EQ(named.size(), c.decoded.isEmpty() ? 1 : 0) << name.toStdString();
+    }
 }
 
 TEST_F(PatientPhotoTest, APatientWhoseIdNamesNoFolderGetsNoPhoto)

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/CurveFile.h"
+#include "tests/support/CurveFileBytes.h"
 
 namespace {
 
@@ -156,17 +157,28 @@ TEST(CurveFile, StoredBreathIsCheckedAgainstTheSamples)
         EXPECT_EQ(file.breath.end, c.storedEnd) << c.start << " " << c.end;
     }
     // Marks stored in reverse past the samples are no breath, not a file cut short.
-    QByteArray reversed = DtFileBytes(FourSamples(), 0, 3);
-    const auto storeMark = [&reversed](int at, qint32 value) {
-        const qint32 bytes = qToLittleEndian(value);
-        reversed.replace(at, sizeof bytes, reinterpret_cast<const char*>(&bytes), sizeof bytes);
-    };
-    storeMark(20, 9);
-    storeMark(24, 5);
     CURVE_FILE file;
-    ASSERT_TRUE(ParseCurveFile(reversed, file));
+    ASSERT_TRUE(ParseCurveFile(WithBreathMarks(DtFileBytes(FourSamples(), 0, 3), 9, 5), file));
     EXPECT_EQ(file.samples.size(), 4);
     EXPECT_EQ(file.breath.end, -1);
+}
+
+// A whole file whose breath the device marked to end at the sample count, or
+// past it, is read with every sample; the breath ends at the last one.
+TEST(CurveFile, AWholeFileWithItsEndAtOrPastTheSampleCountIsRead)
+{
+    for (const qint32 end : {4, 5, 1000}) {
+        for (const qint32 start : {0, 1}) {
+            CURVE_FILE file;
+            QString error;
+            ASSERT_TRUE(ParseCurveFile(WithBreathMarks(DtFileBytes(FourSamples(), 0, 3), start, end), file, &error))
+                << start << " " << end << ": " << error.toStdString();
+            EXPECT_EQ(file.samples.size(), 4) << start << " " << end;
+            EXPECT_EQ(file.breath.start, start) << start << " " << end;
+            EXPECT_EQ(file.breath.end, 3) << start << " " << end;
+            EXPECT_EQ(BreathSamples(file).size(), 4 - start) << start << " " << end;
+        }
+    }
 }
 
 class CurveFileOnDisk : public ::testing::Test
@@ -350,7 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"empty", QByteArray()},
         BadFile{"header cut short", DtFileBytes(FourSamples(), 0, 3).left(60)},
         BadFile{"binary cut in its breath", DtFileBytes(FourSamples(), 0, 3).left(100 + 12 * 3 + 5)},
-        BadFile{"binary cut at a sample in its breath", DtFileBytes(FourSamples(), 1, 3).left(100 + 12 * 2)},
+        BadFile{"binary cut after its breath", DtFileBytes(FourSamples(), 0, 2).left(100 + 12 * 3 + 5)},
+        BadFile{"binary cut in its first sample", DtFileBytes(FourSamples(), 0, 3).left(100 + 11)},
         BadFile{"binary cut at 3,000 of 9,112 bytes", DtFileBytes(QVector<CURVE_POINT>(751), 0, 750).left(3000)},
         BadFile{"random bytes", QByteArray::fromHex("ff00fe01fd02fc03fb04fa05f906f807f708f609")},
         BadFile{"other text", "hello\nworld\n"},
@@ -495,5 +508,5 @@ INSTANTIATE_TEST_SUITE_P(
                      6, 0.03f, {{0.01f, 0.2f, 1.5f}, {0.02f, 0.5f, 2.0f}, {0.03f, 0.7f, -0.25f}, {-0.01f, -0.1f, -0.5f}}},
         AcceptedFile{"start before the first row", TextFile("-1", "1", "0.03", FixtureRows()), 6, 0.03f,
                      {{0.0f, 0.0f, 0.0f}, {0.01f, 0.1f, 0.5f}}},
-        AcceptedFile{"binary partial sample after the breath", DtFileBytes(FourSamples(), 0, 2).left(100 + 12 * 3 + 5),
-                     3, 0.019f, {FourSamples().at(0), FourSamples().at(1), FourSamples().at(2)}}));
+        AcceptedFile{"binary breath marked past its samples", DtFileBytes(FourSamples(), 1, 3).left(100 + 12 * 2), 2,
+                     0.019f, {{0.01f, 0.25f, 1.0f}}}));
