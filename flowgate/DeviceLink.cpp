@@ -189,17 +189,23 @@ int DeviceLink::CheckConnect()
 {
     if (Worker::OnAnyWorkerThread())
         return 0;
-    return ConnectLink(nullptr).device ? 1 : 0;
+    return ConnectLink(nullptr, nullptr).device ? 1 : 0;
 }
 
-DeviceLink::Link DeviceLink::ConnectLink(Worker* run)
+bool DeviceLink::LinkConnected() const
 {
-    if (!LockControl(run))
+    const Link link = Active();
+    return link.device && link.transport && link.transport->IsConnected();
+}
+
+DeviceLink::Link DeviceLink::ConnectLink(Worker* run, const Unwanted& unwanted)
+{
+    if (!LockControl(unwanted))
         return Link();
     Link link;
     {
         std::lock_guard<std::timed_mutex> lock(controlMutex, std::adopt_lock);
-        link = ReplaceLink(run);
+        link = ReplaceLink(run, unwanted);
     }
     if (!link.device)
         return Link();
@@ -211,15 +217,15 @@ DeviceLink::Link DeviceLink::ConnectLink(Worker* run)
     return Link();
 }
 
-bool DeviceLink::LockControl(Worker* run)
+bool DeviceLink::LockControl(const Unwanted& unwanted)
 {
-    if (!run) {
+    if (!unwanted) {
         controlMutex.lock();
         return true;
     }
-    // Whoever holds the control may be ending this run: it gives up then.
+    // Whoever holds the control may be ending this check's run: it gives up then.
     while (!controlMutex.try_lock_for(std::chrono::milliseconds(10))) {
-        if (run->Interrupted() || run->Stopping())
+        if (unwanted())
             return false;
     }
     return true;
@@ -238,7 +244,7 @@ void DeviceLink::DropLink(const Link& link)
 DeviceLink::Link DeviceLink::ConnectRun(Worker& run, int stoppedCode, const std::function<void(int)>& notify,
                                         const std::function<void(int)>& end)
 {
-    const Link link = ConnectLink(&run);
+    const Link link = ConnectLink(&run, [&run] { return run.Interrupted() || run.Stopping(); });
     if (run.Interrupted()) {
         end(FLOWGATE_BUSY);
         return Link();
@@ -257,9 +263,12 @@ DeviceLink::Link DeviceLink::ConnectRun(Worker& run, int stoppedCode, const std:
     return link;
 }
 
-DeviceLink::Link DeviceLink::ReplaceLink(Worker* run)
+DeviceLink::Link DeviceLink::ReplaceLink(Worker* run, const Unwanted& unwanted)
 {
     EndRuns(run);
+    // No longer wanted once the runs ended: no link is made.
+    if (unwanted && unwanted())
+        return Link();
     const Link previous = Active();
     if (previous.transport)
         previous.transport->Close();
@@ -780,15 +789,20 @@ int DeviceLink::StartDeviceRequest(READ_CALLBACK callback, int items, const DEVI
     if (!callback || items == 0 || (items & ~known) != 0 || ((items & withArguments) != 0 && !writing))
         return 0;
     const DEVICE_WRITING arguments = writing ? *writing : DEVICE_WRITING{};
-    requests.Submit([callback, items, arguments, call, order](const RequestQueue::Gate& gate) {
+    requests.Submit([this, callback, items, arguments, call, order](const RequestQueue::Gate& gate) {
+        // A link not connected (never checked, its check failed, or closed
+        // since, as at the end of a run) is checked first.
+        const int toDo = LinkConnected() ? items : items | READ_CONNECTION;
+        const Unwanted cancelled = [&gate] { return !gate.Open(); };
         for (int item : order) {
-            if ((items & item) == 0)
+            if ((toDo & item) == 0)
                 continue;
             // Cancelled: nothing more is sent.
             if (!gate.Open())
                 return;
             DEVICE_READING reading{};
-            const int result = call(item, arguments, reading);
+            const int result = item == READ_CONNECTION ? (ConnectLink(nullptr, cancelled).device ? 1 : 0)
+                                                       : call(item, arguments, reading);
             gate.Pass([&] { callback(item, result, &reading); });
         }
         gate.Pass([callback] { callback(READ_DONE, 1, nullptr); });

@@ -40,11 +40,12 @@ public:
     void GetDevName(char* name) const;
     void GetDevSerial(char* serial) const;
 
-    // One READ_ or WRITE_ item done: the result of its export, and what it
-    // read; a write takes its arguments from writing.
+    // One READ_ or WRITE_ item but the connection check done: the result of
+    // its export, and what it read; a write takes its arguments from writing.
     using DeviceItem = int (*)(int item, const DEVICE_WRITING& writing, DEVICE_READING& reading);
-    // Queues the items on the link's own thread, each done by call; the
-    // writes need writing.
+    // Queues the items on the link's own thread, each done by call but the
+    // connection check; the writes need writing. A request on a link not
+    // connected begins with the check; a check cancelled under way gives up.
     int StartDeviceRequest(READ_CALLBACK callback, int items, const DEVICE_WRITING* writing, DeviceItem call);
     void StopDeviceRequests();
 
@@ -73,16 +74,24 @@ private:
 
     DeviceLink() = default;
 
+    // A check no longer wanted: its run stopped or interrupted, its request
+    // cancelled. Null for a check that is always wanted.
+    using Unwanted = std::function<bool()>;
+
     Link Active() const;
+    // The active link is open: checked, and not closed since.
+    bool LinkConnected() const;
     // The connection check: a new link to the device found, and its
     // heartbeat. The link when the device answered; else none, and the link
-    // is left not connected. A run's own check gives up when the run is
-    // stopped or interrupted meanwhile.
-    Link ConnectLink(Worker* run);
-    // Takes the control of the link for the check; false when the run gave up first.
-    bool LockControl(Worker* run);
-    // Ends the other runs and makes the new link; controlMutex held.
-    Link ReplaceLink(Worker* run);
+    // is left not connected. A check no longer wanted gives up: it makes no
+    // link once it knows.
+    Link ConnectLink(Worker* run, const Unwanted& unwanted);
+    // Takes the control of the link for the check; false when the check was
+    // no longer wanted while it waited.
+    bool LockControl(const Unwanted& unwanted);
+    // Ends the other runs and makes the new link; controlMutex held. None
+    // when the check was no longer wanted once the runs ended.
+    Link ReplaceLink(Worker* run, const Unwanted& unwanted);
     // The link did not answer its heartbeat: closed, and no longer the active one.
     void DropLink(const Link& link);
     // A run's first step, on its thread: the check. Calls back 1 and gives

@@ -18,7 +18,7 @@ bool WithinUnsigned(int value, unsigned low, unsigned high)
 constexpr int kReadItems = READ_CONNECTION | READ_TIME | READ_FACTORS | READ_VERSION;
 
 // One read or write of StartReadDevice and StartWriteDevice, through the
-// export it stands for.
+// export it stands for; the link makes the connection check itself.
 int DeviceItem(int item, const DEVICE_WRITING& writing, DEVICE_READING& reading);
 
 } // namespace
@@ -155,8 +155,6 @@ int DeviceItem(int item, const DEVICE_WRITING& writing, DEVICE_READING& reading)
     const int32_t* const w = writing.time;
     int factors[2] = {writing.factors[0], writing.factors[1]};
     switch (item) {
-    case READ_CONNECTION:
-        return CheckConnect();
     case READ_TIME:
         return GetDevTime(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6]);
     case READ_FACTORS:

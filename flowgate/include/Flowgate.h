@@ -166,7 +166,8 @@ typedef struct PREDICT_OUTPUT {
  * link (real time 5; upload 0, then 6; calibration 0) before they return.
  * A failed check (no device, or a heartbeat not answered) leaves the link
  * not connected: until the next check succeeds, every export that talks to
- * the device fails at once without sending anything.
+ * the device fails at once without sending anything (a request of
+ * StartReadDevice or StartWriteDevice makes that check first, see below).
  *
  * Stopping a run. The device is always sent the run's stop (real time: the
  * stop form of the start command; upload: the end and abort requests;
@@ -261,8 +262,11 @@ enum {
  * export it stands for: READ_CONNECTION that of CheckConnect, READ_TIME that
  * of GetDevTime, READ_FACTORS that of SetScaler(0, ...), READ_VERSION that
  * of GetDevVer, with what they read in the DEVICE_READING. A request's last
- * callback is READ_DONE. After a failed check the link is not connected:
- * the reads behind it fail at once and the device is sent nothing.
+ * callback is READ_DONE. A request that finds the link not connected (never
+ * checked, its last check failed, or closed since, as at the end of every
+ * run) begins with the check as if READ_CONNECTION were named, and calls it
+ * back. After a failed check the link is not connected: the reads behind it
+ * fail at once and the device is sent nothing.
  * StartWriteDevice queues in the same way, on the same thread and in the
  * same order, the READ_ items and the WRITE_ items named in items, the
  * arguments of the writes taken from writing (copied: the record need not
@@ -276,7 +280,10 @@ enum {
  * a caller that goes away: once it has returned none of them calls back and
  * none not yet begun is sent. It never waits for the device; a request under
  * way ends within the read time-out, or at once when the link is closed (a
- * write under way may have reached the device). The callback may queue or
+ * write under way may have reached the device). A connection check under
+ * way gives up, making no link; one opening the link at that moment is
+ * closed by a CloseDevice called after the cancel: the device hears nothing
+ * of it once that CloseDevice has returned. The callback may queue or
  * cancel requests; it must not wait on a thread that cancels them.
  */
 enum {

@@ -315,7 +315,8 @@ TEST_F(SetDeviceTest, LateAnswersAreShownWhenTheyCome)
 
 // No device, one that fails its heartbeat (sent no read), and one that
 // answers only its heartbeats (not answering, once its reads failed): the
-// window says so, and nothing more is sent to the device.
+// window says so. A button then checks the connection again before its
+// request, which a device failing the check is never sent.
 TEST_F(SetDeviceTest, WithoutAnAnsweringDeviceEverythingSaysSo)
 {
     const struct {
@@ -323,8 +324,8 @@ TEST_F(SetDeviceTest, WithoutAnAnsweringDeviceEverythingSaysSo)
         std::vector<std::uint8_t> requests;
     } cases[] = {
         {std::nullopt, {}},
-        {SimAnswering::Nothing, {0x87}},
-        {SimAnswering::HeartbeatsOnly, {0x87, 0x89, 0x84, 0x82}},
+        {SimAnswering::Nothing, {0x87, 0x87}},
+        {SimAnswering::HeartbeatsOnly, {0x87, 0x89, 0x84, 0x82, 0x87, 0x83}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answering ? AnsweringName(*c.answering) : "no device");
@@ -591,6 +592,64 @@ TEST_F(SetDeviceTest, ClosingDuringAButtonsRequestCancelsWhatWaits)
         dialog.reset();
         onDevice.reset();
         CloseLink();
+    }
+}
+
+// A calibration ends by closing the link: after one, cancelled or run to its
+// end, each button's request checks the connection first and reaches the
+// device, and the window shows what it brought. The version, which the
+// window reads when it opens, likewise.
+TEST_F(SetDeviceTest, AfterACalibrationEveryButtonReachesTheDevice)
+{
+    const LongReadTimeout reads;
+    const FixedNow now;
+    std::vector<ButtonRequest> requests = ButtonRequests();
+    requests.push_back({"Version", [](SimDeviceState& s) { s.firmware[4] = 5; },
+                        [](SetDeviceDlg& d) { d.GetAboutDevice(); }, {0x82}, 0, {}, nullptr, nullptr,
+                        [](const SetDeviceDlg& d, const SimDeviceState&) {
+                            EXPECT_EQ(Label(d, "versionLabel"), "Device version: 1.1.0 1.5.0");
+                        }});
+    const struct {
+        const char* name;
+        std::vector<int> states;
+        bool cancelled;
+    } calibrations[] = {{"cancelled", {1}, true}, {"to its end", {2, 3, 6}, false}};
+    for (const auto& calibration : calibrations) {
+        for (const ButtonRequest& button : requests) {
+            SCOPED_TRACE(std::string(button.name) + " after a calibration " + calibration.name);
+            PlugOnDevice(kSimOnDeviceMx35r);
+            Sim().configure([&](SimDeviceState& s) {
+                s.counts[0] = 3;
+                s.calibrationStates = calibration.states;
+                s.runsHoldTheDevice = calibration.cancelled;
+            });
+            auto dialog = Open();
+            Press(*dialog, "Start");
+            if (calibration.cancelled) {
+                ASSERT_TRUE(WaitUntil([&] { return Sim().requestCount(0x8A) == 1; }));
+                Click(*dialog, "cancelCalibrationButton");
+            }
+            ASSERT_TRUE(WaitUntil([&] { return !dialog->Calibrating() && !dialog->Requesting(); }));
+            EXPECT_EQ(Label(*dialog, "calibrationLabel"),
+                      calibration.cancelled ? "Scaler cancel" : "Calibration success");
+            if (button.holds)
+                Sim().configure(button.holds);
+            Sim().clearRequests();
+
+            ScopedPromptResponder prompts;
+            button.press(*dialog);
+            ASSERT_TRUE(WaitUntil([&] { return !dialog->Requesting(); }));
+            const std::vector<Bytes> sent = Sim().requests();
+            EXPECT_TRUE(std::any_of(sent.begin(), sent.end(),
+                                    [&](const Bytes& request) { return StartsWith(request, button.sent); }));
+            const QStringList results = prompts.askedTexts().mid(button.promptsBefore);
+            EXPECT_EQ(results, button.success ? QStringList({button.success}) : QStringList());
+            button.done(*dialog, Sim().state());
+            EXPECT_EQ(Label(*dialog, "connectionLabel"), "Device connected");
+            dialog.reset();
+            onDevice.reset();
+            CloseLink();
+        }
     }
 }
 

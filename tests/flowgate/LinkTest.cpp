@@ -121,6 +121,8 @@ struct Operation {
     std::function<int()> start;
     int (*requestStop)();
     int stoppedCode; // the end of a run stopped during its check
+    int (*stop)();   // the Stop that waits for the run
+    std::vector<int> codesAfterStop; // what the run calls back when that Stop came during its check
 };
 
 const Operation kOperations[] = {
@@ -129,9 +131,10 @@ const Operation kOperations[] = {
          GATHER_PARAM params{0, DEVICE_KIND_FVC, 0, 170};
          return StartRealGather(RecordRealTime, &params);
      },
-     RequestStopRealGather, REALTIME_START_FAILED},
-    {"upload", [] { return StartUpLoadData(RecordUpload, 0); }, RequestStopUpLoadData, UPLOAD_STOPPED},
-    {"calibration", [] { return StartScaler(RecordCalibration, 3); }, RequestStopScaler, 37},
+     RequestStopRealGather, REALTIME_START_FAILED, StopRealGather, {}},
+    {"upload", [] { return StartUpLoadData(RecordUpload, 0); }, RequestStopUpLoadData, UPLOAD_STOPPED,
+     StopUpLoadData, {UPLOAD_STOPPED}},
+    {"calibration", [] { return StartScaler(RecordCalibration, 3); }, RequestStopScaler, 37, StopScaler, {37}},
 };
 
 // A Start returns while the device has not answered its heartbeat: the check
@@ -208,6 +211,30 @@ TEST_F(LinkTest, AStartStoppedBeforeItsHeartbeatIsAnsweredClosesTheLink)
     }
 }
 
+// A Stop that waits, called while the run's check waits for the heartbeat's
+// answer, succeeds; the run ends as that Stop ends it (real time: without a
+// further callback) and never starts on the device.
+TEST_F(LinkTest, AStopDuringTheCheckEndsTheRunBeforeItStarts)
+{
+    const LongReadTimeout reads;
+    for (const Operation& operation : kOperations) {
+        SCOPED_TRACE(operation.name);
+        Recorder::Instance().Reset();
+        // A model of its own: its transport waits for a stop in slices.
+        SimSpirometer& device = Plug(spirosim::kSimMx35r);
+        device.holdAnswers(0x87);
+        ASSERT_EQ(operation.start(), 1);
+        ASSERT_TRUE(device.waitForRequests(0x87, 1, 5000));
+        EXPECT_EQ(operation.stop(), 1);
+        EXPECT_EQ(Recorder::Instance().Codes(), operation.codesAfterStop);
+        device.releaseHeld();
+        EXPECT_EQ(operation.requestStop(), 0) << "the run is over";
+        EXPECT_EQ(device.requests().size(), 1u) << "only the heartbeat";
+        EXPECT_EQ(Recorder::Instance().Codes(), operation.codesAfterStop);
+        CloseDevice();
+    }
+}
+
 // The reads come back in order from the link's own thread; a failed check
 // fails the reads behind it without a word to the device.
 TEST_F(LinkTest, ReadsComeBackInOrderFromTheLinksThread)
@@ -238,6 +265,53 @@ TEST_F(LinkTest, ReadsComeBackInOrderFromTheLinksThread)
     for (const CallbackRecord& record : Recorder::Instance().Records())
         EXPECT_EQ(record.value, record.code == READ_DONE ? 1 : 0) << record.code;
     EXPECT_EQ(device.requests().size(), 1u) << "only the heartbeat";
+}
+
+// A request on a link not connected begins with the connection check, as
+// if it had been asked for, and then runs: a link closed since its check (as
+// at the end of a run), or one whose last check found no device. On a link
+// connected it does not.
+TEST_F(LinkTest, ARequestOnALinkNotConnectedChecksItFirst)
+{
+    const LongReadTimeout reads;
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        std::vector<int> codes;
+        std::vector<std::uint8_t> sent;
+    } cases[] = {
+        {"connected", [] { ASSERT_EQ(CheckConnect(), 1); }, {READ_TIME, READ_DONE}, {0x89}},
+        {"closed",
+         [] {
+             ASSERT_EQ(CheckConnect(), 1);
+             CloseDevice();
+         },
+         {READ_CONNECTION, READ_TIME, READ_DONE}, {0x87, 0x89}},
+        {"no device at the last check",
+         [this] {
+             sim.reset();
+             ASSERT_EQ(CheckConnect(), 0);
+             Plug(spirosim::kSimMx35r);
+         },
+         {READ_CONNECTION, READ_TIME, READ_DONE}, {0x87, 0x89}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder::Instance().Reset();
+        Plug(spirosim::kSimMx35r);
+        c.before();
+        sim->clearRequests();
+        ASSERT_EQ(StartReadDevice(RecordRead, READ_TIME), 1);
+        ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE));
+        EXPECT_EQ(Recorder::Instance().Codes(), c.codes);
+        for (const CallbackRecord& record : Recorder::Instance().Records())
+            EXPECT_EQ(record.value, 1) << record.code;
+        std::vector<std::uint8_t> sent;
+        for (const Bytes& request : sim->requests())
+            sent.push_back(request[0]);
+        EXPECT_EQ(sent, c.sent);
+        CloseDevice();
+    }
 }
 
 // Cancelled reads call back no more, and those not begun are not sent.
@@ -459,6 +533,86 @@ TEST_F(LinkTest, CancelledWritesAreNotSent)
         EXPECT_EQ(device.requestCount(0x93), 0);
         CloseDevice();
     }
+}
+
+// A calibration callback that holds the run's thread in its first code 31
+// until released.
+class HeldCalibration {
+public:
+    static HeldCalibration& Instance()
+    {
+        static HeldCalibration callback;
+        return callback;
+    }
+    static void Record(int code)
+    {
+        Instance().Hold(code);
+        RecordCalibration(code);
+    }
+    bool WaitHeld()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [this] { return held; });
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    }
+
+private:
+    void Hold(int code)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (code != 31 || held)
+            return;
+        held = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(30), [this] { return released; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+};
+
+// A connection check cancelled while it is under way makes no link: the
+// device hears nothing from it after the cancel, neither an open nor a
+// heartbeat. Here the check has taken the link over and waits for the
+// calibration it ends, whose callback holds the calibration's thread.
+TEST_F(LinkTest, ACheckCancelledUnderWayMakesNoLink)
+{
+    const LongReadTimeout reads;
+    SimSpirometer& device = Plug(spirosim::kSimMx35r);
+    // What one check opens.
+    const int before = device.node().opensSoFar();
+    ASSERT_EQ(CheckConnect(), 1);
+    const int opensOfACheck = device.node().opensSoFar() - before;
+    device.configure([](SimDeviceState& s) {
+        s.calibrationStates = {1};
+        s.runsHoldTheDevice = true;
+    });
+    ASSERT_EQ(StartScaler(HeldCalibration::Record, 3), 1);
+    ASSERT_TRUE(HeldCalibration::Instance().WaitHeld());
+    ASSERT_EQ(StartReadDevice(RecordRead, READ_CONNECTION), 1);
+    // The check stops the calibration: the device hears the stop.
+    ASSERT_TRUE(device.waitForRequests(0x8A, 2, 10000));
+    EXPECT_EQ(StopReadDevice(), 1);
+    const int opens = device.node().opensSoFar();
+    const int heartbeats = device.requestCount(0x87);
+    HeldCalibration::Instance().Release();
+    ASSERT_TRUE(Recorder::Instance().WaitFor(CALIBRATION_FAILED));
+
+    // Whatever the cancelled check still did would come before this one.
+    ASSERT_EQ(StartReadDevice(RecordRead, READ_CONNECTION), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE));
+    EXPECT_EQ(Results(), std::vector<std::string>({"1:0", "31:0", "0:0", "1:1", "16:1"}));
+    EXPECT_EQ(device.node().opensSoFar(), opens + opensOfACheck) << "opens of the cancelled check";
+    EXPECT_EQ(device.requestCount(0x87), heartbeats + 1) << "a heartbeat of the cancelled check";
 }
 
 TEST_F(LinkTest, ADeviceWithReportsTooLongForTheBufferIsNotUsed)

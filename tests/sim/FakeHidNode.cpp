@@ -203,7 +203,15 @@ void FakeHidNode::acceptOpens()
         const timeval limit{WriteTimeoutMs / 1000, (WriteTimeoutMs % 1000) * 1000};
         ::setsockopt(open, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         opens_.push_back(std::make_shared<Socket>(open));
+        ++openCount_;
     }
+}
+
+int FakeHidNode::opensSoFar()
+{
+    std::lock_guard<std::mutex> lock(ioMutex_);
+    acceptOpens();
+    return openCount_;
 }
 
 bool FakeHidNode::readOutputReport(std::vector<std::uint8_t>& report, int timeoutMs)

@@ -101,6 +101,9 @@ public:
     void startResponder(Responder responder);
     void stopResponder();
 
+    // The opens of the node by a host so far, also those closed since.
+    int opensSoFar();
+
     // Removes the sysfs entry and the node and drops every open of it: host
     // reads and writes fail at once.
     void unplug();
@@ -133,6 +136,7 @@ private:
     std::mutex ioMutex_;
     std::shared_ptr<Socket> listener_;
     Sockets opens_;
+    int openCount_ = 0;
     int wakeFd_ = -1;
     // Signalled when a sender took an open, so a waiting reader watches it too.
     int opensChangedFd_ = -1;
