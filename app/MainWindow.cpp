@@ -29,6 +29,7 @@
 #include "app/UserPrompts.h"
 #include "device/GetDataDlg.h"
 #include "device/SetDeviceDlg.h"
+#include "device/StagedTestWriter.h"
 #include "device/TestFileMove.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
@@ -84,7 +85,10 @@ int RunProgram()
         return EXIT_FAILURE;
     MainWindow window;
     window.show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // Downloaded tests a window received are on disk before the lock goes.
+    FinishProgramStagedWrites();
+    return code;
 }
 
 MainWindow::MainWindow(QWidget* parent)

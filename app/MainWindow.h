@@ -21,7 +21,8 @@ QString HelpPagePath(int language);
 // What main() runs once the application object exists: the data folder is
 // claimed for this program (ClaimDataFolder) and, unless another running
 // program holds it, the main window is shown and the event loop runs. The
-// lock is held until the window has gone. Returns the exit code.
+// downloaded tests still being written when the loop ends are written then,
+// and the lock is held until the window has gone. Returns the exit code.
 int RunProgram();
 
 class MainWindow : public QMainWindow {

@@ -163,7 +163,9 @@ void GetDataDlg::FillAllPatient(QList<MY_PATINFO> list)
         cells << new QStandardItem;
         model->appendRow(cells);
     }
+    // Every box starts clear, and the button ticks them all.
     SetCheckBoxes(false);
+    ShowSelectAll(true);
     // Wide enough for the headers and the standards' names.
     tableView->resizeColumnsToContents();
     if (!patients.isEmpty()) {
@@ -232,8 +234,13 @@ void GetDataDlg::ShowDate(const QString& text, qint16 medication)
 void GetDataDlg::SelectAll()
 {
     SetCheckBoxes(selectAllState);
-    selectAllButton->setText(selectAllState ? tr("Cancel all") : tr("Select all"));
-    selectAllState = !selectAllState;
+    ShowSelectAll(!selectAllState);
+}
+
+void GetDataDlg::ShowSelectAll(bool ticks)
+{
+    selectAllState = ticks;
+    selectAllButton->setText(ticks ? tr("Select all") : tr("Cancel all"));
 }
 
 void GetDataDlg::ConnectToPatient()

@@ -51,6 +51,8 @@ private:
                          ParamList*& table, qint16 medication);
     void ShowDate(const QString& text, qint16 medication);
     void SetCheckBoxes(bool ticked);
+    // The select-all button ticks every box (true) or clears them.
+    void ShowSelectAll(bool ticks);
 
     DrawWidget* preFlowVolume = nullptr;
     DrawWidget* preVolumeTime = nullptr;

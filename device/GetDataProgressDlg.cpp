@@ -89,7 +89,11 @@ GetDataProgressDlg::GetDataProgressDlg(QWidget* parent) : QDialog(parent)
     timerId = startTimer(1000);
 }
 
-GetDataProgressDlg::~GetDataProgressDlg() = default;
+GetDataProgressDlg::~GetDataProgressDlg()
+{
+    // Tests still being written are written after the window went.
+    writer.DropReports();
+}
 
 void GetDataProgressDlg::timerEvent(QTimerEvent* event)
 {
@@ -125,8 +129,7 @@ bool GetDataProgressDlg::StartGetData()
     }
     // The staging folder is emptied below: never with half a moved test in it.
     if (!RecoverTestMove()) {
-        ShowState(*statusLabel, UnsettledMoveText(), true);
-        FitHeight();
+        ShowUnsettledMove();
         return false;
     }
     // What the ended download left queued is handled: its saved tests are
@@ -169,6 +172,7 @@ void GetDataProgressDlg::ShowStarted()
     writer.Restart();
     RemoveDirContents(StagingRootPath());
     records.clear();
+    listed = false;
     total = -1;
     progressBar->reset();
     countLabel->clear();
@@ -185,7 +189,7 @@ void GetDataProgressDlg::ShowRefusedStart()
     stopped = true;
     stopButton->setText(tr("Restart"));
     if (handOverIfRefused)
-        emit SendAllPatient(records);
+        HandOver();
     handOverIfRefused = false;
     ShowConnection(*statusLabel, false);
     FitHeight();
@@ -222,6 +226,21 @@ bool GetDataProgressDlg::StopDownload(RunStop::StopCall waitingStop, std::functi
 void GetDataProgressDlg::ShowStopping()
 {
     ShowDeviceStopping(*statusLabel);
+    FitHeight();
+}
+
+void GetDataProgressDlg::ShowSaving()
+{
+    stopButton->setEnabled(false);
+    ShowState(*statusLabel, tr("Saving the received tests..."), false);
+    FitHeight();
+}
+
+void GetDataProgressDlg::ShowUnsettledMove()
+{
+    stopped = true;
+    stopButton->setText(tr("Restart"));
+    ShowState(*statusLabel, UnsettledMoveText(), true);
     FitHeight();
 }
 
@@ -294,6 +313,12 @@ void GetDataProgressDlg::EndEarly(const QString& text, bool alarm)
     stopButton->setText(tr("Restart"));
     ShowState(*statusLabel, text, alarm);
     FitHeight();
+    HandOver();
+}
+
+void GetDataProgressDlg::HandOver()
+{
+    listed = true;
     emit SendAllPatient(records);
 }
 
@@ -314,11 +339,15 @@ void GetDataProgressDlg::FitHeight()
 
 void GetDataProgressDlg::TakeWritten(const MY_PATINFO& header, bool saved)
 {
-    if (!Taking())
+    // Also while the window closes: the test was received before.
+    if (!running)
         return;
     if (!saved) {
-        // A test that is not on disk is not received: the run ends here.
-        StopDownload(UploadExports.StopUpLoadData, [] {});
+        // A test that is not on disk is not received: the run ends here, and
+        // the window stays to say so.
+        closing = false;
+        if (!StopDownload(UploadExports.StopUpLoadData, [] {}))
+            stopButton->setEnabled(true);
         EndEarly(tr("Received %1 of %2 tests; cannot write to %3")
                      .arg(records.size())
                      .arg(qMax(total, 0))
@@ -332,13 +361,17 @@ void GetDataProgressDlg::TakeWritten(const MY_PATINFO& header, bool saved)
         return;
     running = false;
     finished = true;
-    emit SendAllPatient(records);
+    HandOver();
     QTimer::singleShot(FinishedMs, this, &GetDataProgressDlg::close);
 }
 
 void GetDataProgressDlg::closeEvent(QCloseEvent* event)
 {
-    closing = true;
+    if (!closing) {
+        // The tests the library delivered before the close are received.
+        QCoreApplication::sendPostedEvents(this, RecordEventType);
+        closing = true;
+    }
     // The window stays until the download's last callback came, and closes then.
     if (runStop.HoldClose(UploadExports.RequestStopUpLoadData, UploadExports.StopUpLoadData, *this)) {
         stopButton->setEnabled(false);
@@ -346,6 +379,18 @@ void GetDataProgressDlg::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Then until the received tests are written, off the GUI thread.
+    if (writer.Pending()) {
+        ShowSaving();
+        writer.Then([this] {
+            if (closing)
+                close();
+        });
+        event->ignore();
+        return;
+    }
+    if (!listed && !records.isEmpty())
+        HandOver();
     event->accept();
 }
 

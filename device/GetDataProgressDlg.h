@@ -23,6 +23,8 @@ class QPushButton;
 // way is asked to stop, and the window closes or starts again once it ended.
 // Nor on the disk: the tests are written on a thread of their own, in the
 // order they came, and a status is shown once the tests before it are written.
+// Closing it keeps what was received: the window stays, saying that it saves
+// them, until they are written, and hands them to the list as it closes.
 class GetDataProgressDlg : public QDialog
 {
     Q_OBJECT
@@ -61,6 +63,8 @@ private:
     void ShowStatus(int code, int value);
     // The run ended before every test came: the saved ones go to the list.
     void EndEarly(const QString& text, bool alarm);
+    // The saved tests of this download go to the list.
+    void HandOver();
     // The run ended before its last test: the tests that came of those the
     // device said it holds, or that it never said how many.
     void EndFailedRun();
@@ -79,6 +83,11 @@ private:
     // used when the stop that asks is not bound.
     bool StopDownload(RunStop::StopCall waitingStop, std::function<void()> then);
     void ShowStopping();
+    // The close waits for the received tests to be written.
+    void ShowSaving();
+    // No move of tests may be left half done before the staging folder is
+    // emptied: one that cannot be settled is shown, with Restart to try again.
+    void ShowUnsettledMove();
 
     static constexpr int Width = 550;
     static constexpr int Height = 100;
@@ -91,18 +100,20 @@ private:
     int requestedKind = 0;
     bool stopped = false;
     QList<MY_PATINFO> records;
+    bool listed = false;      // the records went to the list
 
     bool running = false;     // from a start until the run's end is handled
     bool handOverIfRefused = false; // a download cut short by the start waits to be listed
     bool startWaiting = false;      // a start waits for the last download's tests to be written
-    bool closing = false;
+    bool closing = false;     // a close was asked; new tests are not taken
     bool finished = false;    // every test arrived; the dialog is about to close
     int total = -1;           // the tests the device announced; -1 before it did
     QDateTime downloadTime;
     SampleForm curveForm = SampleForm::Absolute;
     HidDeviceMonitor* deviceMonitor = nullptr;
     RunStop runStop;
-    // Writes the downloaded tests; its thread ends before the state above goes.
-    StagedTestWriter writer;
+    // Writes the downloaded tests; it outlives the window, so what was
+    // received is written also when the window goes at once.
+    StagedTestWriter& writer = ProgramStagedTestWriter();
     PostTargetRegistration postTarget{PostTarget::UploadDialog, this};
 };

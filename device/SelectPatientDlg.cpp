@@ -80,7 +80,8 @@ bool SelectPatientDlg::MoveDeviceFiles(const QString& recordNumber)
     for (const QString& path : qAsConst(failed))
         ShowMessage(QDir::toNativeSeparators(path));
     if (!moved && failed.isEmpty()) {
-        ShowMessage(tr("No test of device patient %1 was found in %2 to move: it was moved or removed before.")
+        ShowMessage(tr("No test of device patient %1 was found in %2 to move: it was moved or removed before. "
+                       "Its row stays in the list until \"Get data\" downloads the tests again.")
                         .arg(recordNumber, QDir::toNativeSeparators(StagingRootPath())));
     }
     return moved;

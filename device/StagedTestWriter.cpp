@@ -4,6 +4,10 @@
 #include "app/TestFilePair.h"
 #include "device/StagingFolder.h"
 
+#include <QCoreApplication>
+
+#include <memory>
+
 bool WriteStagedTest(const TEST_INFO& test, int sequence, const QDateTime& downloadTime, SampleForm curveForm)
 {
     const StagedTest place = StagingPlace(test.patient, test.testKind, sequence, downloadTime);
@@ -26,25 +30,34 @@ StagedTestWriter::StagedTestWriter(QObject* parent, WriteFunction write)
 
 StagedTestWriter::~StagedTestWriter()
 {
-    Restart();
-    writingThread.quit();
+    // The thread ends once what was handed in before is written.
+    QMetaObject::invokeMethod(
+        &worker, [this] { writingThread.quit(); }, Qt::QueuedConnection);
     writingThread.wait();
 }
 
 void StagedTestWriter::Restart()
 {
-    std::lock_guard<std::mutex> lock(writing);
+    // Counted on first: a test not yet begun sees it and is not written, so
+    // the lock waits for the test being written alone.
     ++download;
     waiting = 0;
+    std::lock_guard<std::mutex> lock(writing);
+}
+
+void StagedTestWriter::DropReports()
+{
+    ++reporting;
 }
 
 void StagedTestWriter::Queue(std::function<std::optional<bool>()> work, std::function<void(bool)> done)
 {
     const quint64 serial = download;
+    const quint64 reported = reporting;
     ++waiting;
     QMetaObject::invokeMethod(
         &worker,
-        [this, serial, work = std::move(work), done = std::move(done)] {
+        [this, serial, reported, work = std::move(work), done = std::move(done)] {
             std::optional<bool> result;
             {
                 std::lock_guard<std::mutex> lock(writing);
@@ -54,11 +67,11 @@ void StagedTestWriter::Queue(std::function<std::optional<bool>()> work, std::fun
             }
             QMetaObject::invokeMethod(
                 this,
-                [this, serial, done, result] {
+                [this, serial, reported, done, result] {
                     if (serial != download)
                         return;
                     --waiting;
-                    if (result)
+                    if (result && reported == reporting)
                         done(*result);
                 },
                 Qt::QueuedConnection);
@@ -89,4 +102,35 @@ void StagedTestWriter::Then(std::function<void()> step)
         return;
     }
     Queue([] { return true; }, [step = std::move(step)](bool) { step(); });
+}
+
+namespace {
+
+std::unique_ptr<StagedTestWriter>& ProgramWriter()
+{
+    static std::unique_ptr<StagedTestWriter> writer;
+    return writer;
+}
+
+} // namespace
+
+StagedTestWriter& ProgramStagedTestWriter()
+{
+    std::unique_ptr<StagedTestWriter>& writer = ProgramWriter();
+    if (!writer) {
+        writer = std::make_unique<StagedTestWriter>();
+        // At the latest while the application object goes: its thread takes
+        // no work after that.
+        static const bool finishedWithTheApplication = [] {
+            qAddPostRoutine(FinishProgramStagedWrites);
+            return true;
+        }();
+        Q_UNUSED(finishedWithTheApplication)
+    }
+    return *writer;
+}
+
+void FinishProgramStagedWrites()
+{
+    ProgramWriter().reset();
 }

@@ -34,18 +34,25 @@ public:
                                              SampleForm curveForm)>;
 
     explicit StagedTestWriter(QObject* parent = nullptr, WriteFunction write = WriteStagedTest);
-    // Drops what waits; returns once the test being written is done.
+    // Writes what was handed in, reporting nothing more, and waits for it.
     ~StagedTestWriter() override;
 
     // A new download: the tests and steps of the last one that wait are
     // dropped and never reported. Returns once the test being written, if
-    // any, is done, so no file of the last download is written after it.
+    // any, is done (at most that one), so no file of the last download is
+    // written after it.
     void Restart();
     // Writes the test after those handed in before it, then reports it with Written.
     void Write(const TEST_INFO& test, int sequence, const QDateTime& downloadTime, SampleForm curveForm);
     // Runs step once every test handed in before it has been reported: at
     // once when none waits.
     void Then(std::function<void()> step);
+    // Tests or steps handed in are still to be written or reported.
+    bool Pending() const { return waiting > 0; }
+    // The one who handed them in goes: what was handed in so far is still
+    // written in its place in the order, but none of it is reported and no
+    // step of it runs.
+    void DropReports();
 
 signals:
     // A test of the current download: on disk whole, or not at all.
@@ -58,11 +65,13 @@ private:
     void Queue(std::function<std::optional<bool>()> work, std::function<void(bool)> done);
 
     const WriteFunction write;
-    // The download under way; changed only by the owner's thread while no
-    // test is written.
+    // The download under way; changed only by the owner's thread. A test is
+    // begun only under writing, while it is the test's own.
     std::atomic<quint64> download{1};
     // Handed in and not yet reported, of the download under way; owner's thread only.
     int waiting = 0;
+    // Counted on by DropReports: what was handed in before is not reported; owner's thread only.
+    quint64 reporting = 1;
     // Held while a test is written.
     std::mutex writing;
     // The download whose test could not be written; writer's thread only, under writing.
@@ -70,3 +79,14 @@ private:
     QThread writingThread;
     QObject worker; // lives on writingThread
 };
+
+// The program's writer of downloaded tests, made on first use on the GUI
+// thread. It outlives the download windows: the tests a window received are
+// written also after it went, before a later download starts (that waits for
+// them through Then).
+StagedTestWriter& ProgramStagedTestWriter();
+
+// For the program's end, after its event loop: waits until the program's
+// writer has written every test handed to it, and ends it (the next use
+// makes a new one). The application object's end does it too.
+void FinishProgramStagedWrites();

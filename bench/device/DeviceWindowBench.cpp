@@ -39,6 +39,7 @@
 #include "device/GetDataProgressDlg.h"
 #include "device/RealTimeDlg.h"
 #include "device/SetDeviceDlg.h"
+#include "device/StagedTestWriter.h"
 
 using namespace spirosim;
 
@@ -240,5 +241,7 @@ int main(int argc, char** argv)
     if (!FlowgateLoader::Load())
         return 1;
     RegisterWindowBenchmarks();
-    return RunBenchmarks(argc, argv);
+    const int code = RunBenchmarks(argc, argv);
+    FinishProgramStagedWrites();
+    return code;
 }

@@ -5,24 +5,34 @@
 // for an answer from the window); beside it, "write_ms" is the time the
 // program's writer takes for the same eight tests alone, one after another,
 // each synced to the disk: what the GUI thread would wait if it wrote them.
+//
+// CloseWhileSaving closes the window right after the device sent its last
+// test, while the tests are still being written to a slow disk whose every
+// file takes "sync_ms" to sync: "gui_stall_ms" is the GUI thread's longest
+// step from the close until the window has gone (it says that it saves the
+// tests and closes once they are written); its time is the time until then.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest/QTest>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "FakeHidNode.h"
 #include "SimOnDeviceModels.h"
 #include "app/AppPaths.h"
+#include "app/DataFileWriter.h"
 #include "app/DeviceEvents.h"
 #include "app/TestFilePair.h"
 #include "bench/support/BenchmarkApplication.h"
 #include "bench/support/RunBenchmarks.h"
 #include "device/GetDataProgressDlg.h"
+#include "device/StagedTestWriter.h"
 #include "device/StagingFolder.h"
 #include "tests/support/GuiThreadPauses.h"
 
@@ -56,18 +66,37 @@ std::vector<SimRecord> EightTests(const SimOnDeviceModel& model)
     return records;
 }
 
+// The eight tests on a simulated device of the model, and a download window
+// shown on it (the case folder emptied first).
+struct DownloadOfEight {
+    explicit DownloadOfEight(const SimOnDeviceModel& model) : device(bus, model)
+    {
+        QDir(CaseRootPath()).removeRecursively();
+        device.store(EightTests(model), SimOnDeviceSpirometer::Numbering::AsGiven);
+        dialog->show();
+    }
+
+    // What is wrong with what the window handed over: empty when it listed the eight tests once.
+    QString ListedFault() const
+    {
+        if (lists.count() != 1)
+            return QStringLiteral("handed over %1 times").arg(lists.count());
+        const int listed = lists.first().at(0).value<QList<MY_PATINFO>>().size();
+        return listed == kTests ? QString() : QStringLiteral("%1 of %2 tests listed").arg(listed).arg(kTests);
+    }
+
+    FakeHidBus bus;
+    SimOnDeviceSpirometer device;
+    std::unique_ptr<GetDataProgressDlg> dialog = std::make_unique<GetDataProgressDlg>();
+    QSignalSpy lists{dialog.get(), &GetDataProgressDlg::SendAllPatient};
+};
+
 void DownloadEight(benchmark::State& state, const SimOnDeviceModel& model)
 {
     qRegisterMetaType<QList<MY_PATINFO>>();
     qint64 longest = 0;
     for (auto _ : state) {
-        QDir(CaseRootPath()).removeRecursively();
-        FakeHidBus bus;
-        SimOnDeviceSpirometer device(bus, model);
-        device.store(EightTests(model), SimOnDeviceSpirometer::Numbering::AsGiven);
-        GetDataProgressDlg dialog;
-        QSignalSpy lists(&dialog, &GetDataProgressDlg::SendAllPatient);
-        dialog.show();
+        DownloadOfEight download(model);
         // The window starts the download a second after it shows.
         QTest::qWait(GetDataProgressDlg::FinishedMs - 100);
         QElapsedTimer clock;
@@ -75,20 +104,20 @@ void DownloadEight(benchmark::State& state, const SimOnDeviceModel& model)
         qint64 stall = 0;
         {
             const GuiThreadPauses pauses(2);
-            if (!QTest::qWaitFor([&] { return !lists.isEmpty(); }, 30000)) {
+            if (!QTest::qWaitFor([&] { return !download.lists.isEmpty(); }, 30000)) {
                 state.SkipWithError("the download did not finish");
                 break;
             }
             stall = pauses.LongestMs();
         }
-        if (const int listed = lists.first().at(0).value<QList<MY_PATINFO>>().size(); listed != kTests) {
-            state.SkipWithError(QStringLiteral("%1 of %2 tests listed").arg(listed).arg(kTests).toUtf8().constData());
+        if (const QString fault = download.ListedFault(); !fault.isEmpty()) {
+            state.SkipWithError(fault.toUtf8().constData());
             break;
         }
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         longest = std::max(longest, stall);
-        dialog.close();
-        if (!QTest::qWaitFor([&] { return !dialog.isVisible(); }, 10000)) {
+        download.dialog->close();
+        if (!QTest::qWaitFor([&] { return !download.dialog->isVisible(); }, 10000)) {
             state.SkipWithError("the window did not close");
             break;
         }
@@ -133,9 +162,56 @@ void WriteEight(benchmark::State& state)
     state.counters["write_ms"] = longest;
 }
 
+// The device heard the end of the upload: it sent every test.
+bool HeardTheEnd(SimSpirometer& device)
+{
+    for (const Bytes& request : device.requests(0x91))
+        if (request[1] == 126)
+            return true;
+    return false;
+}
+
+void CloseWhileSaving(benchmark::State& state)
+{
+    constexpr int kSyncMs = 100;
+    SetBeforeReplaceHook([](const QString&) { QThread::msleep(kSyncMs); });
+    qint64 longest = 0;
+    for (auto _ : state) {
+        DownloadOfEight download(kSimOnDeviceMx35r);
+        if (!QTest::qWaitFor([&] { return HeardTheEnd(download.device.device()); }, 30000)) {
+            state.SkipWithError("the download did not end");
+            break;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        qint64 stall = 0;
+        {
+            const GuiThreadPauses pauses(2);
+            download.dialog->close();
+            if (!QTest::qWaitFor([&] { return !download.dialog->isVisible(); }, 60000)) {
+                state.SkipWithError("the window did not close");
+                break;
+            }
+            download.dialog.reset();
+            stall = pauses.LongestMs();
+        }
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        longest = std::max(longest, stall);
+        FinishProgramStagedWrites();
+        if (const QString fault = download.ListedFault(); !fault.isEmpty()) {
+            state.SkipWithError(fault.toUtf8().constData());
+            break;
+        }
+    }
+    SetBeforeReplaceHook({});
+    state.counters["gui_stall_ms"] = double(longest);
+    state.counters["sync_ms"] = kSyncMs;
+}
+
 BENCHMARK(Mx35r)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Mx35t)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WriteEight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(CloseWhileSaving)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -144,5 +220,7 @@ int main(int argc, char** argv)
     SetShippedFilesDir(QStringLiteral(FLOWGATE_DIR));
     BenchmarkApplication app(argc, argv);
     RegisterCustomEventTypes();
-    return RunBenchmarks(argc, argv);
+    const int code = RunBenchmarks(argc, argv);
+    FinishProgramStagedWrites();
+    return code;
 }

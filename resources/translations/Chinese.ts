@@ -294,6 +294,10 @@
         <source>Received %1 of %2 tests; cannot write to %3</source>
         <translation>已接收 %1/%2 个测试；无法写入 %3</translation>
     </message>
+    <message>
+        <source>Saving the received tests...</source>
+        <translation>正在保存已接收的测试...</translation>
+    </message>
 </context>
 <context>
     <name>MainReportConclusionDlg</name>
@@ -1416,8 +1420,8 @@ Do you want to replace it?</source>
         <translation>请在列表中选择一项</translation>
     </message>
     <message>
-        <source>No test of device patient %1 was found in %2 to move: it was moved or removed before.</source>
-        <translation>在 %2 中未找到设备病人 %1 的待移动测试：这些测试此前已被移动或删除。</translation>
+        <source>No test of device patient %1 was found in %2 to move: it was moved or removed before. Its row stays in the list until &quot;Get data&quot; downloads the tests again.</source>
+        <translation>在 %2 中未找到设备病人 %1 的待移动测试：这些测试此前已被移动或删除。该行将留在列表中，直到“获取数据”重新下载这些测试。</translation>
     </message>
 </context>
 <context>

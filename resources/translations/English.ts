@@ -294,6 +294,10 @@
         <source>Received %1 of %2 tests; cannot write to %3</source>
         <translation>Received %1 of %2 tests; cannot write to %3</translation>
     </message>
+    <message>
+        <source>Saving the received tests...</source>
+        <translation>Saving the received tests...</translation>
+    </message>
 </context>
 <context>
     <name>MainReportConclusionDlg</name>
@@ -1416,8 +1420,8 @@ Do you want to replace it?</translation>
         <translation>Please choose item in list</translation>
     </message>
     <message>
-        <source>No test of device patient %1 was found in %2 to move: it was moved or removed before.</source>
-        <translation>No test of device patient %1 was found in %2 to move: it was moved or removed before.</translation>
+        <source>No test of device patient %1 was found in %2 to move: it was moved or removed before. Its row stays in the list until &quot;Get data&quot; downloads the tests again.</source>
+        <translation>No test of device patient %1 was found in %2 to move: it was moved or removed before. Its row stays in the list until &quot;Get data&quot; downloads the tests again.</translation>
     </message>
 </context>
 <context>

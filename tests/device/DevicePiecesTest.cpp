@@ -1245,6 +1245,26 @@ public:
     QStringList reported;
 };
 
+// A writer whose first test is held until let go, and what it reports.
+struct FirstTestHeld {
+    FirstTestHeld() { writes.held = 1; }
+
+    // Hands in test 1, the step, then tests 2 to last; true once test 1 is
+    // being written.
+    bool HandIn(const QString& step, int last)
+    {
+        order.Write(1);
+        order.Then(step);
+        for (int number = 2; number <= last; ++number)
+            order.Write(number);
+        return writes.started.tryAcquire(1, 30000);
+    }
+
+    Writes writes;
+    StagedTestWriter writer{nullptr, writes.Function()};
+    WriterOrder order{writer};
+};
+
 // Handing a test in never waits for the disk; tests and steps come back in
 // the order they were handed in, and a step with nothing waiting runs at once.
 TEST(StagedTestWriter, WritesInTheOrderHandedInWithoutWaiting)
@@ -1293,22 +1313,32 @@ TEST(StagedTestWriter, NothingOfADownloadIsWrittenAfterATestThatWasNot)
 // and none of its steps runs, and once Restart returned nothing of it is written.
 TEST(StagedTestWriter, ARestartDropsWhatWaits)
 {
-    Writes writes;
-    writes.held = 1;
-    StagedTestWriter writer(nullptr, writes.Function());
-    WriterOrder order(writer);
-    order.Write(1);
-    order.Then("step of the last download");
-    order.Write(2);
-    order.Write(3);
-    ASSERT_TRUE(writes.started.tryAcquire(1, 30000));
-    writes.letGo.release();
-    writer.Restart();
-    const QList<int> written = writes.Written();
-    order.Write(4);
-    ASSERT_TRUE(order.Reached("end"));
-    EXPECT_EQ(order.reported, QStringList({"4", "end"}));
-    EXPECT_EQ(writes.Written(), written + QList<int>({4}));
+    FirstTestHeld held;
+    ASSERT_TRUE(held.HandIn("step of the last download", 3));
+    held.writes.letGo.release();
+    held.writer.Restart();
+    const QList<int> written = held.writes.Written();
+    held.order.Write(4);
+    ASSERT_TRUE(held.order.Reached("end"));
+    EXPECT_EQ(held.order.reported, QStringList({"4", "end"}));
+    EXPECT_EQ(held.writes.Written(), written + QList<int>({4}));
+}
+
+// The one who handed the tests in goes (a window that closed at once): they
+// are still written, in their place in the order, but none of them is
+// reported and none of its steps runs; a step handed in afterwards runs once
+// they are written.
+TEST(StagedTestWriter, TestsOfOneWhoWentAreWrittenUnreported)
+{
+    FirstTestHeld held;
+    ASSERT_TRUE(held.HandIn("step of the one who went", 2));
+    held.writer.DropReports();
+    EXPECT_TRUE(held.writer.Pending());
+    held.order.Then("next");
+    held.writes.letGo.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !held.writer.Pending(); }, 30000));
+    EXPECT_EQ(held.order.reported, QStringList({"next"}));
+    EXPECT_EQ(held.writes.Written(), QList<int>({1, 2}));
 }
 
 // A restart while the writer's thread is busy with other work, the tests of

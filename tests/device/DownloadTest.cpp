@@ -33,7 +33,9 @@
 #include "device/GetDataDlg.h"
 #include "device/GetDataProgressDlg.h"
 #include "device/SelectPatientDlg.h"
+#include "device/DeviceStatus.h"
 #include "device/MoveJournal.h"
+#include "device/StagedTestWriter.h"
 #include "device/StagingFolder.h"
 #include "device/TestFileMove.h"
 #include "patients/CaseManagerWidget.h"
@@ -118,6 +120,14 @@ protected:
         QDir(CaseRootPath()).removeRecursively();
     }
 
+    void TearDown() override
+    {
+        DeviceDialogTest::TearDown();
+        // What a window left to be written is on disk before the next test
+        // empties the folder, as at the program's end.
+        FinishProgramStagedWrites();
+    }
+
     SimOnDeviceSpirometer& Store(const std::vector<SimRecord>& records,
                                  const SimOnDeviceModel& model = kSimOnDeviceMx35r)
     {
@@ -157,8 +167,9 @@ protected:
 
     // Once the dialog has a test, the device answers no further record, and
     // takes the end or abort of the download for the start of a stream
-    // without end. False when no test came.
-    bool GoesOnPastTheStop(const GetDataProgressDlg& dialog)
+    // without end. Returns once the tests that came are written; false when
+    // no test came.
+    bool GoesOnPastTheStop(GetDataProgressDlg& dialog)
     {
         if (!WaitUntil([&] { return dialog.findChild<QProgressBar*>()->value() >= 1; }))
             return false;
@@ -168,7 +179,13 @@ protected:
             if (request[1] >= 125)
                 d.beginRun([](const Bytes&) { return true; }, [](int) { return MakePacket(0xF7, {}); });
         });
-        return true;
+        // The library asks for a record it will not get only once it
+        // delivered every record before.
+        const int asked = device.requestCount(0x91);
+        if (!WaitUntil([&] { return device.requestCount(0x91) > asked; }, 30000))
+            return false;
+        QCoreApplication::sendPostedEvents(&dialog, RecordEventType);
+        return WaitUntil([] { return !ProgramStagedTestWriter().Pending(); }, 30000);
     }
 
     static QList<MY_PATINFO> LastList(const QSignalSpy& lists)
@@ -181,6 +198,15 @@ protected:
         QStringList numbers;
         for (const MY_PATINFO& header : list)
             numbers << header.recordNoText;
+        return numbers;
+    }
+
+    // The record numbers of every list handed over, in order.
+    QList<QStringList> EveryList() const
+    {
+        QList<QStringList> numbers;
+        for (const QList<QVariant>& list : *lists)
+            numbers << Numbers(list.at(0).value<QList<MY_PATINFO>>());
         return numbers;
     }
 
@@ -478,31 +504,39 @@ TEST_F(DownloadTest, ADeviceGoneWhenTheDownloadStartsAgainHandsOverWhatCame)
     EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 4);
 }
 
-// Holds every write of a test file until let go (or for half a minute).
+// Holds every write of a test file until let go (or for half a minute); a
+// write still held when it goes (the writer outlives the windows) goes on.
 class SlowDisk
 {
 public:
     SlowDisk()
     {
-        timer.start();
-        SetBeforeReplaceHook([this](const QString&) {
-            held = true;
-            while (holding && timer.elapsed() < 30000)
+        state->timer.start();
+        SetBeforeReplaceHook([state = state](const QString&) {
+            state->held = true;
+            while (state->holding && state->timer.elapsed() < 30000)
                 QThread::msleep(5);
         });
     }
-    ~SlowDisk() { SetBeforeReplaceHook({}); }
+    ~SlowDisk()
+    {
+        LetGo();
+        SetBeforeReplaceHook({});
+    }
     SlowDisk(const SlowDisk&) = delete;
     SlowDisk& operator=(const SlowDisk&) = delete;
 
     // A write is held.
-    bool Holding() const { return held; }
-    void LetGo() { holding = false; }
+    bool Holding() const { return state->held; }
+    void LetGo() { state->holding = false; }
 
 private:
-    std::atomic<bool> held{false};
-    std::atomic<bool> holding{true};
-    QElapsedTimer timer;
+    struct State {
+        std::atomic<bool> held{false};
+        std::atomic<bool> holding{true};
+        QElapsedTimer timer;
+    };
+    const std::shared_ptr<State> state = std::make_shared<State>();
 };
 
 // The download gives up while its tests are still being written (a slow
@@ -577,6 +611,193 @@ TEST_F(DownloadTest, TestsStillBeingWrittenWhenStopIsPressedAreNotReceived)
     ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }, 30000));
     EXPECT_GE(device.requestCount(0x87), 2) << "downloaded again";
     EXPECT_EQ(LastList(*lists).size(), 5);
+}
+
+// Closing the window right after the device sent its last test, while the
+// tests are still being written (a slow disk): the window says that it saves
+// them, with nothing written yet, and closes once they are written, handing
+// every one to the list. A test that cannot be written keeps it open, saying
+// what was received.
+TEST_F(DownloadTest, ClosingWhileTheReceivedTestsAreWrittenKeepsThem)
+{
+    const struct {
+        const char* name;
+        QString readOnly; // a folder that cannot be written, or none
+        QStringList listed;
+    } cases[] = {
+        {"every test written", QString(), {"4", "4", "4", "4", "9"}},
+        {"a folder that cannot be written", StagingRecordPath("9"), {"4", "4", "4", "4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(CaseRootPath()).removeRecursively();
+        Store(StoredTests());
+        std::optional<ReadOnlyFolder> readOnly;
+        if (!c.readOnly.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(c.readOnly));
+            readOnly.emplace(c.readOnly);
+            ASSERT_TRUE(readOnly->holds());
+        }
+        SlowDisk disk;
+        auto dialog = Download();
+        ASSERT_TRUE(WaitUntil([&] { return disk.Holding() && UploadEnded(); }));
+        dialog->close();
+        EXPECT_TRUE(dialog->isVisible());
+        ASSERT_TRUE(WaitUntil([&] { return Status(*dialog) == "Saving the received tests..."; }))
+            << Printable(Status(*dialog));
+        EXPECT_FALSE(dialog->findChild<QPushButton*>()->isEnabled());
+        EXPECT_TRUE(RelativeFiles(StagingRootPath()).isEmpty()) << "the window waited for the disk";
+        EXPECT_EQ(lists->count(), 0);
+        if (c.readOnly.isEmpty()) {
+            EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_saving"));
+        }
+
+        disk.LetGo();
+        ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }, 30000));
+        EXPECT_EQ(Numbers(LastList(*lists)), c.listed);
+        EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 2 * c.listed.size());
+        if (c.readOnly.isEmpty()) {
+            EXPECT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(Status(*dialog),
+                      QString("Received 4 of 5 tests; cannot write to %1").arg(StagingRootPath()));
+            EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+            QPushButton* restart = ButtonWithText(*dialog, "Restart");
+            ASSERT_NE(restart, nullptr);
+            EXPECT_TRUE(restart->isEnabled());
+            // Closed again, it goes.
+            dialog->close();
+            EXPECT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
+            EXPECT_EQ(lists->count(), 1);
+        }
+        dialog.reset();
+        CloseLink();
+    }
+}
+
+// Holds back the downloaded tests and the end codes the download window is
+// sent (as a GUI thread busy elsewhere leaves them queued); Release posts
+// them again, in their order.
+class HeldDownloadEvents : public QObject
+{
+public:
+    explicit HeldDownloadEvents(QObject& window) : window(window) { window.installEventFilter(this); }
+
+    // The download's last code is held.
+    bool HoldsItsEnd() const { return heldEnd; }
+    void Release()
+    {
+        window.removeEventFilter(this);
+        for (const auto& make : held)
+            QCoreApplication::postEvent(&window, make());
+        held.clear();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == RecordEventType) {
+            const auto* record = static_cast<const myEventGetData*>(event);
+            held.push_back([test = record->test, sequence = record->sequence] {
+                return new myEventGetData(RecordEventType, test, sequence);
+            });
+            return true;
+        }
+        if (event->type() != StatusEventType)
+            return false;
+        const auto* status = static_cast<const myEventInt*>(event);
+        // The start and the count go through.
+        if (status->code == FLOWGATE_STARTED || status->code == UPLOAD_COUNTS)
+            return false;
+        heldEnd = heldEnd || EndsUpload(status->code);
+        held.push_back([code = status->code, value = status->value] {
+            return new myEventInt(StatusEventType, code, value);
+        });
+        return true;
+    }
+
+private:
+    QObject& window;
+    std::vector<std::function<QEvent*()>> held;
+    bool heldEnd = false;
+};
+
+// A download that ended one test short, its tests and its end still queued
+// when a device change starts the next: they are taken first, so its tests
+// are handed over and its end shown before the next download begins, which
+// then runs, or, refused, says so.
+TEST_F(DownloadTest, AnEndedDownloadsQueuedTestsAreHandedOverBeforeTheNextStart)
+{
+    const struct {
+        const char* name;
+        std::function<void(SimSpirometer&)> next; // the device for the next download
+        QList<QStringList> listed;
+        QString status;
+    } cases[] = {
+        {"answered",
+         [](SimSpirometer& device) { device.configure([](SimDeviceState& state) { --state.counts[0]; }); },
+         {{"4", "4", "4", "4", "9"}, {"4", "4", "4", "4", "9"}}, "Device connected"},
+        {"refused",
+         [](SimSpirometer& device) { device.configure([](SimDeviceState& state) { state.answerHeartbeats = false; }); },
+         {{"4", "4", "4", "4", "9"}}, "Check the communication line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // It counts six tests and sends its five: the download fails on the sixth.
+        SimSpirometer& device = Store(StoredTests()).device();
+        device.configure([](SimDeviceState& state) { ++state.counts[0]; });
+        auto dialog = Download();
+        HeldDownloadEvents held(*dialog);
+        ASSERT_TRUE(WaitUntil([&] { return held.HoldsItsEnd(); }, 30000));
+        ASSERT_LT(Received(*dialog), 1) << "a test went through";
+        // Its thread ended too (the library takes no start before).
+        CloseLink();
+        c.next(device);
+        held.Release();
+        emit dialog->SendDeviceChange();
+
+        ASSERT_TRUE(WaitUntil([&] { return lists->count() == c.listed.size() && Status(*dialog) == c.status; }, 30000))
+            << Printable(Status(*dialog));
+        EXPECT_EQ(EveryList(), c.listed);
+        EXPECT_EQ(device.requestCount(0x87), 2);
+        dialog.reset();
+        CloseLink();
+    }
+}
+
+// "Stop", "Restart", then "Stop" again: the second stop stops the download as
+// the first did, and starts none.
+TEST_F(DownloadTest, StopAfterRestartStopsAgain)
+{
+    const LongReadTimeout reads;
+    SimSpirometer& device = Store(StoredTests()).device();
+    onDevice->answerRecordsUpTo(2);
+    auto dialog = Download();
+    auto* button = dialog->findChild<QPushButton*>();
+    const auto firstRecords = [&] {
+        int starts = 0;
+        for (const Bytes& request : device.requests(0x91))
+            starts += request[1] == 0;
+        return starts;
+    };
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(WaitUntil([&] { return firstRecords() == run && Received(*dialog) == 2; }, 30000));
+        EXPECT_EQ(button->text(), "Stop");
+        button->click();
+        ASSERT_TRUE(WaitUntil([&] { return button->isEnabled() && button->text() == "Restart"; }, 30000))
+            << Printable(button->text());
+        EXPECT_EQ(LastRecordChannels(), std::vector<int>({126, 125}));
+        if (run == 1) {
+            // Its thread ended too (the library takes no start before).
+            CloseLink();
+            button->click();
+        }
+    }
+    EXPECT_EQ(device.requestCount(0x87), 2) << "started again";
+    EXPECT_EQ(lists->count(), 0);
 }
 
 // Tests that arrive together are written in their order: tests of one second
@@ -668,21 +889,24 @@ TEST_F(DownloadTest, ARestartWhileTestsAreStillWrittenReceivesEveryNewTest)
 }
 
 // "Stop" or closing the window during the download: every model hears the end
-// and the abort of the upload, and nothing is handed over.
+// and the abort of the upload. The close hands over the tests that came;
+// after "Stop" they wait for Restart to download them again.
 TEST_F(DownloadTest, AStopDuringTheDownloadEndsItOnEveryModel)
 {
     const struct {
         const char* name;
         std::function<void(GetDataProgressDlg&)> stop;
         std::function<bool(const GetDataProgressDlg&)> ended;
+        QList<QStringList> listed;
     } stops[] = {
         {"close", [](GetDataProgressDlg& dialog) { dialog.close(); },
-         [](const GetDataProgressDlg& dialog) { return !dialog.isVisible(); }},
+         [](const GetDataProgressDlg& dialog) { return !dialog.isVisible(); }, {{"4", "4"}}},
         {"Stop", [](GetDataProgressDlg& dialog) { ButtonWithText(dialog, "Stop")->click(); },
          [](const GetDataProgressDlg& dialog) {
              const auto* button = dialog.findChild<QPushButton*>();
              return button->isEnabled() && button->text() == "Restart";
-         }},
+         },
+         {}},
     };
     for (const SimOnDeviceModel* model : kSimOnDeviceModels) {
         for (const auto& stop : stops) {
@@ -697,7 +921,7 @@ TEST_F(DownloadTest, AStopDuringTheDownloadEndsItOnEveryModel)
             }
             stop.stop(*dialog);
             ASSERT_TRUE(WaitUntil([&] { return stop.ended(*dialog); }, 30000));
-            EXPECT_EQ(lists->count(), 0);
+            EXPECT_EQ(EveryList(), stop.listed);
             EXPECT_EQ(LastRecordChannels(), std::vector<int>({126, 125}));
             dialog.reset();
             CloseLink();
@@ -717,19 +941,20 @@ TEST_F(DownloadTest, TheWindowNeverWaitsForTheDownloadToStop)
         // Holds once the stop has ended and what follows it was done.
         std::function<bool(const GetDataProgressDlg&, SimSpirometer&)> ended;
         bool runEnds; // no new download follows
+        int lists;    // handed over once it ended: the close lists what came
     } cases[] = {
         {"close", [](GetDataProgressDlg& dialog, std::unique_ptr<FakeHidNode>&) { dialog.close(); },
-         [](const GetDataProgressDlg& dialog, SimSpirometer&) { return !dialog.isVisible(); }, true},
+         [](const GetDataProgressDlg& dialog, SimSpirometer&) { return !dialog.isVisible(); }, true, 1},
         {"Stop",
          [](GetDataProgressDlg& dialog, std::unique_ptr<FakeHidNode>&) { ButtonWithText(dialog, "Stop")->click(); },
          [](const GetDataProgressDlg& dialog, SimSpirometer&) {
              const auto* button = dialog.findChild<QPushButton*>();
              return button->isEnabled() && button->text() == "Restart";
          },
-         true},
+         true, 0},
         // The download starts again: the device is asked for its counts again.
         {"a device removed", [](GetDataProgressDlg&, std::unique_ptr<FakeHidNode>& foreign) { foreign.reset(); },
-         [](const GetDataProgressDlg&, SimSpirometer& device) { return device.requestCount(0x90) == 2; }, false},
+         [](const GetDataProgressDlg&, SimSpirometer& device) { return device.requestCount(0x90) == 2; }, false, 0},
     };
     const auto requestStop = Export<RequestStopUpLoadDataFunc>("RequestStopUpLoadData");
     for (const auto& c : cases) {
@@ -749,7 +974,7 @@ TEST_F(DownloadTest, TheWindowNeverWaitsForTheDownloadToStop)
         EXPECT_LT(pauses.LongestMs(), kLongestGuiPauseMs);
         if (c.runEnds) {
             EXPECT_EQ(requestStop(), 0) << "ended before the download's last callback";
-            EXPECT_EQ(lists->count(), 0);
+            EXPECT_EQ(lists->count(), c.lists);
         }
         device.unplug();
         dialog.reset();
@@ -788,11 +1013,18 @@ bool WholePairs(const QStringList& files)
 
 // A test is received only when both its files are on disk: a read-only
 // folder or a full disk ends the download as a failed upload naming the
-// folder, with the tests written before it.
+// folder, with the tests written before it, and the device hears the end and
+// the abort of the upload. The device sends nothing past the test that fails
+// (the download waits for the next one), so the failure, written on the
+// writer's thread, comes while the upload is still under way.
 TEST_F(DownloadTest, ATestThatCannotBeWrittenIsNotReceivedAndEndsTheDownload)
 {
+    const LongReadTimeout reads;
+    // Six tests: the last of device patient 9 is not the last of the download.
+    std::vector<SimRecord> sixTests = StoredTests();
+    sixTests.push_back(Record(9, 1, 21));
     // The same tests with short curves: a curve file smaller than the result file.
-    std::vector<SimRecord> shortCurves = StoredTests();
+    std::vector<SimRecord> shortCurves = sixTests;
     for (SimRecord& record : shortCurves)
         record.curve.resize(50);
     const struct {
@@ -802,15 +1034,15 @@ TEST_F(DownloadTest, ATestThatCannotBeWrittenIsNotReceivedAndEndsTheDownload)
         rlim_t sizeLimit;      // a limit on file sizes, or 0
         QStringList received;  // the record numbers handed over
     } cases[] = {
-        {"read-only staging folder", StoredTests(), StagingRootPath(), 0, {}},
-        {"read-only folder of a device patient", StoredTests(), StagingRecordPath("9"), 0, {"4", "4", "4", "4"}},
-        {"full disk, curve file", StoredTests(), QString(), 1024, {}},
+        {"read-only staging folder", sixTests, StagingRootPath(), 0, {}},
+        {"read-only folder of a device patient", sixTests, StagingRecordPath("9"), 0, {"4", "4", "4", "4"}},
+        {"full disk, curve file", sixTests, QString(), 1024, {}},
         {"full disk, result file", shortCurves, QString(), 1024, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(CaseRootPath()).removeRecursively();
-        Store(c.records).setRecordDelay(40);
+        Store(c.records).answerRecordsUpTo(c.received.size() + 1);
         std::optional<ReadOnlyFolder> readOnly;
         if (!c.readOnly.isEmpty()) {
             ASSERT_TRUE(QDir().mkpath(c.readOnly));
@@ -821,7 +1053,8 @@ TEST_F(DownloadTest, ATestThatCannotBeWrittenIsNotReceivedAndEndsTheDownload)
         if (c.sizeLimit)
             limit.emplace(c.sizeLimit);
         auto dialog = Download();
-        ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+        // The write failed and the download ended.
+        ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }, 30000));
         // The device is told to stop, and hears the abort last.
         EXPECT_TRUE(WaitUntil([&] { return LastRecordChannels() == std::vector<int>({126, 125}); }, 30000));
         limit.reset();
@@ -829,7 +1062,7 @@ TEST_F(DownloadTest, ATestThatCannotBeWrittenIsNotReceivedAndEndsTheDownload)
 
         EXPECT_EQ(lists->count(), 1);
         EXPECT_EQ(Numbers(LastList(*lists)), c.received);
-        EXPECT_EQ(Status(*dialog), QString("Received %1 of 5 tests; cannot write to %2")
+        EXPECT_EQ(Status(*dialog), QString("Received %1 of 6 tests; cannot write to %2")
                                        .arg(c.received.size())
                                        .arg(StagingRootPath()));
         auto* status = Child<QLabel>(*dialog, "statusLabel");
@@ -850,7 +1083,8 @@ TEST_F(DownloadTest, ATestThatCannotBeWrittenIsNotReceivedAndEndsTheDownload)
 }
 
 // A test left half moved by a "Distribute" that was cut short keeps the
-// staging folder from being emptied until it is whole again.
+// staging folder from being emptied until it is whole again: nothing runs,
+// and Restart tries again.
 TEST_F(DownloadTest, AHalfMovedTestKeepsTheStagingFolderUntilItIsWhole)
 {
     const QString staged = StagingVisitPath("3", "2024-03-01") + "/fvc/pre";
@@ -877,8 +1111,12 @@ TEST_F(DownloadTest, AHalfMovedTestKeepsTheStagingFolderUntilItIsWhole)
         EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
         EXPECT_EQ(QDir(staged).entryList(QDir::Files), QStringList({"t.xml"}));
         EXPECT_TRUE(QFileInfo::exists(MoveJournalPath()));
+        EXPECT_EQ(onDevice->device().requests().size(), 0u);
+        EXPECT_TRUE(SavePicture(dialog.get(), "download_progress_unsettled_move"));
     }
-    ASSERT_TRUE(dialog->StartGetData());
+    QPushButton* restart = ButtonWithText(*dialog, "Restart");
+    ASSERT_NE(restart, nullptr) << "the button says what it does";
+    restart->click();
     ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
     EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
     EXPECT_EQ(QDir(patient).entryList(QDir::Files), QStringList());
@@ -1096,19 +1334,76 @@ TEST_F(DownloadDialogTest, APatientWhoseIdNamesNoFolderReceivesNoTests)
 }
 
 // A record whose staged tests are gone (a clean-up, another program) moved
-// nothing: it is named and its row stays.
+// nothing: it is named, with what clears its row, and its row stays. When it
+// stays after the others moved, its box is clear and the button ticks it.
 TEST_F(DownloadDialogTest, ARecordWithNoTestLeftToMoveStaysListedAndIsNamed)
 {
-    auto dialog = OpenDownloaded(StoredTests());
-    ASSERT_TRUE(QDir(StagingRecordPath("9")).removeRecursively());
-    Tick(*dialog, 4);
-    ScopedPromptResponder prompts;
-    DistributeToPatient(*dialog);
-    EXPECT_EQ(prompts.askedTexts(), QStringList({QString("No test of device patient 9 was found in %1 to move: it "
-                                                         "was moved or removed before.")
-                                                     .arg(StagingRootPath())}));
-    EXPECT_EQ(Rows(*dialog)->rowCount(), 5);
-    EXPECT_EQ(Numbers(dialog->Patients()), QStringList({"4", "4", "4", "4", "9"}));
+    const QString named = QString("No test of device patient 9 was found in %1 to move: it was moved or removed "
+                                  "before. Its row stays in the list until \"Get data\" downloads the tests again.")
+                              .arg(StagingRootPath());
+    const struct {
+        const char* name;
+        std::function<void(const GetDataDlg&)> tick;
+        QStringList left;
+        QString picture;
+    } cases[] = {
+        {"its row alone ticked", [](const GetDataDlg& dialog) { Tick(dialog, 4); }, {"4", "4", "4", "4", "9"}, ""},
+        {"every row ticked", [](const GetDataDlg& dialog) { ButtonWithText(dialog, "Select all")->click(); },
+         {"9"}, "download_dialog_record_left"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = OpenDownloaded(StoredTests());
+        ASSERT_TRUE(QDir(StagingRecordPath("9")).removeRecursively());
+        c.tick(*dialog);
+        ScopedPromptResponder prompts;
+        DistributeToPatient(*dialog);
+        EXPECT_EQ(prompts.askedTexts(), QStringList({named}));
+        EXPECT_EQ(Numbers(dialog->Patients()), c.left);
+        ASSERT_EQ(Rows(*dialog)->rowCount(), c.left.size());
+        if (c.left.size() == 1) {
+            auto* view = Child<QTableView>(*dialog, "devicePatients");
+            EXPECT_FALSE(qobject_cast<QCheckBox*>(view->indexWidget(view->model()->index(0, 6)))->isChecked());
+            QPushButton* selectAll = ButtonWithText(*dialog, "Select all");
+            ASSERT_NE(selectAll, nullptr) << "the button says what it does";
+            // The boxes of the rows that left go, as the event loop has them go.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(SavePicture(dialog.get(), c.picture));
+            selectAll->click();
+            EXPECT_TRUE(qobject_cast<QCheckBox*>(view->indexWidget(view->model()->index(0, 6)))->isChecked());
+            EXPECT_NE(ButtonWithText(*dialog, "Cancel all"), nullptr);
+        }
+        dialog.reset();
+        CloseLink();
+        QDir(CaseRootPath()).removeRecursively();
+    }
+}
+
+// The windows go at once (the program ends, its event loops return) while
+// the received tests are still being written: none of them waits for the
+// disk, and the tests are written all the same before the program's end has
+// finished.
+TEST_F(DownloadDialogTest, TestsReceivedWhenTheWindowsGoAreWrittenBeforeTheProgramEnds)
+{
+    Store(StoredTests());
+    SlowDisk disk;
+    auto dialog = std::make_unique<GetDataDlg>();
+    dialog->show();
+    {
+        ScopedDialogResponder progress([&](QDialog& shown) {
+            shown.show();
+            EXPECT_TRUE(WaitUntil([&] { return disk.Holding() && UploadEnded(); }));
+            shown.close();
+            EXPECT_TRUE(shown.isVisible());
+            return 0;
+        });
+        ButtonWithText(*dialog, "Get data")->click();
+    }
+    dialog.reset();
+    EXPECT_TRUE(RelativeFiles(StagingRootPath()).isEmpty()) << "a window waited for the disk";
+    disk.LetGo();
+    FinishProgramStagedWrites();
+    EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 10);
 }
 
 // While a move cut short cannot be settled, "Distribute" moves nothing and
