@@ -182,6 +182,8 @@ typedef struct PREDICT_OUTPUT {
  *    returned, no further callback of that run comes. StopUpLoadData and
  *    StopScaler let the run report its end first (upload 23, calibration
  *    37 or 0); StopRealGather lets nothing through after it was called.
+ *    An upload that has received every record and the device's answer to
+ *    its end is over: a stop that comes then finds it ending with 6.
  *  - RequestStopRealGather, RequestStopUpLoadData and RequestStopScaler, for
  *    a caller that must not wait (a window's own thread), ask for the stop
  *    and return at once: they never wait for the device, nor for a start
@@ -192,7 +194,8 @@ typedef struct PREDICT_OUTPUT {
  *    that the next Start, CheckConnect or CloseDevice need not wait for it.
  *    The last callback is the run's end code: real time 6 (the device
  *    stopped or fell silent) or 5 (lost, or going on past the bound), or 4
- *    when the stop came before the start command; upload 23; calibration 37
+ *    when the stop came before the start command; upload 23 (or 6 when it
+ *    was over, as above); calibration 37
  *    (the device's answer to the stop, or its silence) or 0, or no code when
  *    the calibration ends on a state that has none; 2 when the connection
  *    check of the Start failed before the stop came. They return 0 when no
@@ -200,7 +203,10 @@ typedef struct PREDICT_OUTPUT {
  *    then nothing is called back.
  *
  * What a callback may do: copy what it needs and return quickly. It may call
- * the Stop functions; CheckConnect, CloseDevice and the Start functions called
+ * the Stop functions, which cannot wait there: they ask for the stop and
+ * return; after StopUpLoadData the upload's end code is the only callback
+ * still to come, after StopRealGather and StopScaler none of that run comes.
+ * CheckConnect, CloseDevice and the Start functions called
  * from a callback are refused (0, or code 2). It must never wait on a thread
  * that calls a Stop function, CheckConnect, CloseDevice or a Start function
  * (for instance by a blocking call into the program's main thread): those
@@ -261,7 +267,9 @@ enum {
  * export it stands for: READ_CONNECTION that of CheckConnect, READ_TIME that
  * of GetDevTime, READ_FACTORS that of SetScaler(0, ...), READ_VERSION that
  * of GetDevVer, with what they read in the DEVICE_READING. A request's last
- * callback is READ_DONE. After a failed check the link is not connected:
+ * callback is READ_DONE, with the result 1 and a null reading: a callback
+ * that reads the DEVICE_READING must check the pointer first. After a failed
+ * check the link is not connected:
  * the reads behind it fail at once and the device is sent nothing.
  * StartWriteDevice queues in the same way, on the same thread and in the
  * same order, the READ_ items and the WRITE_ items named in items, the
@@ -307,7 +315,8 @@ typedef struct DEVICE_WRITING {
     DEVICE_PATIENT patient; /* WRITE_PATIENT */
 } DEVICE_WRITING;
 
-/* item: the READ_ or WRITE_ item done; result: 1 success, 0 failure. */
+/* item: the READ_ or WRITE_ item done, or READ_DONE; result: 1 success, 0
+ * failure; reading: what the item read, NULL with READ_DONE. */
 typedef void (*READ_CALLBACK)(int item, int result, const DEVICE_READING* reading);
 
 /* ---- Exports ------------------------------------------------------------ */

@@ -101,6 +101,9 @@ public:
     void startResponder(Responder responder);
     void stopResponder();
 
+    // The opens of the node that the host has not closed.
+    int hostOpens();
+
     // Removes the sysfs entry and the node and drops every open of it: host
     // reads and writes fail at once.
     void unplug();
