@@ -1,8 +1,10 @@
+#include <cstdlib>
+#include <future>
+
 #include "DeviceLink.h"
 #include "LinkFixture.h"
 #include "ShortTimeouts.h"
 #include "SimOnDeviceModels.h"
-#include "tests/support/ResultWithin.h"
 
 using spirosim::Bytes;
 using spirosim::SimSpirometer;
@@ -172,13 +174,18 @@ TEST_F(Upload, ACloseDuringAnUploadEndsItFirst)
     ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
     ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_RECORD, 2));
 
-    // A run that never gives up would hold the close for ever: the device is
-    // then unplugged, which ends the run's reads.
-    const std::optional<int> closed =
-        ResultWithin<int>(std::chrono::milliseconds(kWaitGuardMs), [] { return CloseDevice(); },
-                          [this] { sim->node().unplug(); });
-    ASSERT_TRUE(closed) << "the close waited on the run";
-    EXPECT_EQ(*closed, 1);
+    // A run that does not give up holds the close: the test fails, and the
+    // device is unplugged so that the run's reads end; a close still held
+    // then ends the tests rather than leave them waiting.
+    auto closing = std::async(std::launch::async, [] { return CloseDevice(); });
+    const auto guard = std::chrono::milliseconds(kWaitGuardMs);
+    if (closing.wait_for(guard) != std::future_status::ready) {
+        ADD_FAILURE() << "the close waited on the run";
+        sim->node().unplug();
+        if (closing.wait_for(guard) != std::future_status::ready)
+            std::abort();
+    }
+    EXPECT_EQ(closing.get(), 1);
     // The run reported its end like a lost link before the close returned, and is gone.
     const auto codes = Recorder::Instance().Codes();
     ASSERT_GE(codes.size(), 2u);
