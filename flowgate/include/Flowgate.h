@@ -178,7 +178,8 @@ typedef struct PREDICT_OUTPUT {
  *
  * There are two ways to stop a run:
  *  - StopRealGather, StopUpLoadData and StopScaler ask for the stop and wait
- *    until the run has wound down, at most the stop's bound. Once one has
+ *    until the run has wound down; a run not done within the stop's bound
+ *    is cut off, and waited for until it has ended. Once one has
  *    returned, no further callback of that run comes. StopUpLoadData and
  *    StopScaler let the run report its end first (upload 23, calibration
  *    37 or 0); StopRealGather lets nothing through after it was called.
@@ -195,23 +196,22 @@ typedef struct PREDICT_OUTPUT {
  *    The last callback is the run's end code: real time 6 (the device
  *    stopped or fell silent) or 5 (lost, or going on past the bound), or 4
  *    when the stop came before the start command; upload 23 (or 6 when it
- *    was over, as above); calibration 37
- *    (the device's answer to the stop, or its silence) or 0, or no code when
- *    the calibration ends on a state that has none; 2 when the connection
- *    check of the Start failed before the stop came. They return 0 when no
- *    run is under way (none started, or its last callback came already):
- *    then nothing is called back.
+ *    was over, as above); calibration 37 (the device's answer to the stop,
+ *    or its silence) or 0, or no code when the calibration ends on a state
+ *    that has none; 2 when the connection check of the Start failed before
+ *    the stop came. They return 0 when no run is under way (none started,
+ *    or its last callback came already): then nothing is called back.
  *
  * What a callback may do: copy what it needs and return quickly. It may call
  * the Stop functions, which cannot wait there: they ask for the stop and
  * return; after StopUpLoadData the upload's end code is the only callback
  * still to come, after StopRealGather and StopScaler none of that run comes.
- * CheckConnect, CloseDevice and the Start functions called
- * from a callback are refused (0, or code 2). It must never wait on a thread
- * that calls a Stop function, CheckConnect, CloseDevice or a Start function
- * (for instance by a blocking call into the program's main thread): those
- * wait for a callback under way to return, and the two would wait for each
- * other forever.
+ * CheckConnect, CloseDevice and the Start functions called from a callback
+ * are refused (0, or code 2). It must never wait on a thread that calls a
+ * Stop function, CheckConnect, CloseDevice or a Start function (for
+ * instance by a blocking call into the program's main thread): those wait
+ * for a callback under way to return, and the two would wait for each other
+ * forever.
  */
 
 /* Real time: p1 and p2 as the code says; the result is ignored. */
@@ -251,7 +251,8 @@ enum {
     UPLOAD_COUNTS = 7,    /* data = int[5] {total, FVC, VC, MVV, MV} */
     UPLOAD_RECORD = 22,   /* patient, data = DEVICE_TEST, points */
     UPLOAD_STOPPED = 23,
-    UPLOAD_NO_RECORD = 24 /* no record of the requested kind */
+    UPLOAD_NO_RECORD = 24 /* no record of the requested kind; always from a model
+                             that stores no tests */
 };
 
 /* Calibration: 0 failure; 31 to 40 map the device's calibration state. */
