@@ -560,7 +560,8 @@ void DeviceLink::UploadRun(Link link, int kind)
         EndUpload(UPLOAD_NO_RECORD);
         return;
     }
-    // A count that could not be read is a failed read, never an empty device.
+    // A count asked of the device and not read is a failed read, never an
+    // empty device.
     bool failed = !counted;
     if (counted) {
         UploadEvent(UPLOAD_COUNTS, nullptr, counts, 0, nullptr);
@@ -622,8 +623,9 @@ int DeviceLink::StopUpLoadData()
     if (!Device() && !upload.Busy())
         return 0;
     upload.RequestStop();
+    // From a callback the run cannot be waited for: its end code alone follows.
     if (Worker::OnAnyWorkerThread()) {
-        upload.ShutGate();
+        upload.LastCallbackOnly();
         return 1;
     }
     std::lock_guard<std::timed_mutex> lock(controlMutex);

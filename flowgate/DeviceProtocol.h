@@ -52,6 +52,8 @@ public:
     // value nonzero: return once written (the answer is left to ScalerPoll).
     virtual int ScalerCmd(int start, int value);
     virtual int SetPatInfo(DEVICE_PATIENT patient);
+    // The stored tests {total, FVC, VC, MVV, MV}; 0 when the device was
+    // asked and its answer could not be read.
     virtual int GetRecordCounts(int counts[5]);
     virtual int DownloadCurve(DEVICE_PATIENT* patient, DEVICE_TEST* test);
     virtual int ClearData();

@@ -53,6 +53,10 @@ int Mx35Device::UploadCmd(int channel, int kind, DEVICE_PATIENT* patient, DEVICE
         return received;
 
     const int answerChannel = answer[1];
+    // After the end the device is sent nothing but the abort: whatever
+    // answers the end or the abort, a record included, delivers nothing.
+    if (EndsUpload(channel))
+        return EndAnswerResult();
     if (answerChannel <= kLastRecordChannel) {
         const int count = ValueCount(answer[2]);
         if (count < 0)

@@ -87,6 +87,12 @@ int MxknDevice::GetDevTime(int*, int*, int*, int*, int*, int*, int*) { return 0;
 
 int MxknDevice::SetPatInfo(DEVICE_PATIENT) { return 0; }
 
+int MxknDevice::GetRecordCounts(int counts[5])
+{
+    std::fill(counts, counts + 5, 0);
+    return 1;
+}
+
 int MxknDevice::RealGatherCmd(int start, int mode)
 {
     if (!Transport())

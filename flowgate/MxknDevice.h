@@ -32,6 +32,8 @@ public:
     int ScalerCmd(int start, int value) override;
     // The model takes no patient data.
     int SetPatInfo(DEVICE_PATIENT patient) override;
+    // Known without asking: none stored.
+    int GetRecordCounts(int counts[5]) override;
     int ScalerPoll() override;
     int ParseStream(const unsigned char* data, int length) override;
     int HandlePacket(const unsigned char* packet, int length) override;

@@ -179,10 +179,13 @@ typedef struct PREDICT_OUTPUT {
  *
  * There are two ways to stop a run:
  *  - StopRealGather, StopUpLoadData and StopScaler ask for the stop and wait
- *    until the run has wound down, at most the stop's bound. Once one has
+ *    until the run has wound down; a run not done within the stop's bound
+ *    is cut off, and waited for until it has ended. Once one has
  *    returned, no further callback of that run comes. StopUpLoadData and
  *    StopScaler let the run report its end first (upload 23, calibration
  *    37 or 0); StopRealGather lets nothing through after it was called.
+ *    An upload that has received every record and the device's answer to
+ *    its end is over: a stop that comes then finds it ending with 6.
  *  - RequestStopRealGather, RequestStopUpLoadData and RequestStopScaler, for
  *    a caller that must not wait (a window's own thread), ask for the stop
  *    and return at once: they never wait for the device, nor for a start
@@ -193,20 +196,23 @@ typedef struct PREDICT_OUTPUT {
  *    that the next Start, CheckConnect or CloseDevice need not wait for it.
  *    The last callback is the run's end code: real time 6 (the device
  *    stopped or fell silent) or 5 (lost, or going on past the bound), or 4
- *    when the stop came before the start command; upload 23; calibration 37
- *    (the device's answer to the stop, or its silence) or 0, or no code when
- *    the calibration ends on a state that has none; 2 when the connection
- *    check of the Start failed before the stop came. They return 0 when no
- *    run is under way (none started, or its last callback came already):
- *    then nothing is called back.
+ *    when the stop came before the start command; upload 23 (or 6 when it
+ *    was over, as above); calibration 37 (the device's answer to the stop,
+ *    or its silence) or 0, or no code when the calibration ends on a state
+ *    that has none; 2 when the connection check of the Start failed before
+ *    the stop came. They return 0 when no run is under way (none started,
+ *    or its last callback came already): then nothing is called back.
  *
  * What a callback may do: copy what it needs and return quickly. It may call
- * the Stop functions; CheckConnect, CloseDevice and the Start functions called
- * from a callback are refused (0, or code 2). It must never wait on a thread
- * that calls a Stop function, CheckConnect, CloseDevice or a Start function
- * (for instance by a blocking call into the program's main thread): those
- * wait for a callback under way to return, and the two would wait for each
- * other forever.
+ * the Stop functions, which cannot wait there: they ask for the stop and
+ * return; after StopUpLoadData the upload's end code is the only callback
+ * still to come, after StopRealGather and StopScaler none of that run comes.
+ * CheckConnect, CloseDevice and the Start functions called from a callback
+ * are refused (0, or code 2). It must never wait on a thread that calls a
+ * Stop function, CheckConnect, CloseDevice or a Start function (for
+ * instance by a blocking call into the program's main thread): those wait
+ * for a callback under way to return, and the two would wait for each other
+ * forever.
  */
 
 /* Real time: p1 and p2 as the code says; the result is ignored. */
@@ -246,7 +252,8 @@ enum {
     UPLOAD_COUNTS = 7,    /* data = int[5] {total, FVC, VC, MVV, MV} */
     UPLOAD_RECORD = 22,   /* patient, data = DEVICE_TEST, points */
     UPLOAD_STOPPED = 23,
-    UPLOAD_NO_RECORD = 24 /* no record of the requested kind */
+    UPLOAD_NO_RECORD = 24 /* no record of the requested kind; always from a model
+                             that stores no tests */
 };
 
 /* Calibration: 0 failure; 31 to 40 map the device's calibration state. */
@@ -262,11 +269,13 @@ enum {
  * export it stands for: READ_CONNECTION that of CheckConnect, READ_TIME that
  * of GetDevTime, READ_FACTORS that of SetScaler(0, ...), READ_VERSION that
  * of GetDevVer, with what they read in the DEVICE_READING. A request's last
- * callback is READ_DONE. A request that finds the link not connected (never
- * checked, its last check failed, or closed since, as at the end of every
- * run) begins with the check as if READ_CONNECTION were named, and calls it
- * back. After a failed check the link is not connected: the reads behind it
- * fail at once and the device is sent nothing.
+ * callback is READ_DONE, with the result 1 and a null reading: a callback
+ * that reads the DEVICE_READING must check the pointer first. A request that
+ * finds the link not connected (never checked, its last check failed, or
+ * closed since, as at the end of every run) begins with the check as if
+ * READ_CONNECTION were named, and calls it back. After a failed check the
+ * link is not connected: the reads behind it fail at once and the device is
+ * sent nothing.
  * StartWriteDevice queues in the same way, on the same thread and in the
  * same order, the READ_ items and the WRITE_ items named in items, the
  * arguments of the writes taken from writing (copied: the record need not
@@ -314,7 +323,8 @@ typedef struct DEVICE_WRITING {
     DEVICE_PATIENT patient; /* WRITE_PATIENT */
 } DEVICE_WRITING;
 
-/* item: the READ_ or WRITE_ item done; result: 1 success, 0 failure. */
+/* item: the READ_ or WRITE_ item done, or READ_DONE; result: 1 success, 0
+ * failure; reading: what the item read, NULL with READ_DONE. */
 typedef void (*READ_CALLBACK)(int item, int result, const DEVICE_READING* reading);
 
 /* ---- Exports ------------------------------------------------------------ */

@@ -338,6 +338,7 @@ TEST_F(DownloadTest, AStartWhoseHeartbeatFailsIsAFailedStart)
         {"answers nothing", [](SimSpirometer& device) { AnswerAs(device, SimAnswering::Nothing); }},
         {"heartbeat answer lost", [](SimSpirometer& device) { device.dropNextAnswers(1); }},
     };
+    const SilentDeviceReads reads;
     const auto requestStop = Export<RequestStopUpLoadDataFunc>("RequestStopUpLoadData");
     std::atomic<int> lateWrites{0};
     SetBeforeReplaceHook([&](const QString& path) { lateWrites += path.contains(LateTestNumber); });
@@ -1579,6 +1580,7 @@ TEST_F(DownloadTest, OnALaptopScreenAFailedStartShowsWhole)
 {
     Store(StoredTests());
     AnswerAs(onDevice->device(), SimAnswering::Nothing);
+    const SilentDeviceReads reads;
     for (const QString& language : laptop::Languages()) {
         const laptop::ScopedLanguage scoped(language);
         SCOPED_TRACE(language.toStdString());

@@ -14,7 +14,7 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    UseShortTimeouts();
+    UseTestTimeouts();
     QTemporaryDir root;
     const QString appDir = root.filePath("app");
     QDir().mkpath(appDir);

@@ -116,7 +116,7 @@ TEST_F(Calibration, WithoutProgressTheRunTimesOut)
 {
     Plug();
     ASSERT_EQ(StartScaler(RecordCalibration, 3), 1);
-    ASSERT_TRUE(Recorder::Instance().WaitFor(38, 1, 3000));
+    ASSERT_TRUE(Recorder::Instance().WaitFor(38));
 }
 
 TEST_F(Calibration, ALostDeviceEndsTheRunWithFailure)
@@ -126,7 +126,7 @@ TEST_F(Calibration, ALostDeviceEndsTheRunWithFailure)
     ASSERT_EQ(StartScaler(RecordCalibration, 3), 1);
     ASSERT_TRUE(Recorder::Instance().WaitFor(31));
     device.unplug();
-    ASSERT_TRUE(Recorder::Instance().WaitFor(CALIBRATION_FAILED, 1, 3000));
+    ASSERT_TRUE(Recorder::Instance().WaitFor(CALIBRATION_FAILED));
 }
 
 TEST_F(Calibration, OnlySyringesOfOneToTenLitresAreAskedFor)

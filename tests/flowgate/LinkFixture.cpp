@@ -129,7 +129,7 @@ spirosim::SimSpirometer& LinkTest::Plug(const spirosim::SimModelIds& model)
 
 int main(int argc, char** argv)
 {
-    UseShortTimeouts();
+    UseTestTimeouts();
     // The toy model stands in for two models; the others keep their own
     // classes when they are built in.
     RegisterFactory("MX35RPLS", std::make_unique<ToyFactory>());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Flowgate.h"
+#include "ShortTimeouts.h"
 #include "SimSpirometer.h"
 #include "ToyDevice.h"
 
@@ -38,7 +39,7 @@ public:
     std::vector<int> Codes() const;
     int Count(int code) const;
     // Waits until count callbacks with code have arrived.
-    bool WaitFor(int code, int count = 1, int timeoutMs = 3000) const;
+    bool WaitFor(int code, int count = 1, int timeoutMs = kWaitGuardMs) const;
 
 private:
     mutable std::mutex mutex;

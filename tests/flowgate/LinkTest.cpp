@@ -101,6 +101,7 @@ TEST_F(LinkTest, ACraftedNodeNameDoesNotStopTheCheck)
 // exports that talk to the device fail at once and send nothing.
 TEST_F(LinkTest, AnUnansweredHeartbeatLeavesTheLinkNotConnected)
 {
+    const SilentDeviceReads reads;
     SimSpirometer& device = Plug();
     spirosim::AnswerAs(device, spirosim::SimAnswering::Nothing);
     EXPECT_EQ(CheckConnect(), 0);
@@ -151,7 +152,7 @@ TEST_F(LinkTest, EachStartChecksTheDeviceOnItsOwnThread)
             SimSpirometer& device = Plug(spirosim::kSimMx35r);
             spirosim::AnswerAs(device, spirosim::SimAnswering::Nothing);
             ASSERT_EQ(operation.start(), 1);
-            ASSERT_TRUE(device.waitForRequests(0x87, 1, 5000));
+            ASSERT_TRUE(device.waitForRequests(0x87, 1, kWaitGuardMs));
             Pause(50);
             EXPECT_TRUE(Recorder::Instance().Codes().empty()) << "the heartbeat was not answered";
             int endCode = FLOWGATE_BUSY;
@@ -174,6 +175,7 @@ TEST_F(LinkTest, EachStartChecksTheDeviceOnItsOwnThread)
 // A Start whose device does not answer its heartbeat ends with code 2 alone.
 TEST_F(LinkTest, AStartWhoseCheckFailsIsRefusedByItsThread)
 {
+    const SilentDeviceReads reads;
     for (const Operation& operation : kOperations) {
         SCOPED_TRACE(operation.name);
         Recorder::Instance().Reset();
@@ -199,7 +201,7 @@ TEST_F(LinkTest, AStartStoppedBeforeItsHeartbeatIsAnsweredClosesTheLink)
         SimSpirometer& device = Plug();
         device.holdAnswers(0x87);
         ASSERT_EQ(operation.start(), 1);
-        ASSERT_TRUE(device.waitForRequests(0x87, 1, 5000));
+        ASSERT_TRUE(device.waitForRequests(0x87, 1, kWaitGuardMs));
         EXPECT_EQ(operation.requestStop(), 1);
         device.releaseHeld();
         ASSERT_TRUE(Recorder::Instance().WaitFor(operation.stoppedCode));
@@ -259,6 +261,7 @@ TEST_F(LinkTest, ReadsComeBackInOrderFromTheLinksThread)
 
     Recorder::Instance().Reset();
     spirosim::AnswerAs(device, spirosim::SimAnswering::Nothing);
+    const SilentDeviceReads reads;
     device.clearRequests();
     ASSERT_EQ(StartReadDevice(RecordRead, all), 1);
     ASSERT_TRUE(Recorder::Instance().WaitFor(READ_DONE));
@@ -322,7 +325,7 @@ TEST_F(LinkTest, CancelledReadsCallBackNoMore)
     spirosim::AnswerAs(device, spirosim::SimAnswering::HeartbeatsOnly);
     ASSERT_EQ(StartReadDevice(RecordRead, READ_CONNECTION | READ_TIME | READ_VERSION), 1);
     ASSERT_EQ(StartReadDevice(RecordRead, READ_FACTORS), 1);
-    ASSERT_TRUE(device.waitForRequests(0x89, 1, 5000));
+    ASSERT_TRUE(device.waitForRequests(0x89, 1, kWaitGuardMs));
     EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({READ_CONNECTION}));
     EXPECT_EQ(StopReadDevice(), 1);
     // Closing the link ends the read under way.
@@ -439,7 +442,7 @@ TEST_F(LinkTest, WritesRunOnTheLinksThreadWithTheArgumentsGiven)
     ASSERT_EQ(StartReadDevice(RecordRead, READ_CONNECTION), 1);
     const int all = READ_CONNECTION | WRITE_TIME | WRITE_FACTORS | WRITE_PATIENT | WRITE_CLEAR_DATA;
     ASSERT_EQ(StartWriteDevice(RecordRead, all, &writing), 1);
-    ASSERT_TRUE(device.waitForRequests(0x87, 1, 5000));
+    ASSERT_TRUE(device.waitForRequests(0x87, 1, kWaitGuardMs));
     writing = DEVICE_WRITING{};
     EXPECT_TRUE(Recorder::Instance().Codes().empty());
     device.releaseHeld();
@@ -481,6 +484,7 @@ TEST_F(LinkTest, AWriteOutOfBoundsOrWithoutALinkSendsNothing)
 
     Recorder::Instance().Reset();
     spirosim::AnswerAs(device, spirosim::SimAnswering::Nothing);
+    const SilentDeviceReads reads;
     writing.time[0] = 2030;
     writing.patient = Patient(1, 40, 170, 70);
     writing.factors[0] = writing.factors[1] = 120;
@@ -520,7 +524,7 @@ TEST_F(LinkTest, CancelledWritesAreNotSent)
         if (c.queuedAfter) {
             ASSERT_EQ(StartWriteDevice(RecordRead, WRITE_CLEAR_DATA, nullptr), 1);
         }
-        ASSERT_TRUE(device.waitForRequests(0x83, 1, 5000));
+        ASSERT_TRUE(device.waitForRequests(0x83, 1, kWaitGuardMs));
         EXPECT_EQ(StopReadDevice(), 1);
         if (c.closeLink)
             CloseDevice();

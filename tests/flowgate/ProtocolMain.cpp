@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv)
 {
-    UseShortTimeouts();
+    UseTestTimeouts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "ShortTimeouts.h"
 #include "TestHost.h"
 
 using spirosim::Bytes;
@@ -84,7 +85,7 @@ TEST_F(CommonProtocol, EveryCommandIsFramedAndSummed)
     for (const RequestCase& test : cases) {
         sim.clearRequests();
         EXPECT_EQ(test.call(device), test.result) << test.name;
-        ASSERT_TRUE(sim.waitForRequests(test.expected[0], 1, 1000)) << test.name;
+        ASSERT_TRUE(sim.waitForRequests(test.expected[0], 1, kWaitGuardMs)) << test.name;
         const auto requests = sim.requests();
         ASSERT_FALSE(requests.empty()) << test.name;
         EXPECT_EQ(requests.back(), test.expected) << test.name;
@@ -205,6 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, RecordCountForm,
 
 TEST_F(CommonProtocol, FailedCountsAreAllZero)
 {
+    const SilentDeviceReads reads;
     sim.setHandler(0x90, [](SimSpirometer&, const Bytes&) {});
     int counts[5] = {9, 9, 9, 9, 9};
     EXPECT_EQ(device.GetRecordCounts(counts), 0);
@@ -226,9 +228,12 @@ TEST_F(CommonProtocol, AMissingAnswerTimesOut)
 {
     int v[7];
     sim.dropNextAnswers(1);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(device.GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 0);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+    {
+        const SilentDeviceReads reads;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(device.GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 0);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(SilentDeviceReads::kMs - 10));
+    }
     EXPECT_EQ(device.GetDevTime(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 1);
 }
 
@@ -266,7 +271,7 @@ TEST_F(CommonProtocol, ARequestOutsideThePacketTableWritesNothing)
     unsigned char single[64] = {0x00};
     EXPECT_EQ(device.SendRequest(single), 0);
     EXPECT_EQ(device.Heartbeat(0), 1);
-    ASSERT_TRUE(sim.waitForRequests(0x87, 1, 1000));
+    ASSERT_TRUE(sim.waitForRequests(0x87, 1, kWaitGuardMs));
     const auto requests = sim.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0][0], 0x87);
@@ -281,6 +286,7 @@ TEST_F(CommonProtocol, HeartbeatTakesOnlyItsOwnAnswer)
 
 TEST_F(CommonProtocol, HeartbeatWithoutWaitingDoesNotRead)
 {
+    const SilentDeviceReads reads;
     sim.configure([](SimDeviceState& s) { s.answerHeartbeats = false; });
     EXPECT_EQ(device.Heartbeat(0), 1);
     EXPECT_EQ(device.Heartbeat(1), 0);
@@ -308,6 +314,7 @@ TEST_F(CommonProtocol, AStartedCalibrationIsLeftToThePoll)
 TEST_F(CommonProtocol, APollWithoutProgressEndsWhenHeartbeatsKeepComing)
 {
     // Every read times out, a heartbeat goes out, its F7 answer is read.
+    const SilentDeviceReads reads;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(device.ScalerPoll(), -2);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
@@ -317,10 +324,11 @@ TEST_F(CommonProtocol, OnlyHeartbeatAnswersEndAPollWithoutProgress)
 {
     // Past the time-out, answers of another kind keep the poll reading; the
     // state that comes at last is taken.
+    const SilentDeviceReads reads;
     sim.setHandler(0x87, [](SimSpirometer& d, const Bytes&) { d.answer(MakePacket(0xF6, {0})); });
     std::thread progress([this] {
         // Each heartbeat follows a read time-out of 100 ms: five are past the 300 ms.
-        if (sim.waitForRequests(0x87, 5, 5000))
+        if (sim.waitForRequests(0x87, 5, kWaitGuardMs))
             sim.send(MakePacket(0xFA, {0, 4}));
     });
     EXPECT_EQ(device.ScalerPoll(), 4);

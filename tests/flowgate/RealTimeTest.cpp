@@ -97,7 +97,7 @@ TEST_F(RealTime, AfterStopReturnsNoCallbackOfTheRunArrives)
 
     EXPECT_EQ(StopRealGather(), 1);
     const auto codesAtStop = Recorder::Instance().Codes();
-    ASSERT_TRUE(device.waitForRequests(0xA0, 2, 1000));
+    ASSERT_TRUE(device.waitForRequests(0xA0, 2, kWaitGuardMs));
     const auto stops = device.requests(0xA0);
     ASSERT_EQ(stops.size(), 2u);
     EXPECT_EQ(Bytes(stops[1].begin(), stops[1].begin() + 4), Bytes({0xA0, 0x01, 0xFF, 0x20}));
@@ -126,7 +126,7 @@ TEST_F(RealTime, ACallbackMayStopItsOwnRun)
               1);
     ASSERT_TRUE(Recorder::Instance().WaitFor(REALTIME_STREAMING));
     toy->sendSamples(1, 4);
-    ASSERT_TRUE(device.waitForRequests(0xA0, 2, 2000));
+    ASSERT_TRUE(device.waitForRequests(0xA0, 2, kWaitGuardMs));
     Pause(150);
     EXPECT_EQ(stopResult, 1);
     // Nothing comes after the sample that stopped the run.
@@ -164,6 +164,7 @@ TEST_F(RealTime, ARunThatDoesNotWindDownIsCutOffByClosingItsLink)
     toy->sendSamples(1, 1);
     ASSERT_TRUE(Recorder::Instance().WaitFor(REALTIME_SAMPLE));
 
+    const SilentDeviceReads reads; // the stop's bound
     EXPECT_EQ(CloseDevice(), 1);
     EXPECT_EQ(transport->ReadsEndedByClose(), 1);
     EXPECT_EQ(Recorder::Instance().Count(REALTIME_LINK_LOST), 1);
@@ -176,7 +177,7 @@ TEST_F(RealTime, AnUnpluggedDeviceEndsTheRunAsLost)
     toy->sendSamples(1, 2);
     ASSERT_TRUE(Recorder::Instance().WaitFor(REALTIME_SAMPLE, 2));
     device.unplug();
-    ASSERT_TRUE(Recorder::Instance().WaitFor(REALTIME_LINK_LOST, 1, 2000));
+    ASSERT_TRUE(Recorder::Instance().WaitFor(REALTIME_LINK_LOST));
     EXPECT_EQ(Recorder::Instance().Count(REALTIME_ENDED), 0);
 }
 
@@ -184,8 +185,9 @@ TEST_F(RealTime, ASilentDeviceThatTakesHeartbeatsIsWaitedFor)
 {
     SimSpirometer& device = Plug();
     StartStreaming();
+    const SilentDeviceReads reads;
     // More than ten read time-outs before the stream starts.
-    ASSERT_TRUE(device.waitForRequests(0x87, 13, 3000));
+    ASSERT_TRUE(device.waitForRequests(0x87, 13, kWaitGuardMs));
     EXPECT_EQ(Recorder::Instance().Count(REALTIME_LINK_LOST), 0);
     toy->sendSamples(1, 1);
     toy->sendEnd();
@@ -196,10 +198,11 @@ TEST_F(RealTime, TheStreamOnceSeenMayNotFallSilent)
 {
     SimSpirometer& device = Plug();
     StartStreaming();
+    const SilentDeviceReads reads;
     toy->sendSamples(1, 1);
     ASSERT_TRUE(Recorder::Instance().WaitFor(REALTIME_SAMPLE));
     // Heartbeats are still answered, but the stream has stopped.
-    ASSERT_TRUE(Recorder::Instance().WaitFor(REALTIME_LINK_LOST, 1, 3000));
+    ASSERT_TRUE(Recorder::Instance().WaitFor(REALTIME_LINK_LOST));
     (void)device;
 }
 
@@ -260,7 +263,7 @@ TEST_F(RealTime, ASequenceGapIsAcknowledgedWithTheMissingNumber)
     StartStreaming();
     toy->sendSamples(1, 1);
     toy->sendSamples(3, 4);
-    ASSERT_TRUE(device.waitForRequests(0xA1, 1, 2000));
+    ASSERT_TRUE(device.waitForRequests(0xA1, 1, kWaitGuardMs));
     const Bytes ack = device.requests(0xA1).at(0);
     EXPECT_EQ(Bytes(ack.begin(), ack.begin() + 5), Bytes({0xA1, 0x00, 0x02, 0x00, 0x23}));
     toy->sendSamples(2, 3);

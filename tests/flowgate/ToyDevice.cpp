@@ -126,6 +126,16 @@ int CountingTransport::ReadsEndedByClose() const
 
 int CountingTransport::Read(unsigned char* buffer, unsigned int length)
 {
+    return Counted([&] { return hid.Read(buffer, length); });
+}
+
+int CountingTransport::ReadWithin(unsigned char* buffer, unsigned int length, int waitMs)
+{
+    return Counted([&] { return hid.ReadWithin(buffer, length, waitMs); });
+}
+
+int CountingTransport::Counted(const std::function<int()>& read)
+{
     {
         std::unique_lock<std::mutex> lock(holdMutex);
         if (holding && !passOne) {
@@ -134,13 +144,14 @@ int CountingTransport::Read(unsigned char* buffer, unsigned int length)
             return 0;
         }
     }
-    const int read = hid.Read(buffer, length);
-    if (read) {
+    const int result = read();
+    if (result > 0) {
         std::lock_guard<std::mutex> lock(holdMutex);
         passOne = false;
     }
-    failedReadsInARow = read ? 0 : failedReadsInARow + 1;
-    return read;
+    if (result >= 0)
+        failedReadsInARow = result ? 0 : failedReadsInARow + 1;
+    return result;
 }
 
 std::shared_ptr<DeviceTransport> ToyFactory::CreateTransport()
@@ -189,8 +200,9 @@ ToySimulator::ToySimulator(SimSpirometer& device) : sim(device)
         {
             std::lock_guard<std::mutex> lock(mutex);
             record = cursor;
+            // A failing curve comes as the curve of no record.
             if ((failFrom && record >= failFrom) || failingCurves.erase(record))
-                return;
+                record = 0;
         }
         d.answer(MakePacket(0xE2, spirosim::Join({Pair14(record), {2}})));
     });

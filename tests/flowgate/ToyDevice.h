@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -37,10 +38,11 @@ private:
     bool gap = false;
 };
 
-// The HID transport, counting the reads and writes that fail. Its reads can
-// be held, from the one after the next that brings something on: they then
-// wait until the transport is closed, as a read of a device that has hung
-// would, though never longer than kHeldReadLimit.
+// The HID transport, counting the reads and writes that fail (a read that
+// waits less than the time-out and gets nothing has not failed). Its reads
+// can be held, from the one after the next that brings something on: they
+// then wait until the transport is closed, as a read of a device that has
+// hung would, though never longer than kHeldReadLimit.
 class CountingTransport final : public DeviceTransport {
 public:
     static constexpr std::chrono::seconds kHeldReadLimit{5};
@@ -50,6 +52,7 @@ public:
     void Close() override;
     int Write(const unsigned char* data, unsigned int length) override;
     int Read(unsigned char* buffer, unsigned int length) override;
+    int ReadWithin(unsigned char* buffer, unsigned int length, int waitMs) override;
 
     void HoldReads();
     // Held reads that the closing of the transport ended.
@@ -59,6 +62,9 @@ public:
     std::atomic<int> failedWrites{0};
 
 private:
+    // Holds the read, or counts what read() did.
+    int Counted(const std::function<int()>& read);
+
     HidTransport hid;
     mutable std::mutex holdMutex;
     std::condition_variable closed;
@@ -87,9 +93,10 @@ public:
 
     // Stored records, numbered from 1, all of kind FVC.
     void setRecords(int count);
-    // The curve answer of these records is dropped once each.
+    // The curve answer of these records fails once each: it carries no
+    // record's number.
     void failCurveOnce(std::set<int> records);
-    // Every curve answer of this record and those after it is dropped.
+    // Every curve answer of this record and those after it fails so.
     void failCurvesFrom(int record);
     // Each record answer waits this long first.
     void setRecordDelay(int ms);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "HidTransport.h"
+#include "ShortTimeouts.h"
 #include "SimSpirometer.h"
 
 using spirosim::Bytes;
@@ -103,7 +104,7 @@ TEST_F(Reports, APacketGoesOutZeroPaddedInReportSizedPieces)
 
     const Bytes small = Counting(10);
     ASSERT_EQ(transport.Write(small.data(), 10), 1);
-    ASSERT_TRUE(device.waitForRequests(0x01, 1, 1000));
+    ASSERT_TRUE(device.waitForRequests(0x01, 1, kWaitGuardMs));
     Bytes expected = small;
     expected.resize(64, 0);
     EXPECT_EQ(device.requests().at(0), expected);
@@ -111,7 +112,7 @@ TEST_F(Reports, APacketGoesOutZeroPaddedInReportSizedPieces)
     device.clearRequests();
     const Bytes large = Counting(130);
     ASSERT_EQ(transport.Write(large.data(), 130), 1);
-    ASSERT_TRUE(device.waitForRequests(0x81, 1, 1000));
+    ASSERT_TRUE(device.waitForRequests(0x81, 1, kWaitGuardMs));
     const auto reports = device.requests();
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[0], Bytes(large.begin(), large.begin() + 64));
@@ -161,7 +162,7 @@ TEST_F(ShortReports, ThePartitionFollowsTheReportLength)
     device.setHandler(0x09, [](SimSpirometer&, const Bytes&) {});
     const Bytes packet = Counting(10);
     ASSERT_EQ(transport.Write(packet.data(), 10), 1);
-    ASSERT_TRUE(device.waitForRequests(0x09, 1, 1000));
+    ASSERT_TRUE(device.waitForRequests(0x09, 1, kWaitGuardMs));
     const auto reports = device.requests();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0], Bytes(packet.begin(), packet.begin() + 8));

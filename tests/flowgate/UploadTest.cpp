@@ -1,3 +1,7 @@
+#include <cstdlib>
+#include <future>
+
+#include "DeviceLink.h"
 #include "LinkFixture.h"
 #include "ShortTimeouts.h"
 #include "SimOnDeviceModels.h"
@@ -108,7 +112,7 @@ TEST_F(Upload, MoreThanFiveFailedRequestsGiveUp)
     toy->setRecords(3);
     toy->failCurvesFrom(2);
     ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
-    ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_ENDED, 1, 5000));
+    ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_ENDED));
     const std::vector<int> codes{FLOWGATE_STARTED, UPLOAD_COUNTS, UPLOAD_RECORD, UPLOAD_FAILED, UPLOAD_ENDED};
     EXPECT_EQ(Recorder::Instance().Codes(), codes);
     EXPECT_EQ(Channels(device), std::vector<int>({0, 1, 2, 2, 2, 2, 2, 126}));
@@ -126,7 +130,7 @@ TEST_F(Upload, AStopIsReportedBeforeItReturnsAndNothingFollows)
     const auto codes = Recorder::Instance().Codes();
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.back(), UPLOAD_STOPPED);
-    ASSERT_TRUE(device.waitForRequests(0x91, Recorder::Instance().Count(UPLOAD_RECORD) + 2, 2000));
+    ASSERT_TRUE(device.waitForRequests(0x91, Recorder::Instance().Count(UPLOAD_RECORD) + 2, kWaitGuardMs));
     Pause(100);
     EXPECT_EQ(Recorder::Instance().Codes(), codes);
     EXPECT_EQ(Recorder::Instance().Count(UPLOAD_ENDED), 0);
@@ -137,6 +141,31 @@ TEST_F(Upload, AStopIsReportedBeforeItReturnsAndNothingFollows)
     EXPECT_EQ(device.requests(0x91).back()[2], 0);
 }
 
+// What StopUpLoadData answered in the upload's own callback.
+int stopFromCallback = -1;
+
+void StopOnFirstRecord(int code, DEVICE_PATIENT* patient, void* data, int pointCount, CURVE_POINT* points)
+{
+    RecordUpload(code, patient, data, pointCount, points);
+    if (code == UPLOAD_RECORD && Recorder::Instance().Count(UPLOAD_RECORD) == 1)
+        stopFromCallback = StopUpLoadData();
+}
+
+// A stop from the upload's own callback cannot wait for the run there: it
+// returns at once, and the upload's end code alone follows.
+TEST_F(Upload, AStopFromItsCallbackIsFollowedByTheEndCodeAlone)
+{
+    SimSpirometer& device = Plug();
+    toy->setRecords(5);
+    stopFromCallback = -1;
+    ASSERT_EQ(StartUpLoadData(StopOnFirstRecord, 0), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_STOPPED));
+    EXPECT_EQ(stopFromCallback, 1);
+    EXPECT_EQ(Recorder::Instance().Codes(),
+              std::vector<int>({FLOWGATE_STARTED, UPLOAD_COUNTS, UPLOAD_RECORD, UPLOAD_STOPPED}));
+    EXPECT_EQ(Channels(device), std::vector<int>({0, 126, 125}));
+}
+
 TEST_F(Upload, ACloseDuringAnUploadEndsItFirst)
 {
     Plug();
@@ -145,7 +174,18 @@ TEST_F(Upload, ACloseDuringAnUploadEndsItFirst)
     ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
     ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_RECORD, 2));
 
-    EXPECT_EQ(CloseDevice(), 1);
+    // A run that does not give up holds the close: the test fails, and the
+    // device is unplugged so that the run's reads end; a close still held
+    // then ends the tests rather than leave them waiting.
+    auto closing = std::async(std::launch::async, [] { return CloseDevice(); });
+    const auto guard = std::chrono::milliseconds(kWaitGuardMs);
+    if (closing.wait_for(guard) != std::future_status::ready) {
+        ADD_FAILURE() << "the close waited on the run";
+        sim->node().unplug();
+        if (closing.wait_for(guard) != std::future_status::ready)
+            std::abort();
+    }
+    EXPECT_EQ(closing.get(), 1);
     // The run reported its end like a lost link before the close returned, and is gone.
     const auto codes = Recorder::Instance().Codes();
     ASSERT_GE(codes.size(), 2u);
@@ -263,8 +303,11 @@ TEST_F(UploadOnModels, AFailedFirstRecordEndsTheUploadOnTheDevice)
                 if (request[1] == 0)
                     failure.answer(d);
             });
+            // Nothing is answered in time after the count.
+            SilentAfterAnswer silent(sim, 0x90);
             ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
-            ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_ENDED, 1, 10000));
+            ASSERT_TRUE(silent.Begin());
+            ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_ENDED));
             EXPECT_EQ(Recorder::Instance().Codes(),
                       std::vector<int>({FLOWGATE_STARTED, UPLOAD_COUNTS, UPLOAD_FAILED, UPLOAD_ENDED}));
             EXPECT_EQ(Channels(sim), std::vector<int>({0, 126}));
@@ -293,12 +336,15 @@ TEST_F(UploadOnModels, EveryModelHearsTheEndAndTheAbortOfAStoppedUpload)
             SCOPED_TRACE(std::string(model->ids.name) + ", " + stop.name);
             Recorder::Instance().Reset();
             SimOnDeviceSpirometer& sim = PlugModel(*model);
-            sim.setRecordDelay(20);
+            // The device does not send its second record: the stop comes
+            // while the upload waits for it.
+            const LongReadTimeout reads;
+            sim.answerRecordsUpTo(1);
             ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
             ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_RECORD));
             EXPECT_EQ(stop.stop(), 1);
-            ASSERT_TRUE(Recorder::Instance().WaitFor(stop.endCode, 1, 10000));
-            EXPECT_LT(Recorder::Instance().Count(UPLOAD_RECORD), 3);
+            ASSERT_TRUE(Recorder::Instance().WaitFor(stop.endCode));
+            EXPECT_EQ(Recorder::Instance().Count(UPLOAD_RECORD), 1);
             const std::vector<int> channels = Channels(sim.device());
             ASSERT_GE(channels.size(), 2u);
             EXPECT_EQ(std::vector<int>(channels.end() - 2, channels.end()), std::vector<int>({126, 125}));
@@ -306,6 +352,37 @@ TEST_F(UploadOnModels, EveryModelHearsTheEndAndTheAbortOfAStoppedUpload)
             CloseDevice();
         }
     }
+}
+
+// The node of the device whose upload HoldFirstRecordUntilCutOff holds.
+spirosim::FakeHidNode* heldNode = nullptr;
+
+// Records the upload's callbacks; the first record's returns only once the
+// run's link was cut off, past the stop's bound.
+void HoldFirstRecordUntilCutOff(int code, DEVICE_PATIENT* patient, void* data, int pointCount,
+                                CURVE_POINT* points)
+{
+    RecordUpload(code, patient, data, pointCount, points);
+    if (code != UPLOAD_RECORD || Recorder::Instance().Count(UPLOAD_RECORD) != 1)
+        return;
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitGuardMs);
+    while (heldNode->hostOpens() > 0 && std::chrono::steady_clock::now() < guard)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// A run still busy when its stop's bound has passed is cut off, and the stop
+// waits for it to end: its end code comes before the stop returns.
+TEST_F(UploadOnModels, AStopOutlastedByItsRunReportsTheEndBeforeItReturns)
+{
+    heldNode = &PlugModel(spirosim::kSimOnDeviceMx35r).device().node();
+    ASSERT_EQ(StartUpLoadData(HoldFirstRecordUntilCutOff, 0), 1);
+    ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_RECORD));
+    // The run reads nothing while it is held: the stop's bound is short.
+    const SilentDeviceReads reads;
+    EXPECT_EQ(StopUpLoadData(), 1);
+    EXPECT_EQ(Recorder::Instance().Codes(),
+              std::vector<int>({FLOWGATE_STARTED, UPLOAD_COUNTS, UPLOAD_RECORD, UPLOAD_STOPPED}));
+    EXPECT_EQ(heldNode->hostOpens(), 0) << "the run was cut off";
 }
 
 // A count that goes unanswered or comes back garbled is a failed read, never
@@ -318,8 +395,11 @@ TEST_F(UploadOnModels, ACountThatCannotBeReadFailsTheUpload)
         Recorder::Instance().Reset();
         SimSpirometer& sim = PlugModel(kSimOnDeviceMx35r).device();
         count.apply(sim);
+        // The product, read before the count, is the last answer in time.
+        SilentAfterAnswer silent(sim, 0x81);
         ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
-        ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_ENDED, 1, 10000));
+        ASSERT_TRUE(silent.Begin());
+        ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_ENDED));
         EXPECT_EQ(Recorder::Instance().Codes(), std::vector<int>({FLOWGATE_STARTED, UPLOAD_FAILED, UPLOAD_ENDED}));
         EXPECT_EQ(sim.requestCount(0x91), 0);
         EXPECT_TRUE(LinkClosed());
@@ -335,9 +415,9 @@ TEST_F(UploadOnModels, AStopWhileCountingAsksForNoRecord)
     SimSpirometer& sim = PlugModel(spirosim::kSimOnDeviceMx35r).device();
     sim.holdAnswers(0x90);
     ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
-    ASSERT_TRUE(sim.waitForRequests(0x90, 1, 5000));
+    ASSERT_TRUE(sim.waitForRequests(0x90, 1, kWaitGuardMs));
     EXPECT_EQ(RequestStopUpLoadData(), 1);
-    ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_STOPPED, 1, 10000));
+    ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_STOPPED));
     EXPECT_EQ(sim.requestCount(0x91), 0);
     EXPECT_TRUE(LinkClosed());
 }

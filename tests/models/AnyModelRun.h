@@ -5,25 +5,37 @@
 
 #include "CallbackLog.h"
 #include "Flowgate.h"
+#include "ShortTimeouts.h"
 #include "SimMxkn.h"
 #include "SimOnDeviceModels.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 enum class Run { RealTime, Upload, Calibration };
 
-// The device received a request that starts with these bytes; true for none.
+// Waits until the device has received a request that starts with these
+// bytes, at least one; false when none came.
 inline bool Received(spirosim::SimSpirometer& device, const spirosim::Bytes& start)
 {
     if (start.empty())
-        return true;
-    const auto requests = device.requests(start[0]);
-    return std::any_of(requests.begin(), requests.end(), [&](const spirosim::Bytes& request) {
-        return std::equal(start.begin(), start.end(), request.begin());
-    });
+        return false;
+    const auto startsSo = [&](const spirosim::Bytes& request) {
+        return request.size() >= start.size() && std::equal(start.begin(), start.end(), request.begin());
+    };
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitGuardMs);
+    for (;;) {
+        const auto requests = device.requests(start[0]);
+        if (std::any_of(requests.begin(), requests.end(), startsSo))
+            return true;
+        if (std::chrono::steady_clock::now() >= guard)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 class AnyModelRun {
@@ -68,7 +80,7 @@ protected:
             break;
         case Run::Calibration:
             ASSERT_EQ(StartScaler(&CallbackLog::Calibration, 3), 1);
-            ASSERT_TRUE(Device().waitForRequests(0x8A, 1, 2000));
+            ASSERT_TRUE(Device().waitForRequests(0x8A, 1, kWaitGuardMs));
             break;
         }
     }

@@ -4,6 +4,7 @@
 // buffers live only during the call).
 
 #include "Flowgate.h"
+#include "ShortTimeouts.h"
 
 #include <array>
 #include <chrono>
@@ -29,7 +30,7 @@ public:
     static void Calibration(int code);
 
     // Waits until code has been called back; false when the time ran out.
-    bool WaitFor(int code, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    bool WaitFor(int code, std::chrono::milliseconds limit = std::chrono::milliseconds(kWaitGuardMs));
 
     std::vector<int> Codes() const;
     std::vector<UploadDelivery> Records() const;

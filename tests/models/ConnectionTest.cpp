@@ -24,7 +24,7 @@ TEST_P(Calibration, ReportsEachStateUntilTheDeviceFinishes)
 
     ASSERT_EQ(StartScaler(&CallbackLog::Calibration, 3), 1);
     ASSERT_TRUE(Log().WaitFor(35));
-    device->device().waitForRequests(0x8A, 2, 2000);
+    device->device().waitForRequests(0x8A, 2, kWaitGuardMs);
     FinishRun();
 
     EXPECT_EQ(Log().Codes(), (std::vector<int>{1, 31, 32, 33, 34, 40, 35}));

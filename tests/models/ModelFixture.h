@@ -18,7 +18,7 @@ class ModelLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UseShortTimeouts();
+        UseTestTimeouts();
         CallbackLog::Instance().Reset();
     }
     void TearDown() override

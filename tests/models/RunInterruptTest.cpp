@@ -51,7 +51,7 @@ class RunInterrupt : public ::testing::TestWithParam<std::tuple<InterruptCase, I
 protected:
     void SetUp() override
     {
-        UseShortTimeouts();
+        UseTestTimeouts();
         CallbackLog::Instance().Reset();
         PlugModel(Case().onDeviceModel, 50);
         if (onDevice)

@@ -20,7 +20,7 @@ struct StopCase {
     const char* name;
     const SimOnDeviceModel* onDeviceModel; // null: the raw-stream model
     Run run;
-    Bytes stop;  // the first bytes of the stop the device must hear; none: it is sent nothing
+    Bytes stop;  // the first bytes of the stop the device must hear
     int endCode; // the last callback after a requested stop
 };
 
@@ -33,8 +33,8 @@ const StopCase kCases[] = {
     {"MXKN_RealTime", nullptr, Run::RealTime, {0x8D}, REALTIME_ENDED},
     {"MX35RPLS_Upload", &kSimOnDeviceMx35rpls, Run::Upload, {0x91, 125}, UPLOAD_STOPPED},
     {"MX35R_Upload", &kSimOnDeviceMx35r, Run::Upload, {0x91, 125}, UPLOAD_STOPPED},
-    // A stop keeps this model from being asked anything more.
-    {"MX35T_Upload", &kSimOnDeviceMx35t, Run::Upload, {}, UPLOAD_STOPPED},
+    // A stop cuts its record exchange short; the end and the abort still go out.
+    {"MX35T_Upload", &kSimOnDeviceMx35t, Run::Upload, {0x91, 125}, UPLOAD_STOPPED},
     {"MX35RPLS_Calibration", &kSimOnDeviceMx35rpls, Run::Calibration, {0x8A, 0x01, 0x00}, 37},
     {"MXKN_Calibration", nullptr, Run::Calibration, {0x8B}, 37},
 };
@@ -46,7 +46,7 @@ class Stops : public ::testing::TestWithParam<StopCase>, protected AnyModelRun {
 protected:
     void SetUp() override
     {
-        UseShortTimeouts();
+        UseTestTimeouts();
         CallbackLog::Instance().Reset();
     }
 
@@ -169,7 +169,7 @@ class StopRequest : public ::testing::Test, protected AnyModelRun {
 protected:
     void SetUp() override
     {
-        UseShortTimeouts();
+        UseTestTimeouts();
         CallbackLog::Instance().Reset();
     }
     void TearDown() override { Unplug(); }
@@ -221,7 +221,7 @@ TEST_F(StopRequest, ADeviceThatGoesOnIsGivenUpAtTheStopsBound)
             d.beginRun([](const Bytes&) { return true; }, [streamed](int) { return streamed; });
         });
         ASSERT_EQ(test.start(), 1);
-        ASSERT_TRUE(onDevice->device().waitForRequests(test.command, 1, 5000));
+        ASSERT_TRUE(onDevice->device().waitForRequests(test.command, 1, kWaitGuardMs));
         ASSERT_TRUE(Log().WaitFor(FLOWGATE_STARTED));
 
         EXPECT_EQ(test.request(), 1);
@@ -264,7 +264,7 @@ TEST_F(StopRequest, DoesNotWaitForAStartUnderWayAndTheStopFollowsIt)
     });
     GATHER_PARAM params{0, DEVICE_KIND_FVC, 0, 170};
     ASSERT_EQ(StartRealGather(&CallbackLog::RealTime, &params), 1);
-    ASSERT_TRUE(onDevice->device().waitForRequests(0xA0, 1, 5000));
+    ASSERT_TRUE(onDevice->device().waitForRequests(0xA0, 1, kWaitGuardMs));
 
     EXPECT_EQ(RequestStopRealGather(), 1);
     EXPECT_EQ(onDevice->device().requestCount(0xA0), 1) << "the stop waits for the start to go through";

@@ -3,12 +3,14 @@
 
 #include "ModelFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "DeviceLink.h"
+#include "SimMxkn.h"
 
 using namespace spirosim;
 
@@ -202,7 +204,7 @@ TEST_P(Upload, StopAfterTheFirstRecordEndsWithStopped)
     if (stopper.joinable())
         stopper.join();
     ASSERT_TRUE(stopped);
-    device->device().waitForRequests(0x91, int(expected.size()), 2000);
+    device->device().waitForRequests(0x91, int(expected.size()), kWaitGuardMs);
     FinishRun();
 
     EXPECT_EQ(Log().Codes(), (std::vector<int>{1, 7, 22, 23}));
@@ -357,7 +359,7 @@ TEST_P(StopDuringACurve, EndsBetweenItsReports)
         ASSERT_GT(reports, 240);
 
         ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, 0), 1);
-        ASSERT_TRUE(device->device().waitForRequests(0x92, test.longRecord, 5000));
+        ASSERT_TRUE(device->device().waitForRequests(0x92, test.longRecord, kWaitGuardMs));
         for (int waited = 0; waited < 5000 && device->curveReportsSent() < 3; waited += 1)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
@@ -365,7 +367,7 @@ TEST_P(StopDuringACurve, EndsBetweenItsReports)
         // Ended a few reports on, not after the whole curve.
         EXPECT_LT(device->curveReportsSent(), reports / 2);
         EXPECT_EQ(Log().Codes(), test.codes);
-        ASSERT_TRUE(device->device().waitForRequests(0x91, int(test.selectors.size()), 5000));
+        ASSERT_TRUE(device->device().waitForRequests(0x91, int(test.selectors.size()), kWaitGuardMs));
         FinishRun();
         EXPECT_EQ(RequestSelectors(device->device(), 0x91), test.selectors);
         CloseDevice();
@@ -490,3 +492,90 @@ TEST_P(RecordsWithCurves, TestsThatDifferInTheirCurvesOnlyAllArrive)
 }
 
 INSTANTIATE_TEST_SUITE_P(OnDeviceModels, RecordsWithCurves, ::testing::ValuesIn(kStreamingModels), ModelName);
+
+// ---- After the end ---------------------------------------------------------------
+
+namespace {
+
+// A request as the device receives it: the packet in a report of its own.
+Bytes AsReceived(Bytes packet)
+{
+    packet.resize(Framing::kChunkLength, 0);
+    return packet;
+}
+
+// What the device received after the end request, up to the heartbeat of the
+// check that followed the run (FinishRun).
+std::vector<Bytes> AfterTheEnd(SimSpirometer& device)
+{
+    const std::vector<Bytes> requests = device.requests();
+    const auto end = std::find_if(requests.begin(), requests.end(),
+                                  [](const Bytes& request) { return request[0] == 0x91 && request[1] == 126; });
+    if (end == requests.end() || requests.back()[0] != 0x87) {
+        ADD_FAILURE() << "no end request, or no check after the run";
+        return {};
+    }
+    return std::vector<Bytes>(end + 1, requests.end() - 1);
+}
+
+} // namespace
+
+using EndAnsweredWithARecord = EachModel;
+
+// A device that answers the end request with a record is sent nothing after
+// the end but the abort of a stopped upload: no curve is asked for, and the
+// record is not delivered.
+TEST_P(EndAnsweredWithARecord, NothingButTheAbortFollowsTheEnd)
+{
+    const struct {
+        const char* name;
+        bool stopOnFirstRecord;
+        int endRequest; // the record requests up to the end
+        std::vector<int> codes;
+        std::vector<Bytes> afterTheEnd;
+    } cases[] = {
+        {"every record arrived", false, 4, {1, 7, 22, 22, 22, 6}, {}},
+        {"stopped", true, 2, {1, 7, 22, 23}, {AsReceived(MakePacket(0x91, {125, 0}))}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Log().Reset();
+        Plug(Model());
+        const std::vector<SimRecord> stored = StoredRecords(Model());
+        device->store(stored);
+        SimRecord unseen = stored[1];
+        unseen.recordNumber = 9;
+        device->device().answerRequestWith(0x91, test.endRequest, device->RecordAnswer(1, unseen));
+        if (test.stopOnFirstRecord)
+            Log().OnRecord([](const DEVICE_PATIENT&) { StopUpLoadData(); });
+
+        ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, 0), 1);
+        ASSERT_TRUE(Log().WaitFor(test.codes.back()));
+        FinishRun();
+
+        EXPECT_EQ(Log().Codes(), test.codes);
+        EXPECT_EQ(AfterTheEnd(device->device()), test.afterTheEnd);
+        CloseDevice();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnDeviceModels, EndAnsweredWithARecord, ::testing::ValuesIn(kEveryModel), ModelName);
+
+// ---- The raw-stream model ------------------------------------------------------------
+
+// It stores no tests: its upload says so at once, having sent the device
+// nothing but its heartbeat, and leaves the device open.
+TEST_F(ModelLink, TheRawStreamModelHasNoStoredTests)
+{
+    SimSpirometer rawStream(bus, kSimMxkn);
+    SimMxkn mxkn(rawStream);
+
+    ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, 0), 1);
+    ASSERT_TRUE(Log().WaitFor(UPLOAD_NO_RECORD));
+
+    EXPECT_EQ(Log().Codes(), (std::vector<int>{FLOWGATE_STARTED, UPLOAD_NO_RECORD}));
+    EXPECT_EQ(rawStream.requests(), std::vector<Bytes>{AsReceived(MakePacket(0x87, {}))});
+    char first[DEVICE_TEXT_LENGTH] = {};
+    char second[DEVICE_TEXT_LENGTH] = {};
+    EXPECT_EQ(GetDevVer(first, second), 1) << "the device is open";
+}

@@ -260,6 +260,19 @@ bool FakeHidNode::readOutputReport(std::vector<std::uint8_t>& report, int timeou
     }
 }
 
+int FakeHidNode::hostOpens()
+{
+    std::lock_guard<std::mutex> lock(ioMutex_);
+    acceptOpens();
+    int open = 0;
+    for (const auto& socket : opens_) {
+        pollfd entry{socket->fd, POLLRDHUP, 0};
+        if (::poll(&entry, 1, 0) >= 0 && (entry.revents & (POLLHUP | POLLRDHUP)) == 0)
+            ++open;
+    }
+    return open;
+}
+
 std::vector<std::uint8_t> FakeHidNode::frame(const std::vector<std::uint8_t>& payload) const
 {
     const std::size_t payloadLength = std::size_t(config_.inputReportLength - 1);

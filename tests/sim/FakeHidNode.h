@@ -103,6 +103,8 @@ public:
 
     // The opens of the node by a host so far, also those closed since.
     int opensSoFar();
+    // The opens of the node that the host has not closed.
+    int hostOpens();
 
     // Removes the sysfs entry and the node and drops every open of it: host
     // reads and writes fail at once.
