@@ -331,7 +331,7 @@ int DeviceLink::StartRealGather(REALTIME_CALLBACK callback, const GATHER_PARAM* 
     if (Worker::OnAnyWorkerThread())
         return refuse();
     std::lock_guard<std::mutex> lock(startMutex);
-    if (realTime.Busy())
+    if (!realTime.Startable())
         return refuse();
     const GATHER_PARAM gather = params ? *params : run.gather;
     realTimeCallback = callback;
@@ -493,7 +493,7 @@ int DeviceLink::StartUpLoadData(UPLOAD_CALLBACK callback, int kind)
     if (Worker::OnAnyWorkerThread() || kind < 0 || kind > DEVICE_KIND_MV)
         return refuse();
     std::lock_guard<std::mutex> lock(startMutex);
-    if (upload.Busy())
+    if (!upload.Startable())
         return refuse();
     uploadCallback = callback;
     const bool started = upload.Start([this, kind] {
@@ -656,7 +656,7 @@ int DeviceLink::StartScaler(CALIBRATION_CALLBACK callback, int litres)
     if (Worker::OnAnyWorkerThread())
         return refuse();
     std::lock_guard<std::mutex> lock(startMutex);
-    if (calibration.Busy())
+    if (!calibration.Startable())
         return refuse();
     calibrationCallback = callback;
     const bool started = calibration.Start([this, litres] {

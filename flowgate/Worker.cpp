@@ -20,6 +20,7 @@ bool Worker::Start(std::function<void()> body)
     if (thread.joinable() && !OnThisThread())
         thread.join();
     ++runNumber;
+    ended = false;
     stopRequested = false;
     cancelled = false;
     interrupted = false;

@@ -19,6 +19,9 @@ public:
 
     // A run is going: from Start until the body returns.
     bool Busy() const { return running.load(); }
+    // No run is going, or the run is at its last callback and only the end of
+    // its thread is left, which the next Start waits for.
+    bool Startable() const { return !running.load() || ended.load(); }
     // Joins a thread left from the previous run, then runs body on a new
     // thread with the stop requests cleared and the gate open. False when
     // no thread could be made.
@@ -69,11 +72,13 @@ public:
         if (gateOpen && !lastOnly)
             call();
     }
-    // The run's last callback: calls call unless the gate was shut, then shuts it.
+    // The run's last callback, its last step: calls call unless the gate was
+    // shut, then shuts it.
     template <class Call>
     void DeliverLast(Call&& call)
     {
         std::lock_guard<std::recursive_mutex> lock(gateMutex);
+        ended = true;
         if (gateOpen)
             call();
         gateOpen = false;
@@ -113,6 +118,8 @@ private:
     std::thread thread;
     std::atomic<std::uint64_t> runNumber{0};
     std::atomic<bool> running{false};
+    // The run is at its last callback.
+    std::atomic<bool> ended{false};
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> cancelled{false};
     std::atomic<bool> interrupted{false};

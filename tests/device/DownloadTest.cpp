@@ -274,6 +274,17 @@ TEST_F(DownloadTest, AnEmptyDeviceSaysSo)
     EXPECT_TRUE(LastList(*lists).isEmpty());
 }
 
+// The raw-stream model stores no tests: its download ends as an empty device's.
+TEST_F(DownloadTest, AModelThatStoresNoTestsSaysItHasNone)
+{
+    PlugMxkn();
+    auto dialog = Download();
+    ASSERT_TRUE(WaitUntil([&] { return Status(*dialog) == "No test data in device"; }));
+    EXPECT_FALSE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+    ASSERT_EQ(lists->count(), 1);
+    EXPECT_TRUE(LastList(*lists).isEmpty());
+}
+
 // A test staged by an earlier download, which nothing but a started download removes.
 QString StageEarlierTest()
 {

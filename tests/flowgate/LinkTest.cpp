@@ -190,6 +190,21 @@ TEST_F(LinkTest, AStartWhoseCheckFailsIsRefusedByItsThread)
     }
 }
 
+// A run's last callback is its last step: a Start made as soon as it arrives
+// waits for the end of that run's thread, never refused as busy. Without a
+// device each run ends at its check.
+TEST_F(LinkTest, AStartAsSoonAsTheLastRunEndedIsTaken)
+{
+    for (const Operation& operation : kOperations) {
+        SCOPED_TRACE(operation.name);
+        Recorder::Instance().Reset();
+        for (int run = 1; run <= 100; ++run) {
+            ASSERT_EQ(operation.start(), 1) << "run " << run;
+            ASSERT_TRUE(Recorder::Instance().WaitFor(FLOWGATE_BUSY, run)) << "run " << run;
+        }
+    }
+}
+
 // A Start stopped while its device has yet to answer the heartbeat ends
 // with the stop's code alone once the answer comes, and closes the link.
 TEST_F(LinkTest, AStartStoppedBeforeItsHeartbeatIsAnsweredClosesTheLink)
