@@ -18,12 +18,11 @@
 
 #include <QApplication>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -33,6 +32,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <iostream>
@@ -179,22 +179,15 @@ protected:
 void WaitUntilLockIsWaitedFor(quint64 inode)
 {
     const QByteArray file = ':' + QByteArray::number(inode) + ' ';
-    QElapsedTimer guard;
-    guard.start();
-    for (;;) {
+    const auto waitedFor = [&file] {
         QFile locks(QStringLiteral("/proc/locks"));
-        if (locks.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : locks.readAll().split('\n')) {
-                if (line.contains("->") && line.contains(file))
-                    return;
-            }
-        }
-        if (guard.elapsed() > 30000) {
-            ADD_FAILURE() << "nothing waits to lock the lock file";
-            return;
-        }
-        QThread::usleep(200);
-    }
+        if (!locks.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> lines = locks.readAll().split('\n');
+        return std::any_of(lines.begin(), lines.end(),
+                           [&file](const QByteArray& line) { return line.contains("->") && line.contains(file); });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(waitedFor, 30000)) << "nothing waits to lock the lock file";
 }
 
 // What is at a path, not following a link: kind, size and inode.
@@ -331,7 +324,8 @@ TEST_F(DataFolderLockTest, AReadOnlyOrFullDataFolderStillOpens)
 
 // A lock that is no small regular file is looked at, never read: the claim
 // returns at once (a FIFO without a writer would hold a reader that opens it,
-// a link to /dev/zero or a sparse file of gigabytes one that reads it whole),
+// a link to a sparse file of gigabytes or the file itself one that reads it
+// whole),
 // and the program starts without the lock, with the reason in the log.
 TEST_F(DataFolderLockTest, ALockThatIsNoSmallRegularFileIsNotRead)
 {
@@ -343,7 +337,12 @@ TEST_F(DataFolderLockTest, ALockThatIsNoSmallRegularFileIsNotRead)
     const std::vector<Case> cases = {
         {"a FIFO", [] { return MakeFifo(LockPath()); }, "not a regular file"},
         {"a link to a FIFO", [] { return MakeLinkToFifo(LockPath()); }, "a symbolic link"},
-        {"a link to /dev/zero", [] { return QFile::link("/dev/zero", LockPath()); }, "a symbolic link"},
+        {"a link to a sparse file of 3 GiB",
+         [] {
+             const QString sparse = LockPath() + ".sparse";
+             return MakeSparseFile(sparse, "1\n", qint64(3) << 30) && QFile::link(sparse, LockPath());
+         },
+         "a symbolic link"},
         {"a sparse file of 3 GiB", [] { return MakeSparseFile(LockPath(), "1\n", qint64(3) << 30); },
          "larger than 4096 bytes"},
     };
@@ -421,15 +420,20 @@ TEST_F(DataFolderLockTest, ALockNamingNoProgramIsTakenOverOnceOld)
 TEST_F(DataFolderLockTest, OfProgramsStartingTogetherOnAStaleLockOneRuns)
 {
     PlantLock("", Day);
+    // The programs wait to open this FIFO; opening its other end lets them all go.
     const QString go = GetAppPath() + "/go";
+    ASSERT_TRUE(MakeFifo(go));
     std::vector<std::unique_ptr<OtherProcess>> programs;
     for (int i = 0; i < 8; ++i)
         programs.push_back(std::make_unique<OtherProcess>(QStringList({HoldArgument, AfterArgument, go})));
     for (const auto& program : programs)
         ASSERT_TRUE(program->Says("waiting"));
-    QFile start(go);
-    ASSERT_TRUE(start.open(QIODevice::WriteOnly));
-    start.close();
+    const int start = ::open(QFile::encodeName(go).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(start, 0);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closeStart{start};
 
     QList<qint64> taken;
     for (const auto& program : programs) {
@@ -620,14 +624,17 @@ TEST_F(DataFolderLockTest, ALockOfAnotherComputerIsNamedAndNeverTakenOver)
 }
 
 // Holds the lock of the data folder until its standard input closes. With
-// "--after <file>" it says "waiting" and claims once that file exists.
+// "--after <FIFO>" it says "waiting" and claims once the FIFO is opened for
+// writing.
 int HoldLock(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc >= 4 && qstrcmp(argv[2], AfterArgument) == 0) {
         std::cout << "waiting" << std::endl;
-        while (!QFileInfo::exists(QString::fromLocal8Bit(argv[3])))
-            QThread::usleep(200);
+        const int go = ::open(argv[3], O_RDONLY | O_CLOEXEC);
+        if (go < 0)
+            return EXIT_FAILURE;
+        ::close(go);
     }
     DataFolderLock lock(GetAppPath());
     if (lock.claim() != DataFolderLock::Claim::Taken) {

@@ -365,9 +365,7 @@ void HoldFirstRecordUntilCutOff(int code, DEVICE_PATIENT* patient, void* data, i
     RecordUpload(code, patient, data, pointCount, points);
     if (code != UPLOAD_RECORD || Recorder::Instance().Count(UPLOAD_RECORD) != 1)
         return;
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitGuardMs);
-    while (heldNode->hostOpens() > 0 && std::chrono::steady_clock::now() < guard)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(PollUntil([] { return heldNode->hostOpens() == 0; })) << "the run was not cut off";
 }
 
 // A run still busy when its stop's bound has passed is cut off, and the stop

@@ -27,15 +27,7 @@ inline bool Received(spirosim::SimSpirometer& device, const spirosim::Bytes& sta
     const auto startsSo = [&](const spirosim::Bytes& request) {
         return request.size() >= start.size() && std::equal(start.begin(), start.end(), request.begin());
     };
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitGuardMs);
-    for (;;) {
-        const auto requests = device.requests(start[0]);
-        if (std::any_of(requests.begin(), requests.end(), startsSo))
-            return true;
-        if (std::chrono::steady_clock::now() >= guard)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    return device.waitForRequest(startsSo, kWaitGuardMs);
 }
 
 class AnyModelRun {

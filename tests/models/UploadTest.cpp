@@ -191,9 +191,7 @@ TEST_P(Upload, StopAfterTheFirstRecordEndsWithStopped)
         if (stopper.joinable())
             return;
         stopper = std::thread([] { StopUpLoadData(); });
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!DeviceLink::Instance().UploadStopRequested() && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(PollUntil([] { return DeviceLink::Instance().UploadStopRequested(); }));
     });
 
     // Every model hears the end and the abort.
@@ -360,8 +358,7 @@ TEST_P(StopDuringACurve, EndsBetweenItsReports)
 
         ASSERT_EQ(StartUpLoadData(&CallbackLog::Upload, 0), 1);
         ASSERT_TRUE(device->device().waitForRequests(0x92, test.longRecord, kWaitGuardMs));
-        for (int waited = 0; waited < 5000 && device->curveReportsSent() < 3; waited += 1)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(PollUntil([&] { return device->curveReportsSent() >= 3; }));
 
         EXPECT_EQ(StopUpLoadData(), 1);
         // Ended a few reports on, not after the whole curve.

@@ -1,15 +1,31 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "SimSpirometer.h"
 
 // The bound on a test's wait for the device or the library: a deadlock
 // guard, generous for a loaded machine, never what a test checks.
 inline constexpr int kWaitGuardMs = 20000;
+
+// Waits until condition holds, looking again every millisecond, for what
+// gives no signal to wait on; false once the guard ran out.
+inline bool PollUntil(const std::function<bool()>& condition)
+{
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitGuardMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= guard)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // The time-outs of the tests, set before any thread starts; a value already
 // in the environment is kept. Reads wait as long as the transport's own

@@ -529,6 +529,14 @@ bool SimSpirometer::waitForRequests(std::uint8_t code, int count, int timeoutMs)
     });
 }
 
+bool SimSpirometer::waitForRequest(const std::function<bool(const Bytes&)>& matches, int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return requestArrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return std::any_of(requests_.begin(), requests_.end(), matches);
+    });
+}
+
 void SimSpirometer::clearRequests()
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -138,6 +138,8 @@ public:
     int requestCount(std::uint8_t code) const;
     // Waits until count requests with code have arrived.
     bool waitForRequests(std::uint8_t code, int count, int timeoutMs);
+    // Waits until a request for which matches holds has arrived.
+    bool waitForRequest(const std::function<bool(const Bytes&)>& matches, int timeoutMs);
     void clearRequests();
     // Requests whose checksum did not match.
     int badChecksums() const;
