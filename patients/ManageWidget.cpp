@@ -385,16 +385,18 @@ void ManageWidget::DeleteCase()
     const QString baseId = model->Patient(row).BASE_ID;
     if (!AskConfirmation(tr("Are you sure delete the patient's info?")))
         return;
-    QString error;
-    if (!DeletePatientRows(baseId, &error)) {
-        ShowMessage(QStringLiteral("%1\n%2").arg(tr("Failed to delete the patient's info"), error));
+    const PatientDeletion deletion = DeletePatient(baseId);
+    if (deletion.failure != PatientDeletion::Failure::None) {
+        QStringList lines{tr("Failed to delete the patient's info")};
+        if (deletion.failure == PatientDeletion::Failure::Rows)
+            lines << deletion.rowsError;
+        if (!deletion.moveError.isEmpty()) {
+            lines << tr("Failed to move %1 to %2")
+                         .arg(QDir::toNativeSeparators(deletion.moveFrom), QDir::toNativeSeparators(deletion.moveTo))
+                  << deletion.moveError;
+        }
+        ShowMessage(lines.join(QLatin1Char('\n')));
         return;
-    }
-    QString target;
-    if (!MoveCaseFolderAside(baseId, &target)) {
-        ShowMessage(tr("Failed to move %1 to %2")
-                        .arg(QDir::toNativeSeparators(PatientFolderPath(baseId)),
-                             QDir::toNativeSeparators(target)));
     }
     emit SendSelectCase(PATIENT_INFO());
     LoadPeriod(RowChoice::Keep);

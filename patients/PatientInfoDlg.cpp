@@ -57,7 +57,7 @@ PatientInfoDlg::PatientInfoDlg(bool isNew, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     if (isNew)
-        serialEdit->setText(PatientIdText(GetMaxPatientId() + 1));
+        serialEdit->setText(NextPatientId());
     else
         fillTimer = startTimer(200, Qt::CoarseTimer);
 }

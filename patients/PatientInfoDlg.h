@@ -19,9 +19,10 @@ class QTextEdit;
 class QTimerEvent;
 
 // The patient dialog. New mode enters a patient with the first visit card and
-// a picture and saves them under the next patient id ("OK"); modify mode
-// corrects the base and detail data of a patient given with SetPatientInfo
-// ("Save"). A successful save closes the dialog; otherwise it stays open.
+// a picture and saves them under the next patient id (NextPatientId, "OK");
+// modify mode corrects the base and detail data of a patient given with
+// SetPatientInfo ("Save"). A successful save closes the dialog; otherwise it
+// stays open.
 class PatientInfoDlg : public QDialog {
     Q_OBJECT
 public:

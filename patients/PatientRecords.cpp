@@ -4,8 +4,15 @@
 #include "patients/VisitRecords.h"
 
 #include <QDebug>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,14 +35,74 @@ bool InsertDetail(PatientDbTransaction& transaction, const PATIENT_INFO& patient
                             QVariantList{patient.BASE_ID} + DetailValues(patient));
 }
 
+// True for an entry of any kind, a link that leads nowhere too.
+bool IsPresent(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Makes the names made or removed in folder last a power loss.
+bool SyncFolder(const QString& folder, QString* error)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = descriptor >= 0 && ::fsync(descriptor) == 0;
+    const int reason = errno;
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (!synced)
+        *error = SystemReason(reason);
+    return synced;
+}
+
+// Renames a folder to a name of the same folder that is free, never over an
+// entry, and syncs the folder. On failure the folder keeps its name.
+bool MoveFolder(const QString& from, const QString& to, QString* error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    int result = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    // A file system without the flag: the name was found free.
+    if (result != 0 && errno == EINVAL && !IsPresent(to))
+        result = std::rename(source.constData(), target.constData());
+    if (result != 0) {
+        *error = SystemReason(errno);
+        return false;
+    }
+    if (!SyncFolder(QFileInfo(to).path(), error)) {
+        std::rename(target.constData(), source.constData());
+        return false;
+    }
+    return true;
+}
+
+std::function<void(const QString&)>& FolderAsideHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 }  // namespace
+
+QString NextPatientId()
+{
+    int number = GetMaxPatientId() + 1;
+    while (IsPresent(PatientFolderPath(PatientIdText(number))))
+        ++number;
+    return PatientIdText(number);
+}
 
 NewPatientFailure InsertNewPatient(PATIENT_INFO& patient, PatientVisit& visit, QString* error)
 {
     NewPatientFailure failure = NewPatientFailure::Patient;
     const bool stored = RunTransaction(
         [&](PatientDbTransaction& transaction) {
-            patient.BASE_ID = PatientIdText(GetMaxPatientId() + 1);
+            patient.BASE_ID = NextPatientId();
             if (!transaction.exec(QStringLiteral("INSERT INTO BASE_PATIENT_INFO (BASE_ID, NAME, BIRTHDAY, GENDER, "
                                                  "NATION, STANDARD, IDCARD, MEDICALCARD) "
                                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -98,13 +165,45 @@ bool DeletePatientRows(const QString& baseId, QString* error)
     return deleted;
 }
 
-bool MoveCaseFolderAside(const QString& baseId, QString* target)
+bool MoveCaseFolderAside(const QString& baseId, QString* target, QString* error)
 {
-    *target = DeletedCaseFolderPath(CaseRootPath(), baseId);
+    target->clear();
     // An id that names no folder (an empty PatientFolderPath) has no folder of its own.
     const QString folder = PatientFolderPath(baseId);
-    const QFileInfo info(folder);
-    if (!info.exists() && !info.isSymLink())
+    if (folder.isEmpty() || !IsPresent(folder))
         return true;
-    return QDir().rename(folder, *target);
+    *target = DeletedCaseFolderPath(CaseRootPath(), baseId);
+    QString reason;
+    const bool moved = MoveFolder(folder, *target, &reason);
+    if (error)
+        *error = reason;
+    return moved;
+}
+
+PatientDeletion DeletePatient(const QString& baseId)
+{
+    PatientDeletion deletion;
+    QString aside;
+    if (!MoveCaseFolderAside(baseId, &aside, &deletion.moveError)) {
+        deletion.failure = PatientDeletion::Failure::Folder;
+        deletion.moveFrom = PatientFolderPath(baseId);
+        deletion.moveTo = aside;
+        return deletion;
+    }
+    if (FolderAsideHook())
+        FolderAsideHook()(baseId);
+    if (DeletePatientRows(baseId, &deletion.rowsError))
+        return PatientDeletion();
+    deletion.failure = PatientDeletion::Failure::Rows;
+    // The patient stays, and so do its tests.
+    if (!aside.isEmpty() && !MoveFolder(aside, PatientFolderPath(baseId), &deletion.moveError)) {
+        deletion.moveFrom = aside;
+        deletion.moveTo = PatientFolderPath(baseId);
+    }
+    return deletion;
+}
+
+void SetFolderAsideHook(std::function<void(const QString& baseId)> hook)
+{
+    FolderAsideHook() = std::move(hook);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "app/PatientDatabase.h"
 
 // The rows of a patient in BASE_PATIENT_INFO and DETAIL_PATIENT_INFO, and the
@@ -12,8 +14,14 @@
 // is stored.
 enum class NewPatientFailure { None, Patient, Visit };
 
+// The id a new patient gets: the first number above the largest stored id
+// whose case folder is not there. A folder whose patient is not stored (left
+// by a deletion cut short, or by a database brought back from an older copy)
+// keeps its tests, and its id is never given to a new patient.
+QString NextPatientId();
+
 // Stores the base and detail rows and the first visit card, dated today, in
-// one transaction under the next free id, which it takes inside that
+// one transaction under NextPatientId(), which it takes inside that
 // transaction: patient.BASE_ID and the visit's BASE_ID and VISIT_DATE are set
 // to what is stored. On failure nothing is stored and *error holds the reason.
 NewPatientFailure InsertNewPatient(PATIENT_INFO& patient, PatientVisit& visit, QString* error);
@@ -31,6 +39,32 @@ bool IsSamePatientInfo(const PATIENT_INFO& a, const PATIENT_INFO& b);
 // "deleted visit!" when done.
 bool DeletePatientRows(const QString& baseId, QString* error);
 
-// Moves case/<baseId> aside to DeletedCaseFolderPath. True when the patient
-// has no folder or it was moved; *target is where it goes.
-bool MoveCaseFolderAside(const QString& baseId, QString* target);
+// Moves case/<baseId> aside to DeletedCaseFolderPath, and the move is on disk
+// before it returns. True when the patient has no folder (*target is then
+// empty) or it was moved to *target; on failure the folder stays, *target is
+// where it was to go and *error the reason.
+bool MoveCaseFolderAside(const QString& baseId, QString* target, QString* error = nullptr);
+
+// What DeletePatient did. Unless it deleted the patient no row is deleted.
+struct PatientDeletion {
+    enum class Failure { None, Folder, Rows };
+    Failure failure = Failure::None;
+    // Rows: the database's reason.
+    QString rowsError;
+    // A move of the case folder that failed: aside (Folder), or back once the
+    // rows could not be deleted (Rows). moveError is empty when none failed.
+    QString moveFrom;
+    QString moveTo;
+    QString moveError;
+};
+
+// Deletes a patient: the case folder is set aside first (MoveCaseFolderAside)
+// and the rows are deleted only once it is, so a cut between the two leaves a
+// listed patient without tests, never tests without their patient. A folder
+// that cannot be set aside deletes nothing; rows that cannot be deleted bring
+// the folder back.
+PatientDeletion DeletePatient(const QString& baseId);
+
+// For tests: called with the id once the case folder is set aside, just
+// before the rows are deleted; an empty function removes the hook.
+void SetFolderAsideHook(std::function<void(const QString& baseId)> hook);

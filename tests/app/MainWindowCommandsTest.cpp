@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -37,6 +36,7 @@
 #include "reports/TendDlg.h"
 #include "tests/support/CraftedIds.h"
 #include "tests/support/DatabaseRows.h"
+#include "tests/support/NewPatientForm.h"
 #include "tests/support/Screens.h"
 #include "tests/support/Widgets.h"
 
@@ -74,6 +74,14 @@ QAction* Action(const MainWindow& window, const QString& text)
     }
     ADD_FAILURE() << "no action " << text.toStdString();
     return nullptr;
+}
+
+// Saves the patient dialog's New form filled for "Wang Fang".
+int SaveNewPatient(QDialog& dialog)
+{
+    FillNewPatientForm(dialog, "Wang Fang");
+    ButtonWithText(dialog, "OK")->click();
+    return 0;
 }
 
 // What happened on the case page: each refresh with its flag, and whether the
@@ -115,6 +123,24 @@ protected:
     }
 
     void ChoosePatient(const QString& id) { emit page->SendSelectCase(Patient(id)); }
+
+    // Runs the New command with the dialog saved by SaveNewPatient: no box is
+    // shown, the list reloads, and the patient the case page then chose is
+    // returned.
+    PATIENT_INFO ChosenAfterNew()
+    {
+        PATIENT_INFO chosen;
+        const QMetaObject::Connection choice = QObject::connect(
+            page, &CaseManagerWidget::SendSelectCase, [&chosen](const PATIENT_INFO& p) { chosen = p; });
+        ScopedPromptResponder prompts;
+        ScopedDialogResponder dialogs(SaveNewPatient);
+        QSignalSpy listed(page->PatientList(), &ManageWidget::ListLoaded);
+        Action(*window, "&New")->trigger();
+        EXPECT_TRUE(prompts.asked().isEmpty()) << prompts.askedTexts().join('|').toStdString();
+        EXPECT_TRUE(listed.wait(5000)) << "the list reloads for the new patient";
+        QObject::disconnect(choice);
+        return chosen;
+    }
 
     void SetCurrentVisit(const QString& id, const QString& date)
     {
@@ -290,29 +316,33 @@ TEST_F(CommandsTest, ANewPatientIsAnnouncedOnlyWhenTheLargestIdGrew)
 TEST_F(CommandsTest, APatientSavedInTheNewDialogBecomesTheChosenOne)
 {
     AddPatient("000000009");
-    QList<PATIENT_INFO> chosen;
-    QObject::connect(page, &CaseManagerWidget::SendSelectCase, [&chosen](const PATIENT_INFO& p) { chosen << p; });
-    ScopedPromptResponder prompts;
-    ScopedDialogResponder dialogs([](QDialog& dialog) {
-        dialog.findChild<QLineEdit*>("name")->setText("Wang Fang");
-        dialog.findChild<QDateEdit*>("birthday")->setDate(QDate(1990, 3, 4));
-        dialog.findChild<QLineEdit*>("height")->setText("160");
-        dialog.findChild<QLineEdit*>("weight")->setText("50");
-        ButtonWithText(dialog, "OK")->click();
-        return 0;
-    });
-    QSignalSpy listed(page->PatientList(), &ManageWidget::ListLoaded);
-    Action(*window, "&New")->trigger();
-    EXPECT_TRUE(prompts.asked().isEmpty()) << prompts.askedTexts().join('|').toStdString();
+    const PATIENT_INFO chosen = ChosenAfterNew();
     EXPECT_EQ(announced, QStringList({"10"}));
-    ASSERT_TRUE(listed.wait(5000)) << "the list reloads for the new patient";
-    ASSERT_FALSE(chosen.isEmpty());
-    EXPECT_EQ(chosen.last().BASE_ID, "000000010");
-    EXPECT_EQ(chosen.last().NAME, "Wang Fang");
+    EXPECT_EQ(chosen.BASE_ID, "000000010");
+    EXPECT_EQ(chosen.NAME, "Wang Fang");
     EXPECT_TRUE(HasVisitToday("000000010"));
     window->showNormal();
     window->resize(900, 600);
     EXPECT_FALSE(SaveScreen(window.get(), "main-window-new-patient").isEmpty());
+}
+
+// A case folder left without its patient (a deletion of an older build cut
+// short) keeps its tests: the New command's patient passes over its id, is
+// announced and chosen, and has no test date.
+TEST_F(CommandsTest, ANewPatientPassesOverACaseFolderWithoutItsPatient)
+{
+    AddPatient("000000009");
+    const QString leftTests = TestAppDir() + "/case/000000010/2024-01-22/fvc/pre";
+    ASSERT_TRUE(QDir().mkpath(leftTests));
+    QFile test(leftTests + "/t1.dt");
+    ASSERT_TRUE(test.open(QIODevice::WriteOnly));
+    test.close();
+    const PATIENT_INFO chosen = ChosenAfterNew();
+    EXPECT_EQ(announced, QStringList({"11"}));
+    EXPECT_EQ(chosen.BASE_ID, "000000011");
+    EXPECT_EQ(CurrentCase.baseId, "000000011");
+    EXPECT_EQ(CurrentCase.visitDate, "--") << "no test date of the folder left";
+    EXPECT_TRUE(QFile::exists(leftTests + "/t1.dt"));
 }
 
 TEST_F(CommandsTest, SettingsThenARefreshAndTheLanguageChangeOnOk)

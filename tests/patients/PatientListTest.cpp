@@ -9,14 +9,18 @@
 #include "patients/PatientIdLoader.h"
 #include "patients/PatientInfoDlg.h"
 #include "patients/PatientListModel.h"
+#include "patients/PatientRecords.h"
 #include "patients/SearchCaseDlg.h"
 #include "patients/VisitDlg.h"
 #include "tests/patients/PatientsTestSupport.h"
 #include "tests/support/CraftedIds.h"
 #include "tests/support/LaptopScreen.h"
+#include "tests/support/NewPatientForm.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/Screens.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -573,6 +577,149 @@ TEST_P(PatientListTest, ALockedDatabaseIsSaidAndTheListComesBackAfterwards)
     AndLoad([this] { list->UpdatePatientList(); });
     EXPECT_FALSE(LoadError()->isVisible());
     EXPECT_EQ(Rows(), 3);
+}
+
+// A deletion of patient 3, whose tests lie in case/000000003, cut short.
+class PatientDeletionCutTest : public PatientListFixture {
+protected:
+    void SetUp() override
+    {
+        PatientListFixture::SetUp();
+        AddThreePatients();
+        WriteBytes(CaseRootPath() + "/000000003" + TestFile, "curve");
+    }
+    void TearDown() override
+    {
+        SetFolderAsideHook({});
+        PatientListFixture::TearDown();
+    }
+
+    // "Delete" on the last patient, who the list chooses, answered with OK;
+    // the texts of the boxes shown. A deletion that went through (only the
+    // question was asked) reloads the list, which it waits for.
+    QStringList DeleteLastPatient()
+    {
+        Open(true);
+        ScopedPromptResponder prompts;
+        QSignalSpy loaded(list.get(), &ManageWidget::ListLoaded);
+        ButtonWithText(*list, "Delete")->click();
+        if (prompts.askedTexts().size() == 1) {
+            EXPECT_TRUE(loaded.wait(5000));
+        }
+        return prompts.askedTexts();
+    }
+
+    // The patient dialog's New form saved for "Second Person": his id, as
+    // proposed and as stored, is id, and he has today's visit and no test.
+    void ExpectNewPatientWithoutTests(const QString& id)
+    {
+        list.reset();
+        PatientInfoDlg dialog(true, nullptr);
+        dialog.show();
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("serial")->text(), id) << "proposed";
+        FillNewPatientForm(dialog, "Second Person");
+        ScopedPromptResponder prompts;
+        ButtonWithText(dialog, "OK")->click();
+        EXPECT_TRUE(prompts.asked().isEmpty()) << prompts.askedTexts().join('|').toStdString();
+        const QStringList stored = IdsOf("SELECT * FROM BASE_PATIENT_INFO WHERE NAME = ?", {"Second Person"});
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored.first(), id);
+        QStringList visits;
+        for (const PatientVisit& visit : QueryVisits("SELECT * FROM VISIT_INFO WHERE BASE_ID = ?", {stored.first()}))
+            visits << visit.VISIT_DATE;
+        EXPECT_EQ(visits, QStringList({"2024-05-22"}));
+        QComboBox testDates;
+        FillTestDateCombo(MaskAll, true, PatientFolderPath(stored.first()), &testDates);
+        ASSERT_EQ(testDates.count(), 1);
+        EXPECT_EQ(testDates.itemText(0), "--") << "the case page lists no test date";
+    }
+
+    static constexpr const char* TestFile = "/2024-05-14/fvc/pre/t1.dt";
+};
+
+TEST_F(PatientDeletionCutTest, ACutAtAnyStepGivesNoTestToTheNextNewPatient)
+{
+    const QString root = CaseRootPath();
+    const struct {
+        const char* cut;
+        std::function<void()> make;
+        const char* testsIn;  // where patient 3's tests are after the cut
+        const char* newId;
+    } cases[] = {
+        {"the program killed once the folder is aside, before the rows go",
+         [this, &root] {
+             QByteArray database;
+             SetFolderAsideHook([&database, &root](const QString& id) {
+                 EXPECT_EQ(CountRows("BASE_PATIENT_INFO", id), 1) << "the patient is listed until the folder is aside";
+                 EXPECT_FALSE(QFileInfo::exists(root + "/" + id));
+                 database = ReadBytes(PatientDatabasePath());
+             });
+             DeleteLastPatient();
+             SetFolderAsideHook({});
+             list.reset();
+             ASSERT_FALSE(database.isEmpty());
+             WriteBytes(PatientDatabasePath(), database);
+             EXPECT_EQ(CountRows("BASE_PATIENT_INFO", "000000003"), 1);
+         },
+         "000000003_delete", "000000004"},
+        {"the folder cannot be moved",
+         [this, &root] {
+             QStringList asked;
+             {
+                 const ReadOnlyFolder shut(root);
+                 ASSERT_TRUE(shut.holds());
+                 asked = DeleteLastPatient();
+             }
+             ASSERT_EQ(asked.size(), 2);
+             const QStringList lines = asked.at(1).split('\n');
+             ASSERT_EQ(lines.size(), 3) << asked.at(1).toStdString();
+             EXPECT_EQ(lines.at(0), "Failed to delete the patient's info");
+             EXPECT_EQ(lines.at(1), QString("Failed to move %1/000000003 to %1/000000003_delete").arg(root));
+             EXPECT_FALSE(lines.at(2).isEmpty()) << "the reason";
+             EXPECT_EQ(Rows(), 3) << "nothing deleted";
+             EXPECT_EQ(CountRows("VISIT_INFO", "000000003"), 1);
+         },
+         "000000003", "000000004"},
+        {"the rows deleted by an older build, the folder left",
+         [] { ASSERT_TRUE(DeletePatientRows("000000003", nullptr)); }, "000000003", "000000004"},
+        {"the database brought back from a copy older than patients 2 and 3",
+         [&root] {
+             WriteBytes(root + "/000000002" + TestFile, "curve of 2");
+             for (const char* id : {"000000002", "000000003"})
+                 ASSERT_TRUE(DeletePatientRows(id, nullptr));
+         },
+         "000000003", "000000004"},
+        {"no cut", [this] { DeleteLastPatient(); }, "000000003_delete", "000000003"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cut);
+        SetUp();
+        c.make();
+        ExpectNewPatientWithoutTests(c.newId);
+        EXPECT_EQ(ReadBytes(root + "/" + c.testsIn + TestFile), "curve") << "the deleted patient's tests stay";
+    }
+}
+
+// Rows that cannot be deleted bring the folder back; when even that fails,
+// the message says where the tests are.
+TEST_F(PatientDeletionCutTest, RowsThatStayWhileTheFolderCannotComeBackSayWhereItIs)
+{
+    const QString root = CaseRootPath();
+    RefuseStatements("DELETE", "VISIT_INFO");
+    std::unique_ptr<ReadOnlyFolder> shut;
+    SetFolderAsideHook([&shut, &root](const QString&) { shut = std::make_unique<ReadOnlyFolder>(root); });
+    const QStringList asked = DeleteLastPatient();
+    ASSERT_TRUE(shut && shut->holds());
+    shut.reset();
+    ASSERT_EQ(asked.size(), 2);
+    const QStringList lines = asked.at(1).split('\n');
+    ASSERT_EQ(lines.size(), 4) << asked.at(1).toStdString();
+    EXPECT_EQ(lines.at(0), "Failed to delete the patient's info");
+    EXPECT_TRUE(lines.at(1).contains("refused")) << lines.at(1).toStdString();
+    EXPECT_EQ(lines.at(2), QString("Failed to move %1/000000003_delete to %1/000000003").arg(root));
+    EXPECT_FALSE(lines.at(3).isEmpty()) << "the reason";
+    EXPECT_EQ(CountRows("BASE_PATIENT_INFO", "000000003"), 1);
+    EXPECT_EQ(ReadBytes(root + "/000000003_delete" + TestFile), "curve");
 }
 
 // Lists longer than a block of rows, which reach the table one block an

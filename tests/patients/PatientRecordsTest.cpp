@@ -65,6 +65,28 @@ TEST_F(PatientRecordsTest, ANewPatientTakesTheNextIdAndStoresAllThreeRows)
     EXPECT_EQ(visits.first().NOTE, QStringLiteral("first"));
 }
 
+// An id whose case folder is there, as a folder, a file or a link that
+// leads nowhere, is passed over; a folder set aside takes no id.
+TEST_F(PatientRecordsTest, ANewPatientPassesOverIdsWhoseCaseFolderIsThere)
+{
+    const QString root = CaseRootPath();
+    WriteBytes(root + QStringLiteral("/000000001/2024-01-22/fvc/pre/t1.dt"), "curve");
+    EXPECT_EQ(NextPatientId(), QStringLiteral("000000002")) << "no patient stored";
+
+    AddPatient(QStringLiteral("000000041"), QStringLiteral("older"));
+    WriteBytes(root + QStringLiteral("/000000042/2024-01-22/fvc/pre/t1.dt"), "curve");
+    WriteBytes(root + QStringLiteral("/000000043"), "a file");
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/nowhere"), root + QStringLiteral("/000000044")));
+    WriteBytes(root + QStringLiteral("/000000045_delete/old.dt"), "older");
+    EXPECT_EQ(NextPatientId(), QStringLiteral("000000045"));
+    PATIENT_INFO patient = NewPatient(QStringLiteral("Zhao"));
+    PatientVisit visit = FirstVisit();
+    QString error;
+    ASSERT_EQ(InsertNewPatient(patient, visit, &error), NewPatientFailure::None) << error.toStdString();
+    EXPECT_EQ(patient.BASE_ID, QStringLiteral("000000045")) << "the id stored passes over them too";
+    EXPECT_EQ(CountRows(QStringLiteral("VISIT_INFO"), QStringLiteral("000000045")), 1);
+}
+
 TEST_F(PatientRecordsTest, AFailingStatementLeavesNothingStored)
 {
     const struct {
