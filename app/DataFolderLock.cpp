@@ -78,28 +78,45 @@ bool IsRunning(qint64 pid)
     return pid <= std::numeric_limits<pid_t>::max() && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
 }
 
-bool OnThisComputer(const LockInfo& info)
+std::optional<LockIdentity>& StandIn()
+{
+    static std::optional<LockIdentity> standIn;
+    return standIn;
+}
+
+LockIdentity ThisProcess()
+{
+    if (StandIn())
+        return *StandIn();
+    return {QCoreApplication::applicationPid(), QSysInfo::machineHostName(), QSysInfo::machineUniqueId(),
+            QSysInfo::bootUniqueId()};
+}
+
+bool OnThisComputer(const LockInfo& info, const LockIdentity& self)
 {
     if (!info.machineId.isEmpty())
-        return info.machineId == QSysInfo::machineUniqueId();
-    return info.computer.isEmpty() || info.computer == QSysInfo::machineHostName();
+        return info.machineId == self.machineId;
+    return info.computer.isEmpty() || info.computer == self.hostName;
 }
 
 enum class Verdict { Held, HeldOnAnotherComputer, Stale };
 
-Verdict Judge(const LockInfo& info, const FileVersion& version)
+Verdict Judge(const LockInfo& info, const FileVersion& version, const LockIdentity& self)
 {
     if (info.pid == 0) {
         // Old either way: a clock set back since makes the age negative.
         const qint64 age = QDateTime::currentMSecsSinceEpoch() - version.modifiedNs / 1000000;
         return qAbs(age) > UnnamedLockStaleAfterMs ? Verdict::Stale : Verdict::Held;
     }
-    if (!OnThisComputer(info))
+    if (!OnThisComputer(info, self))
         return Verdict::HeldOnAnotherComputer;
     // Written before this computer last started.
-    if (!info.machineId.isEmpty() && !info.bootId.isEmpty() && info.bootId != QSysInfo::bootUniqueId())
+    if (!info.machineId.isEmpty() && !info.bootId.isEmpty() && info.bootId != self.bootId)
         return Verdict::Stale;
-    if (!IsRunning(info.pid))
+    // Its program is gone, or ran under this process's id before it (a
+    // sandbox's programs all start under one id). A program of another
+    // sandbox under this id holds it locked, and its removal is refused.
+    if (info.pid == self.pid || !IsRunning(info.pid))
         return Verdict::Stale;
     // The process id now belongs to another program.
     const QString running = ProgramOf(info.pid);
@@ -108,16 +125,15 @@ Verdict Judge(const LockInfo& info, const FileVersion& version)
     return Verdict::Held;
 }
 
-QByteArray LockContents()
+QByteArray LockContents(const LockIdentity& self)
 {
-    const qint64 pid = QCoreApplication::applicationPid();
     // Named as ProgramOf tells it, so that no program takes this one for
     // another that took its process id.
-    QString program = ProgramOf(pid);
+    QString program = ProgramOf(QCoreApplication::applicationPid());
     if (program.isEmpty())
         program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    return QByteArray::number(pid) + '\n' + program.toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n'
-        + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+    return QByteArray::number(self.pid) + '\n' + program.toUtf8() + '\n' + self.hostName.toUtf8() + '\n'
+        + self.machineId + '\n' + self.bootId + '\n';
 }
 
 // Locks the lock file this program made against removal, as a program that
@@ -235,7 +251,7 @@ DataFolderLock::Made DataFolderLock::make()
         ::close(made);
         return Made::Exists;
     }
-    if (!WriteAll(made, LockContents())) {
+    if (!WriteAll(made, LockContents(ThisProcess()))) {
         why = CannotBeWritten(path, errno);
         RemoveIfStill(made, name);
         ::close(made);
@@ -309,7 +325,7 @@ DataFolderLock::Claim DataFolderLock::claim()
             return Claim::Unavailable;
         }
         const LockInfo info = ParseLock(found.bytes);
-        switch (Judge(info, found.version)) {
+        switch (Judge(info, found.version, ThisProcess())) {
         case Verdict::Held: return Claim::HeldByAnother;
         case Verdict::HeldOnAnotherComputer:
             computer = info.computer;
@@ -373,4 +389,9 @@ bool ClaimDataFolder(DataFolderLock& lock)
 void SetDataFolderLockHook(std::function<void(LockMoment)> hook)
 {
     Hook() = std::move(hook);
+}
+
+void SetDataFolderLockIdentity(std::optional<LockIdentity> identity)
+{
+    StandIn() = std::move(identity);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 struct FileVersion;
 
@@ -12,8 +13,11 @@ struct FileVersion;
 // a line each (as Qt's lock files do). A lock found in the folder is looked at
 // before it is read and read with a bound: one that is no small regular file
 // is never read. A lock no running program holds is taken over: one whose
-// program is gone (killed, or ended with a power loss), and one that names no
-// program (cut short by a power loss) once it is a few seconds old.
+// program is gone (killed, or ended with a power loss), one naming this
+// process (a sandbox starts its program under the same id each time), and one
+// that names no program (cut short by a power loss) once it is a few seconds
+// old. A lock is removed only while no program holds it locked, so of
+// programs under one id in sandboxes on one folder only one runs.
 class DataFolderLock {
 public:
     enum class Claim {
@@ -73,3 +77,17 @@ bool ClaimDataFolder(DataFolderLock& lock);
 // for removal (before it is locked). An empty function removes the hook.
 enum class LockMoment { Made, StaleOpened };
 void SetDataFolderLockHook(std::function<void(LockMoment)> hook);
+
+// This process as its lock names it. A computer is told by its machine id; one
+// without (a minimal install, a container) by its host name, and then its
+// starts are not told apart.
+struct LockIdentity {
+    qint64 pid = 0;
+    QString hostName;
+    QByteArray machineId;  // empty: the computer has none
+    QByteArray bootId;
+};
+
+// For tests: stands in for this process, its computer and its start; an empty
+// optional returns to the real ones.
+void SetDataFolderLockIdentity(std::optional<LockIdentity> identity);

@@ -61,14 +61,20 @@ constexpr qint64 Day = 24 * 3600;
 // Another process of this binary, on the data folder of the test run.
 class OtherProcess {
 public:
-    explicit OtherProcess(const QStringList& arguments, const QString& dataFolder = GetAppPath())
+    // A launcher, when given, starts the binary (its command and arguments).
+    explicit OtherProcess(const QStringList& arguments, const QString& dataFolder = GetAppPath(),
+                          const QStringList& launcher = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DIRUVIDARI_APP_DIR"), dataFolder);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QFileInfo(GetAppPath()).path() + "/config");
         process.setProcessEnvironment(environment);
-        process.start(QCoreApplication::applicationFilePath(), arguments);
+        if (launcher.isEmpty())
+            process.start(QCoreApplication::applicationFilePath(), arguments);
+        else
+            process.start(launcher.first(), launcher.mid(1) + QStringList(QCoreApplication::applicationFilePath())
+                                                + arguments);
     }
     ~OtherProcess()
     {
@@ -148,6 +154,29 @@ QMap<QString, QByteArray> DataFolderContents()
     return contents;
 }
 
+// This process stands for another, or on another computer or start, while
+// it lives.
+class IdentityStandIn {
+public:
+    explicit IdentityStandIn(const LockIdentity& identity) { SetDataFolderLockIdentity(identity); }
+    ~IdentityStandIn() { SetDataFolderLockIdentity(std::nullopt); }
+    IdentityStandIn(const IdentityStandIn&) = delete;
+    IdentityStandIn& operator=(const IdentityStandIn&) = delete;
+};
+
+LockIdentity RealIdentity()
+{
+    return {QCoreApplication::applicationPid(), QSysInfo::machineHostName(), QSysInfo::machineUniqueId(),
+            QSysInfo::bootUniqueId()};
+}
+
+// A lock as a program of this binary writes it.
+QByteArray LockNaming(qint64 pid, const QString& hostName, const QByteArray& machineId, const QByteArray& bootId)
+{
+    return QByteArray::number(pid) + '\n' + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8()
+        + '\n' + hostName.toUtf8() + '\n' + machineId + '\n' + bootId + '\n';
+}
+
 class DataFolderLockTest : public ::testing::Test {
 protected:
     void SetUp() override { Empty(); }
@@ -188,6 +217,40 @@ void WaitUntilLockIsWaitedFor(quint64 inode)
                            [&file](const QByteArray& line) { return line.contains("->") && line.contains(file); });
     };
     EXPECT_TRUE(QTest::qWaitFor(waitedFor, 30000)) << "nothing waits to lock the lock file";
+}
+
+// Returns once no process holds the file at path locked (a killed program's
+// locks go once it is gone), or there is none; a deadlock guard ends the
+// wait, failing.
+void WaitUntilUnlocked(const QString& path)
+{
+    const auto unlocked = [&path] {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return true;
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        return free;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(unlocked, 30000)) << "the lock file stays locked";
+}
+
+// A command that starts a program as process 1 of its own process ids, as
+// a container does; empty where no such sandbox may be made here.
+QStringList SandboxLauncher()
+{
+    const QStringList sandbox = {"--pid", "--fork", "--kill-child", "--mount-proc"};
+    for (const QStringList& launcher : {QStringList({"unshare"}) + sandbox,
+                                        QStringList({"unshare", "--user", "--map-root-user"}) + sandbox}) {
+        QProcess probe;
+        probe.start(launcher.first(), launcher.mid(1) + QStringList({"sh", "-c", "echo $$"}));
+        if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0
+            && probe.readAllStandardOutput() == "1\n")
+            return launcher;
+        probe.kill();
+        probe.waitForFinished();
+    }
+    return {};
 }
 
 // What is at a path, not following a link: kind, size and inode.
@@ -452,6 +515,11 @@ TEST_F(DataFolderLockTest, OfProgramsStartingTogetherOnAStaleLockOneRuns)
     EXPECT_EQ(next.Lines(), QStringList({"prompt: " + Refusal.arg(GetAppPath())}));
 }
 
+QString MovedFolder()
+{
+    return QFileInfo(GetAppPath()).path() + "/moved";
+}
+
 // What another program may do in the moments between the steps of a claim
 // is never undone: a stale lock is removed only while it is still the file
 // read, unlocked, at its name; a lock just made counts only once it is locked
@@ -495,6 +563,16 @@ TEST_F(DataFolderLockTest, WhatAnotherProgramDoesInBetweenIsNeverUndone)
         DataFolderLock::Claim claim;
     } cases[] = {
         {"the stale lock taken over", LockMoment::StaleOpened, takeOver, DataFolderLock::Claim::HeldByAnother},
+        // A program that removes the stale lock within one tick of the file
+        // clock of the claim's read leaves its times as read: here the lock
+        // keeps them for certain, moved with its folder.
+        {"the stale lock left unchanged at another name, taken over at its own",
+         LockMoment::StaleOpened,
+         [&takeOver] {
+             ASSERT_TRUE(QDir().rename(GetAppPath(), MovedFolder()) && QDir().mkpath(GetAppPath()));
+             takeOver();
+         },
+         DataFolderLock::Claim::HeldByAnother},
         {"the stale lock moved aside, a new one made",
          LockMoment::StaleOpened,
          [] {
@@ -557,43 +635,111 @@ TEST_F(DataFolderLockTest, WhatAnotherProgramDoesInBetweenIsNeverUndone)
         if (otherLock >= 0)
             ::close(otherLock);
         otherLock = -1;
+        QDir(MovedFolder()).removeRecursively();
     }
 }
 
 // A lock naming a process of this computer is another program's only while
-// that process runs the program it names and has run since the computer
-// started; the computer is told by its machine id, whatever its name is now.
+// that process runs the program it names, is not this process (whose id the
+// lock's program had before it) and, where the computer has a machine id, has
+// run since the computer started; the computer is told by its machine id,
+// whatever its name is now. A computer without one (a minimal install, a
+// container) is told by its name, and its starts are not told apart.
 TEST_F(DataFolderLockTest, ALockOfThisComputerHoldsOnlyWhileItsProgramRuns)
 {
+    const QString elsewhere = QFileInfo(GetAppPath()).path() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const auto running = HoldingProgram(elsewhere);
     QProcess other;
     other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(other.waitForStarted());
-    const QByteArray program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + "\n";
-    const QByteArray thisComputer = QSysInfo::machineHostName().toUtf8() + "\n" + QSysInfo::machineUniqueId() + "\n";
-    const QByteArray renamed = "former-name\n" + QSysInfo::machineUniqueId() + "\n";
-    const QByteArray sinceStart = QSysInfo::bootUniqueId() + "\n";
-    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid()) + "\n";
+    const qint64 ended = 2147483646;
+    const qint64 self = QCoreApplication::applicationPid();
+    const QString name = QStringLiteral("clinic-pc");
+    const QByteArray start = "this-start";
+    using Claim = DataFolderLock::Claim;
     const struct {
         const char* name;
-        QByteArray bytes;
-        DataFolderLock::Claim claim;
+        qint64 pid;
+        QString hostName;
+        QByteArray bootId;
+        Claim withMachineId;
+        Claim withoutMachineId;
     } cases[] = {
-        {"running", self + program + thisComputer + sinceStart, DataFolderLock::Claim::HeldByAnother},
-        {"running, under a former name", self + program + renamed + sinceStart, DataFolderLock::Claim::HeldByAnother},
-        {"ended, under a former name", "2147483646\n" + program + renamed + sinceStart, DataFolderLock::Claim::Taken},
-        {"from before the start", self + program + thisComputer + "another-start\n", DataFolderLock::Claim::Taken},
-        {"its process id now another program's", QByteArray::number(other.processId()) + "\n" + program + thisComputer
-             + sinceStart, DataFolderLock::Claim::Taken},
+        {"running", running->Id(), name, start, Claim::HeldByAnother, Claim::HeldByAnother},
+        {"running, under a former name", running->Id(), "former-name", start, Claim::HeldByAnother,
+         Claim::HeldOnAnotherComputer},
+        {"ended, under a former name", ended, "former-name", start, Claim::Taken, Claim::HeldOnAnotherComputer},
+        {"running, from before the start", running->Id(), name, "another-start", Claim::Taken,
+         Claim::HeldByAnother},
+        {"ended", ended, name, start, Claim::Taken, Claim::Taken},
+        {"its process id now another program's", other.processId(), name, start, Claim::Taken, Claim::Taken},
+        {"its process id now this process's", self, name, start, Claim::Taken, Claim::Taken},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Empty();
-        PlantLock(c.bytes, Day);
-        DataFolderLock lock(GetAppPath());
-        EXPECT_EQ(lock.claim(), c.claim) << lock.reason().toStdString();
+    for (const QByteArray& machineId : {QByteArray("0123456789abcdef0123456789abcdef"), QByteArray()}) {
+        SCOPED_TRACE(machineId.isEmpty() ? "a computer without a machine id" : "a computer with a machine id");
+        const IdentityStandIn computer({self, name, machineId, start});
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            Empty();
+            PlantLock(LockNaming(c.pid, c.hostName, machineId, c.bootId), Day);
+            DataFolderLock lock(GetAppPath());
+            EXPECT_EQ(lock.claim(), machineId.isEmpty() ? c.withoutMachineId : c.withMachineId)
+                << lock.reason().toStdString();
+        }
     }
     other.kill();
     other.waitForFinished();
+    running->Release();
+    QDir(elsewhere).removeRecursively();
+}
+
+// Programs in sandboxes start under one process id each time. Of two on one
+// folder, the second takes the first's lock for one its own id left, yet the
+// first holds it locked: the second is refused and the lock stays the
+// first's until it ends.
+TEST_F(DataFolderLockTest, OfTwoProgramsUnderOneProcessIdOneRuns)
+{
+    auto first = HoldingProgram();
+    const QByteArray held = Content(LockPath());
+    LockIdentity sameId = RealIdentity();
+    sameId.pid = first->Id();
+    const IdentityStandIn second(sameId);
+    DataFolderLock lock(GetAppPath());
+    EXPECT_EQ(lock.claim(), DataFolderLock::Claim::HeldByAnother) << lock.reason().toStdString();
+    EXPECT_EQ(Content(LockPath()), held);
+
+    first->Release();
+    EXPECT_EQ(lock.claim(), DataFolderLock::Claim::Taken) << lock.reason().toStdString();
+    EXPECT_EQ(Content(LockPath()), LockNaming(sameId.pid, sameId.hostName, sameId.machineId, sameId.bootId));
+}
+
+// The same in sandboxes, each program process 1 of its own process ids: the
+// second program is refused while the first runs; once the first is killed,
+// the next takes over the lock that names its own id.
+TEST_F(DataFolderLockTest, ProgramsOfSandboxesUnderOneProcessId)
+{
+    const QStringList sandbox = SandboxLauncher();
+    if (sandbox.isEmpty())
+        GTEST_SKIP() << "no process id sandbox may be made here; OfTwoProgramsUnderOneProcessIdOneRuns and "
+                        "ALockOfThisComputerHoldsOnlyWhileItsProgramRuns test the rule through a stand-in";
+    OtherProcess first({HoldArgument}, GetAppPath(), sandbox);
+    ASSERT_TRUE(first.Says(QStringLiteral("taken")));
+    const QByteArray held = Content(LockPath());
+    ASSERT_TRUE(held.startsWith("1\n")) << held.toStdString();
+
+    OtherProcess second({StartArgument, QuitWhenRunning}, GetAppPath(), sandbox);
+    EXPECT_EQ(second.Ended(), EXIT_FAILURE);
+    EXPECT_EQ(second.Lines(), QStringList({"prompt: " + Refusal.arg(GetAppPath())}));
+    EXPECT_EQ(Content(LockPath()), held);
+
+    first.Kill();
+    WaitUntilUnlocked(LockPath());
+    ASSERT_EQ(Content(LockPath()), held);
+    OtherProcess next({StartArgument, QuitWhenRunning}, GetAppPath(), sandbox);
+    EXPECT_EQ(next.Ended(), 0);
+    EXPECT_EQ(next.Lines(), QStringList({Running}));
+    EXPECT_FALSE(QFileInfo::exists(LockPath()));
 }
 
 // A data folder shared over the network, or carried over from a computer
