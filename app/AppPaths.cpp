@@ -177,19 +177,22 @@ bool IsSelected(const KindFolder& kind, int mask)
 }
 
 // Deletes what is inside folder, depth first. Links go as links; entries that
-// are not both readable and writable stay, and so do the folders holding them.
-void RemoveEntriesOf(const QString& folder)
+// are not both readable and writable stay, and so do the folders holding them;
+// so do the entries kept.
+void RemoveEntriesOf(const QString& folder, const QSet<QString>& kept)
 {
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
         const QString path = entry.absoluteFilePath();
-        if (entry.isSymLink()) {
+        if (kept.contains(path)) {
+            continue;
+        } else if (entry.isSymLink()) {
             QFile::remove(path);
         } else if (!entry.isReadable() || !entry.isWritable()) {
             continue;
         } else if (entry.isDir()) {
-            RemoveEntriesOf(path);
+            RemoveEntriesOf(path, kept);
             QDir().rmdir(path);
         } else if (entry.isFile()) {
             QFile::remove(path);
@@ -416,7 +419,7 @@ void FillTestDateCombo(int mask, bool refresh, const QString& caseFolder, QCombo
     combo->setCurrentIndex(0);
 }
 
-void RemoveDirContents(const QString& folder)
+void RemoveDirContents(const QString& folder, const QSet<QString>& kept)
 {
     const QFileInfo info(folder);
     if (info.isSymLink()) {
@@ -425,7 +428,7 @@ void RemoveDirContents(const QString& folder)
     }
     if (!info.isDir())
         return;
-    RemoveEntriesOf(folder);
+    RemoveEntriesOf(folder, kept);
     QDir().rmdir(folder);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -128,8 +129,10 @@ void ListTestDates(const QString& caseFolder, QStringList& dates, const QString&
 void FillTestDateCombo(int mask, bool refresh, const QString& caseFolder, QComboBox* combo);
 
 // Deletes the folder tree. Symbolic links are removed as links, never followed.
-// Read-only entries, and the folders holding them, stay.
-void RemoveDirContents(const QString& folder);
+// Read-only entries, and the folders holding them, stay; so do the paths in
+// kept (as QFileInfo::absoluteFilePath gives them below folder) and the
+// folders holding them.
+void RemoveDirContents(const QString& folder, const QSet<QString>& kept = {});
 
 // Blocks the calling thread for at least milliseconds (no event processing).
 void Delay(int milliseconds);

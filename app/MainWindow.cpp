@@ -101,8 +101,11 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QString("%1(%2)").arg(QObject::tr("Diruvidari"), QObject::tr("Zel")));
     setWindowState(Qt::WindowMaximized);
     CreateDatabase();
-    // A "Distribute" cut short by a kill or a power loss.
-    RecoverTestMove();
+    // A "Distribute" cut short by a kill or a power loss; a record of one
+    // that is set aside is said.
+    QStringList setAside;
+    RecoverTestMove(setAside);
+    ShowSetAsideJournals(setAside, nullptr);
     LoadSkin();
     // Off the GUI thread: case/ lists a folder for every patient.
     QtConcurrent::run(LogLinkedDataFolders);

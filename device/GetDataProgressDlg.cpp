@@ -12,7 +12,6 @@
 
 #include <atomic>
 
-#include "app/AppPaths.h"
 #include "app/Clock.h"
 #include "app/FlowgateLoader.h"
 #include "device/DeviceLinkCalls.h"
@@ -128,7 +127,13 @@ bool GetDataProgressDlg::StartGetData()
         return false;
     }
     // The staging folder is emptied below: never with half a moved test in it.
-    if (!RecoverTestMove()) {
+    QStringList setAside;
+    const bool settled = RecoverTestMove(setAside);
+    // A start asked while a box is open waits for this one.
+    startWaiting = true;
+    ShowSetAsideJournals(setAside, this);
+    startWaiting = false;
+    if (!settled) {
         ShowUnsettledMove();
         return false;
     }
@@ -170,7 +175,7 @@ void GetDataProgressDlg::ShowStarted()
     handOverIfRefused = false;
     // Nothing of the last download is written after the folder is emptied.
     writer.Restart();
-    RemoveDirContents(StagingRootPath());
+    EmptyStagingFolder();
     records.clear();
     listed = false;
     total = -1;

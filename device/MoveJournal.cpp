@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -138,6 +139,30 @@ FileDigest ReadDigest(const QVariant& size, const QVariant& text)
     return wellFormed ? digest : FileDigest();
 }
 
+// The journal at path, read when it is a regular file of a few kB; none,
+// with the reason in *reason, otherwise.
+std::unique_ptr<IniFile> OpenJournal(const QString& path, QString* reason)
+{
+    if (!IsRegularFile(path)) {
+        Refuse(reason, QStringLiteral("it is not a regular file"));
+        return nullptr;
+    }
+    const qint64 bytes = QFileInfo(path).size();
+    if (bytes > MaxJournalBytes) {
+        Refuse(reason, QStringLiteral("it holds %1 bytes").arg(bytes));
+        return nullptr;
+    }
+    return std::make_unique<IniFile>(path);
+}
+
+// The names SetMoveJournalAside gives, first to last.
+QString SetAsideJournalName(int copy)
+{
+    const QString first = MoveJournalPath() + QStringLiteral(".rejected");
+    return copy == 1 ? first : QStringLiteral("%1.%2").arg(first).arg(copy);
+}
+constexpr int SetAsideJournalNames = 99;
+
 QString RootRelative(const QString& path)
 {
     return path.mid(GetAppPath().size() + 1);
@@ -219,16 +244,10 @@ bool WriteMoveJournal(const QVector<MovingFile>& moves)
 
 std::optional<QVector<MovingFile>> ReadMoveJournal(QString* reason)
 {
-    if (!IsRegularFile(MoveJournalPath())) {
-        Refuse(reason, QStringLiteral("it is not a regular file"));
+    const std::unique_ptr<IniFile> read = OpenJournal(MoveJournalPath(), reason);
+    if (!read)
         return std::nullopt;
-    }
-    const qint64 bytes = QFileInfo(MoveJournalPath()).size();
-    if (bytes > MaxJournalBytes) {
-        Refuse(reason, QStringLiteral("it holds %1 bytes").arg(bytes));
-        return std::nullopt;
-    }
-    const IniFile journal(MoveJournalPath());
+    const IniFile& journal = *read;
     // One entry past the most a journal holds is enough to refuse it.
     const int size = qMin(journal.readInt(Files + QStringLiteral("/size"), 0), FilesOfATest + 1);
     QVector<MovingFile> moves;
@@ -255,9 +274,8 @@ bool RemoveMoveJournal()
 
 QString SetMoveJournalAside()
 {
-    const QString first = MoveJournalPath() + QStringLiteral(".rejected");
-    for (int copy = 1; copy < 100; ++copy) {
-        const QString aside = copy == 1 ? first : QStringLiteral("%1.%2").arg(first).arg(copy);
+    for (int copy = 1; copy <= SetAsideJournalNames; ++copy) {
+        const QString aside = SetAsideJournalName(copy);
         if (IsPresent(aside))
             continue;
         return std::rename(QFile::encodeName(MoveJournalPath()).constData(), QFile::encodeName(aside).constData()) == 0
@@ -265,4 +283,30 @@ QString SetMoveJournalAside()
             : QString();
     }
     return QString();
+}
+
+QStringList SetAsideJournalPaths()
+{
+    QStringList paths;
+    for (int copy = 1; copy <= SetAsideJournalNames; ++copy) {
+        if (IsPresent(SetAsideJournalName(copy)))
+            paths.append(SetAsideJournalName(copy));
+    }
+    return paths;
+}
+
+QStringList StagedPathsNamedBy(const QString& journal)
+{
+    const std::unique_ptr<IniFile> read = OpenJournal(journal, nullptr);
+    if (!read)
+        return {};
+    QStringList staged;
+    for (const int entry : read->arrayIndexes(Files)) {
+        for (const QString& field : {Source, Target}) {
+            const QString path = QDir::cleanPath(Absolute(read->arrayValue(Files, entry, field).toString()));
+            if (!PartsBelow(StagingRootPath(), path).isEmpty())
+                staged.append(path);
+        }
+    }
+    return staged;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <optional>
@@ -80,3 +81,12 @@ bool RemoveMoveJournal();
 // it names where it is. The new path, or an empty text when it could not be
 // renamed.
 QString SetMoveJournalAside();
+
+// The names SetMoveJournalAside gives at which something lies, first to last.
+QStringList SetAsideJournalPaths();
+
+// The paths below the staging folder that the journal at path names as the
+// source or the target of a move, as written, whether or not the program
+// could have written it: none when it is not a regular file of a few kB.
+// Only to be left alone: nothing else is to be done with them.
+QStringList StagedPathsNamedBy(const QString& journal);

@@ -2,10 +2,12 @@
 
 #include <QDate>
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 
 #include "app/AppPaths.h"
 #include "app/ResultFile.h"
+#include "device/MoveJournal.h"
 
 namespace {
 
@@ -47,6 +49,16 @@ bool StemTaken(const QString& folder, const QString& stem)
 QString StagingRootPath()
 {
     return Joined({CaseRootPath(), QLatin1String(StagingFolderName)});
+}
+
+void EmptyStagingFolder()
+{
+    QSet<QString> kept;
+    for (const QString& journal : SetAsideJournalPaths()) {
+        for (const QString& path : StagedPathsNamedBy(journal))
+            kept.insert(path);
+    }
+    RemoveDirContents(StagingRootPath(), kept);
 }
 
 QString StagingRecordPath(const QString& recordNumber)

@@ -17,6 +17,11 @@ QString StagingRecordPath(const QString& recordNumber);
 // patient; empty as DateFolderPath is.
 QString StagingVisitPath(const QString& recordNumber, const QString& date);
 
+// Empties the staging folder (RemoveDirContents) but for what a journal set
+// aside (SetAsideJournalPaths) names below it, and the folders holding it:
+// the halves of a test that a move cut short left there.
+void EmptyStagingFolder();
+
 // The test folders below a staged visit folder that StagingPlace fills:
 // "fvc/pre", "fvc/after", "vc/pre", "mvv/pre" and "mv/pre".
 QStringList StagedTestFolders();

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "app/AppPaths.h"
+#include "app/UserPrompts.h"
 #include "device/MoveJournal.h"
 
 namespace {
@@ -125,16 +127,25 @@ Settlement Settle(const QVector<MovingFile>& moves)
     return settlement;
 }
 
+// What the user is told of the journal set aside as aside (below).
+QString SetAsideText(const QString& aside, const QString& why, const QVector<MovingFile>& moves);
+
 // Sets the journal aside, with a line in the log that says why; true when
-// it was set aside.
-bool SetJournalAside(const QString& why)
+// it was set aside. Then adds to *setAside what the user is told (told
+// says why, moves are what the journal records).
+bool SetJournalAside(const QString& why, const QString& told, const QVector<MovingFile>& moves,
+                     QStringList* setAside)
 {
     const QString aside = SetMoveJournalAside();
     qWarning().noquote() << QStringLiteral("The move journal %1 %2; %3")
                                 .arg(MoveJournalPath(), why,
                                      aside.isEmpty() ? QStringLiteral("it could not be set aside")
                                                      : QStringLiteral("it was set aside as %1").arg(aside));
-    return !aside.isEmpty();
+    if (aside.isEmpty())
+        return false;
+    if (setAside)
+        setAside->append(SetAsideText(aside, told, moves));
+    return true;
 }
 
 QString PathList(const QStringList& paths)
@@ -145,7 +156,7 @@ QString PathList(const QStringList& paths)
 // Settles the journaled move and ends its journal: removed once the test is
 // whole in one place, set aside when files that are not the ones it moved
 // were left, kept when a file could not be moved or removed.
-bool EndMove(const QVector<MovingFile>& moves)
+bool EndMove(const QVector<MovingFile>& moves, QStringList* setAside = nullptr)
 {
     const Settlement settlement = Settle(moves);
     if (settlement.failed) {
@@ -155,7 +166,10 @@ bool EndMove(const QVector<MovingFile>& moves)
     if (!settlement.left.isEmpty() || !settlement.missing.isEmpty()) {
         return SetJournalAside(QStringLiteral("names files that are not the ones it moved; they stay where they "
                                               "are: %1; missing: %2")
-                                   .arg(PathList(settlement.left), PathList(settlement.missing)));
+                                   .arg(PathList(settlement.left), PathList(settlement.missing)),
+                               QCoreApplication::translate("TestFileMove", "files of the test are not the ones it "
+                                                                           "moved, so they were left as they are"),
+                               moves, setAside);
     }
     return RemoveMoveJournal();
 }
@@ -171,6 +185,99 @@ QStringList PresentFiles(const QVector<MovingFile>& moves)
         }
     }
     return present;
+}
+
+// The paths, each on a line of its own.
+QString NativeList(const QStringList& paths)
+{
+    QString lines;
+    for (const QString& path : paths)
+        lines += QStringLiteral("\n    ") + QDir::toNativeSeparators(path);
+    return lines;
+}
+
+// The test of the moves, as their target tells it: patient, date, kind,
+// medication and name.
+QString TestText(const QVector<MovingFile>& moves)
+{
+    // AreJournaledMoves: case/<patient id>/<date>/<kind>/<pre|after>/<name>.
+    const QStringList parts = moves.first().target.mid(CaseRootPath().size() + 1).split(QLatin1Char('/'));
+    const QString medication = parts[3] == QLatin1String("after")
+        ? QCoreApplication::translate("TestFileMove", "after medication")
+        : QCoreApplication::translate("TestFileMove", "before medication");
+    return QCoreApplication::translate("TestFileMove", "The test: patient %1, %2, %3 %4, file %5.")
+        .arg(parts[0], parts[1], parts[2].toUpper(), medication, QFileInfo(parts[4]).completeBaseName());
+}
+
+// Where the files of the moves lie now, and those found nowhere.
+QString WhereText(const QVector<MovingFile>& moves)
+{
+    QString text =
+        QCoreApplication::translate("TestFileMove", "Its files lie at:%1").arg(NativeList(PresentFiles(moves)));
+    QStringList missing;
+    for (const MovingFile& move : moves) {
+        if (!Exists(move.source) && !Exists(move.target))
+            missing.append(QFileInfo(move.target).fileName());
+    }
+    if (!missing.isEmpty()) {
+        text += QLatin1Char('\n')
+            + QCoreApplication::translate("TestFileMove", "Not found: %1").arg(missing.join(QStringLiteral(", ")));
+    }
+    return text;
+}
+
+// Why the journal was set aside as aside, what it records (moves; none for a
+// journal the program did not write), what downloads keep, and what to do.
+QString SetAsideText(const QString& aside, const QString& why, const QVector<MovingFile>& moves)
+{
+    const QString journal = QDir::toNativeSeparators(aside);
+    QStringList paragraphs{QCoreApplication::translate("TestFileMove", "The record %1 of a move of tests that was "
+                                                                       "cut short was set aside: %2.")
+                               .arg(journal, why)};
+    if (!moves.isEmpty())
+        paragraphs << TestText(moves) + QLatin1Char('\n') + WhereText(moves);
+    QStringList kept = StagedPathsNamedBy(aside);
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const QString& path) { return !Exists(path); }), kept.end());
+    if (!kept.isEmpty()) {
+        paragraphs << QCoreApplication::translate("TestFileMove", "Until %1 is deleted, downloads leave these files "
+                                                                  "in the staging folder where they are:%2")
+                          .arg(journal, NativeList(kept));
+    }
+    paragraphs << (moves.isEmpty()
+                       ? QCoreApplication::translate("TestFileMove", "Once you have checked the files it names, "
+                                                                     "delete %1.")
+                             .arg(journal)
+                       : QCoreApplication::translate("TestFileMove", "To put the test together, move its files "
+                                                                     "into %1, then delete %2.")
+                             .arg(QDir::toNativeSeparators(QFileInfo(moves.first().target).path()), journal));
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+// RecoverTestMove, adding to *setAside what the user is told of a journal set aside.
+bool Recover(QStringList* setAside)
+{
+    if (!MoveJournalExists())
+        return true;
+    QString refused;
+    const std::optional<QVector<MovingFile>> moves = ReadMoveJournal(&refused);
+    if (!moves) {
+        return SetJournalAside(
+            QStringLiteral("is not one this program wrote (%1); nothing in it was done").arg(refused),
+            QCoreApplication::translate("TestFileMove", "the record is not one this program wrote, so nothing in it "
+                                                        "was done"),
+            {}, setAside);
+    }
+    if (!std::all_of(moves->cbegin(), moves->cend(), IsRecorded)) {
+        return SetJournalAside(QStringLiteral("does not record what its files were before they moved, as journals "
+                                              "of older builds do not; nothing in it was done, and its files stay "
+                                              "where they are: %1")
+                                   .arg(PathList(PresentFiles(*moves))),
+                               QCoreApplication::translate("TestFileMove", "an earlier version of the program "
+                                                                           "recorded it without what its files were, "
+                                                                           "so it was neither finished nor undone"),
+                               *moves, setAside);
+    }
+    return EndMove(*moves, setAside);
 }
 
 // Why the planned move is not made, and the path named for it; no path when
@@ -281,21 +388,18 @@ QVector<MovingFile> PlanTestMove(const QStringList& files, const QString& target
 
 bool RecoverTestMove()
 {
-    if (!MoveJournalExists())
-        return true;
-    QString refused;
-    const std::optional<QVector<MovingFile>> moves = ReadMoveJournal(&refused);
-    if (!moves) {
-        return SetJournalAside(
-            QStringLiteral("is not one this program wrote (%1); nothing in it was done").arg(refused));
-    }
-    if (!std::all_of(moves->cbegin(), moves->cend(), IsRecorded)) {
-        return SetJournalAside(QStringLiteral("does not record what its files were before they moved, as journals "
-                                              "of older builds do not; nothing in it was done, and its files stay "
-                                              "where they are: %1")
-                                   .arg(PathList(PresentFiles(*moves))));
-    }
-    return EndMove(*moves);
+    return Recover(nullptr);
+}
+
+bool RecoverTestMove(QStringList& setAside)
+{
+    return Recover(&setAside);
+}
+
+void ShowSetAsideJournals(const QStringList& setAside, QWidget* parent)
+{
+    for (const QString& text : setAside)
+        ShowMessage(text, PromptIcon::Warning, parent);
 }
 
 QString UnsettledMoveText()

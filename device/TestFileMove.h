@@ -6,6 +6,8 @@
 
 #include "device/MoveJournal.h"
 
+class QWidget;
+
 // Moves staged tests into a patient's test folder targetFolder (which must
 // exist) under their own names: the files of one test (same folder and
 // name) are its .dt and its .xml file, and they move together or not at all.
@@ -41,6 +43,12 @@ QVector<MovingFile> PlanTestMove(const QStringList& files, const QString& target
 // half done; false, keeping the journal, when it could not be settled (a
 // file that cannot be moved) or set aside.
 bool RecoverTestMove();
+// The same from any thread, adding to setAside, for each journal it sets
+// aside, what the user is told: which test, where its files lie, which of
+// them downloads keep in the staging folder, and what to do.
+bool RecoverTestMove(QStringList& setAside);
+// Says each text of RecoverTestMove's setAside in a box.
+void ShowSetAsideJournals(const QStringList& setAside, QWidget* parent);
 
 // What the user is told while RecoverTestMove fails: the journal's path, that
 // downloaded tests stay where they are, and what to do.

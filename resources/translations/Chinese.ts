@@ -1793,6 +1793,54 @@ And not recoverable.</source>
         <source>A move of tests that was cut short, recorded in %1, could not be completed, so the downloaded tests stay where they are. Make sure the data folder can be written (free disk space, its permissions), then try again.</source>
         <translation>记录在 %1 中的一次被中断的测试移动无法完成，因此下载的测试保留在原处。请确保数据文件夹可以写入（磁盘空间充足、权限正确），然后重试。</translation>
     </message>
+    <message>
+        <source>after medication</source>
+        <translation>用药后</translation>
+    </message>
+    <message>
+        <source>before medication</source>
+        <translation>用药前</translation>
+    </message>
+    <message>
+        <source>The test: patient %1, %2, %3 %4, file %5.</source>
+        <translation>该测试：病人 %1，%2，%3 %4，文件 %5。</translation>
+    </message>
+    <message>
+        <source>Its files lie at:%1</source>
+        <translation>其文件位于：%1</translation>
+    </message>
+    <message>
+        <source>Not found: %1</source>
+        <translation>未找到：%1</translation>
+    </message>
+    <message>
+        <source>The record %1 of a move of tests that was cut short was set aside: %2.</source>
+        <translation>一次被中断的测试移动的记录 %1 已被搁置：%2。</translation>
+    </message>
+    <message>
+        <source>Until %1 is deleted, downloads leave these files in the staging folder where they are:%2</source>
+        <translation>在删除 %1 之前，下载会将暂存文件夹中的以下文件保留在原处：%2</translation>
+    </message>
+    <message>
+        <source>Once you have checked the files it names, delete %1.</source>
+        <translation>检查其中列出的文件后，请删除 %1。</translation>
+    </message>
+    <message>
+        <source>To put the test together, move its files into %1, then delete %2.</source>
+        <translation>要使该测试完整，请将其文件移到 %1，然后删除 %2。</translation>
+    </message>
+    <message>
+        <source>files of the test are not the ones it moved, so they were left as they are</source>
+        <translation>该测试的文件已不是当时移动的文件，因此保持原样</translation>
+    </message>
+    <message>
+        <source>the record is not one this program wrote, so nothing in it was done</source>
+        <translation>该记录不是本程序写入的，因此未执行其中任何操作</translation>
+    </message>
+    <message>
+        <source>an earlier version of the program recorded it without what its files were, so it was neither finished nor undone</source>
+        <translation>它由本程序的早期版本记录，未记下其文件的内容，因此既未完成也未撤销</translation>
+    </message>
 </context>
 <context>
     <name>VisitDlg</name>

@@ -1793,6 +1793,54 @@ And not recoverable.</translation>
         <source>A move of tests that was cut short, recorded in %1, could not be completed, so the downloaded tests stay where they are. Make sure the data folder can be written (free disk space, its permissions), then try again.</source>
         <translation>A move of tests that was cut short, recorded in %1, could not be completed, so the downloaded tests stay where they are. Make sure the data folder can be written (free disk space, its permissions), then try again.</translation>
     </message>
+    <message>
+        <source>after medication</source>
+        <translation>after medication</translation>
+    </message>
+    <message>
+        <source>before medication</source>
+        <translation>before medication</translation>
+    </message>
+    <message>
+        <source>The test: patient %1, %2, %3 %4, file %5.</source>
+        <translation>The test: patient %1, %2, %3 %4, file %5.</translation>
+    </message>
+    <message>
+        <source>Its files lie at:%1</source>
+        <translation>Its files lie at:%1</translation>
+    </message>
+    <message>
+        <source>Not found: %1</source>
+        <translation>Not found: %1</translation>
+    </message>
+    <message>
+        <source>The record %1 of a move of tests that was cut short was set aside: %2.</source>
+        <translation>The record %1 of a move of tests that was cut short was set aside: %2.</translation>
+    </message>
+    <message>
+        <source>Until %1 is deleted, downloads leave these files in the staging folder where they are:%2</source>
+        <translation>Until %1 is deleted, downloads leave these files in the staging folder where they are:%2</translation>
+    </message>
+    <message>
+        <source>Once you have checked the files it names, delete %1.</source>
+        <translation>Once you have checked the files it names, delete %1.</translation>
+    </message>
+    <message>
+        <source>To put the test together, move its files into %1, then delete %2.</source>
+        <translation>To put the test together, move its files into %1, then delete %2.</translation>
+    </message>
+    <message>
+        <source>files of the test are not the ones it moved, so they were left as they are</source>
+        <translation>files of the test are not the ones it moved, so they were left as they are</translation>
+    </message>
+    <message>
+        <source>the record is not one this program wrote, so nothing in it was done</source>
+        <translation>the record is not one this program wrote, so nothing in it was done</translation>
+    </message>
+    <message>
+        <source>an earlier version of the program recorded it without what its files were, so it was neither finished nor undone</source>
+        <translation>an earlier version of the program recorded it without what its files were, so it was neither finished nor undone</translation>
+    </message>
 </context>
 <context>
     <name>VisitDlg</name>

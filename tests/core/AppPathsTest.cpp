@@ -164,6 +164,29 @@ TEST_F(AppPathsTest, RemoveDirContentsDeletesTheTreeButNotWhatLinksPointTo)
     RemoveDirContents(root + QStringLiteral("/does-not-exist"));
 }
 
+// What is kept stays, and the folders holding it; everything beside it goes.
+TEST_F(AppPathsTest, RemoveDirContentsLeavesWhatIsKeptAndTheFoldersHoldingIt)
+{
+    const QString staging = root + QStringLiteral("/case/devicedata");
+    const QString keptFile = staging + QStringLiteral("/3/2024-03-01/vc/pre/t.dt");
+    const QString keptFolder = staging + QStringLiteral("/5");
+    WriteBytes(keptFile, "kept");
+    WriteBytes(keptFolder + QStringLiteral("/2024-03-01/fvc/pre/w.dt"), "w");
+    WriteBytes(staging + QStringLiteral("/3/2024-03-01/vc/pre/t.xml"), "beside it");
+    WriteBytes(staging + QStringLiteral("/3/2024-03-01/fvc/pre/u.dt"), "in a folder beside");
+    WriteBytes(staging + QStringLiteral("/4/2024-03-01/fvc/pre/v.dt"), "another record");
+
+    RemoveDirContents(staging, {keptFile, keptFolder});
+    QStringList left;
+    ListFilesRecursive(staging, {QStringLiteral("*")}, left);
+    left.sort();
+    EXPECT_EQ(left, QStringList({keptFile, keptFolder + QStringLiteral("/2024-03-01/fvc/pre/w.dt")}));
+    EXPECT_EQ(ReadBytes(keptFile), QByteArray("kept"));
+    EXPECT_EQ(QDir(staging).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"3", "5"}));
+    EXPECT_EQ(QDir(staging + QStringLiteral("/3/2024-03-01")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"vc"}));
+}
+
 TEST_F(AppPathsTest, FileListingsSkipLinksAndAppend)
 {
     WriteBytes(root + QStringLiteral("/t/a.dt"), "x");

@@ -1151,11 +1151,14 @@ TEST_F(DownloadTest, AJournalTheProgramDidNotWriteIsSetAside)
         ASSERT_TRUE(journal.sync());
     }
     Store(StoredTests());
+    ScopedPromptResponder prompts;
     auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
     EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 10);
     EXPECT_FALSE(MoveJournalExists());
     EXPECT_TRUE(QFileInfo(MoveJournalPath() + ".rejected").isFile());
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_TRUE(prompts.askedTexts().first().contains(MoveJournalPath() + ".rejected"));
     EXPECT_TRUE(QFileInfo(outside).isFile());
     QFile::remove(MoveJournalPath() + ".rejected");
     QFile::remove(outside);
