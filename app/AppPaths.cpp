@@ -21,6 +21,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -47,13 +48,33 @@ QString CleanFolderPath(const QString& folder)
     return clean;
 }
 
+// Makes the folder at path (mode as ::mkdir takes it) and every missing
+// folder above it (0777 less the umask), from the top down. Each new folder's
+// name lives in its parent, so the parent is synced right after it, and the
+// new folders last a power loss. True when the folder exists afterwards.
+bool MakeFolders(const QString& path, mode_t mode)
+{
+    QStringList missing;
+    for (QString folder = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo::exists(folder);
+         folder = QFileInfo(folder).path())
+        missing.prepend(folder);
+    for (const QString& folder : qAsConst(missing)) {
+        const bool last = folder == missing.last();
+        if (::mkdir(QFile::encodeName(folder).constData(), last ? mode : 0777) != 0 && errno != EEXIST)
+            return false;
+        if (!SyncFolder(QFileInfo(folder).path()))
+            return false;
+    }
+    return QFileInfo(path).isDir();
+}
+
 // Makes the data folder readable by its user alone (0700); its parents are
 // made as usual. A folder that exists keeps its mode, but the log names it
 // when other accounts may enter it.
 void PrepareDataFolder(const QString& folder)
 {
     const QByteArray path = QFile::encodeName(folder);
-    if (QDir().mkpath(QFileInfo(folder).path()) && ::mkdir(path.constData(), S_IRWXU) == 0)
+    if (!QFileInfo::exists(folder) && MakeFolders(folder, S_IRWXU))
         return;
     struct stat status;
     if (::stat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
@@ -281,9 +302,7 @@ bool MakeDir(const QString& path)
         qWarning().noquote() << "Folder not made:" << path << "- it or a folder on the way is a symbolic link";
         return false;
     }
-    if (QDir(path).exists())
-        return true;
-    return QDir().mkpath(path);
+    return MakeFolders(path, 0777);
 }
 
 bool CopyFileTo(const QString& source, QString& target, bool overwrite)

@@ -86,9 +86,10 @@ QString DateFolderPath(const QString& caseFolder, const QString& date);
 // the id is a plain file name and the date a real yyyy-MM-dd date.
 QString VisitFolderPath(const QString& baseId, const QString& date);
 
-// True when the folder exists afterwards; creates every missing parent.
-// Below the data root a path through a symbolic link is refused; an empty
-// path names no folder.
+// True when the folder exists afterwards; creates every missing parent. Each
+// new folder's parent is synced after it is made, so that what is saved in
+// it lasts a power loss (false when that fails). Below the data root a path
+// through a symbolic link is refused; an empty path names no folder.
 bool MakeDir(const QString& path);
 
 // Copies source to target. Backslashes of the target become "/" (the caller's

@@ -49,6 +49,23 @@ void AddLinkedFolders(const QString& folder, QStringList& links)
     ::closedir(dir);
 }
 
+// Opens path with flags and syncs it with sync (fsync or fdatasync).
+bool SyncPath(const QString& path, int flags, int (*sync)(int), QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    const bool synced = fd >= 0 && sync(fd) == 0;
+    const int failure = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (synced)
+        return true;
+    const QString reason = QString::fromLocal8Bit(std::strerror(failure));
+    qWarning().noquote() << "Not synced:" << path << '-' << reason;
+    if (error)
+        *error = reason;
+    return false;
+}
+
 bool Fail(const QString& path, const QString& reason, QString* error)
 {
     qWarning().noquote() << "Not written:" << path << '-' << reason;
@@ -125,7 +142,21 @@ bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error
         BeforeReplaceHook()(path);
     if (!file.commit())
         return Fail(path, file.errorString(), error);
+    QString reason;
+    if (!SyncFolder(target.absolutePath(), &reason))
+        return Fail(path, QStringLiteral("its folder could not be synced, so it may not outlast a power loss (%1)")
+                              .arg(reason), error);
     return true;
+}
+
+bool SyncFolder(const QString& folder, QString* error)
+{
+    return SyncPath(folder, O_RDONLY | O_DIRECTORY, ::fsync, error);
+}
+
+bool SyncFile(const QString& path)
+{
+    return SyncPath(path, O_RDONLY, ::fdatasync, nullptr);
 }
 
 void SetBeforeReplaceHook(std::function<void(const QString& path)> hook)

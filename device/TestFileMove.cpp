@@ -10,22 +10,18 @@
 #include <algorithm>
 
 #include "app/AppPaths.h"
+#include "app/DataFileWriter.h"
 #include "app/UserPrompts.h"
 #include "device/MoveJournal.h"
 
 namespace {
 
+// Moves the file and syncs it at its new place: to another file system
+// QFile::rename copies it, then removes the source, and the copy is new to
+// the disk.
 bool MoveFile(const QString& from, const QString& to)
 {
-    if (QFile::rename(from, to))
-        return true;
-    // Another file system: copy, then remove the source.
-    if (!QFile::copy(from, to))
-        return false;
-    if (QFile::remove(from))
-        return true;
-    QFile::remove(to);
-    return false;
+    return QFile::rename(from, to) && SyncFile(to);
 }
 
 bool Exists(const QString& path)
@@ -65,9 +61,10 @@ bool Arrived(const MovingFile& move)
 
 // What settling a journaled move came to.
 struct Settlement {
-    bool failed = false; // a file of the move could not be moved or removed
-    QStringList left;    // files not acted on: not the ones recorded, or their place taken
-    QStringList missing; // files of the move found nowhere
+    bool arrived = false; // every file of the test lies in its target, on disk
+    bool failed = false;  // a file of the move could not be moved or removed, or a folder synced
+    QStringList left;     // files not acted on: not the ones recorded, or their place taken
+    QStringList missing;  // files of the move found nowhere
 
     void done(bool succeeded) { failed = failed || !succeeded; }
 };
@@ -116,14 +113,44 @@ void PutBack(const MovingFile& move, Settlement& settlement)
         settlement.left.append(setAside);
 }
 
+// The folders of the moves' targets, or of their sources.
+QStringList MoveFolders(const QVector<MovingFile>& moves, bool targets)
+{
+    QStringList folders;
+    for (const MovingFile& move : moves)
+        folders.append(QFileInfo(targets ? move.target : move.source).path());
+    return folders;
+}
+
+// Syncs the folders in their order, each once; false at the first that fails.
+bool SyncFolders(QStringList folders)
+{
+    folders.removeDuplicates();
+    return std::all_of(folders.cbegin(), folders.cend(), [](const QString& folder) { return SyncFolder(folder); });
+}
+
 // A test whose every file arrived only lacks the removal of the files it
-// replaced; any other is taken back.
+// replaced; any other is taken back. What is done is synced before the
+// journal goes, so that it lasts a power loss: the folders the test lies in
+// before those it left (a loss between them leaves it in both, never in
+// neither), and an arrived test before a file it replaced is removed.
 Settlement Settle(const QVector<MovingFile>& moves)
 {
     Settlement settlement;
-    const bool arrived = std::all_of(moves.cbegin(), moves.cend(), Arrived);
+    if (!std::all_of(moves.cbegin(), moves.cend(), Arrived)) {
+        for (const MovingFile& move : moves)
+            PutBack(move, settlement);
+        settlement.done(SyncFolders(MoveFolders(moves, false) + MoveFolders(moves, true)));
+        return settlement;
+    }
+    settlement.arrived = SyncFolders(MoveFolders(moves, true) + MoveFolders(moves, false));
+    settlement.done(settlement.arrived);
+    if (!settlement.arrived)
+        return settlement;
     for (const MovingFile& move : moves)
-        arrived ? RemoveReplaced(move, settlement) : PutBack(move, settlement);
+        RemoveReplaced(move, settlement);
+    if (std::any_of(moves.cbegin(), moves.cend(), [](const MovingFile& move) { return move.replaces; }))
+        settlement.done(SyncFolders(MoveFolders(moves, true)));
     return settlement;
 }
 
@@ -155,10 +182,14 @@ QString PathList(const QStringList& paths)
 
 // Settles the journaled move and ends its journal: removed once the test is
 // whole in one place, set aside when files that are not the ones it moved
-// were left, kept when a file could not be moved or removed.
-bool EndMove(const QVector<MovingFile>& moves, QStringList* setAside = nullptr)
+// were left, kept when a file could not be moved or removed or a folder
+// synced. *arrived tells whether the test lies whole in its target on disk;
+// the text of a journal set aside is added to *setAside.
+bool EndMove(const QVector<MovingFile>& moves, bool* arrived = nullptr, QStringList* setAside = nullptr)
 {
     const Settlement settlement = Settle(moves);
+    if (arrived)
+        *arrived = settlement.arrived;
     if (settlement.failed) {
         qWarning().noquote() << "An interrupted move of tests could not be settled; see" << MoveJournalPath();
         return false;
@@ -277,7 +308,7 @@ bool Recover(QStringList* setAside)
                                                                            "so it was neither finished nor undone"),
                                *moves, setAside);
     }
-    return EndMove(*moves, setAside);
+    return EndMove(*moves, nullptr, setAside);
 }
 
 // Why the planned move is not made, and the path named for it; no path when
@@ -340,8 +371,12 @@ bool MoveTest(const QStringList& files, const QString& targetFolder, QStringList
             break;
         }
     }
-    EndMove(moves);
-    return moved;
+    // Moved once it lies whole in the target on disk, its names too.
+    bool arrived = false;
+    EndMove(moves, &arrived);
+    if (moved && !arrived)
+        failedPaths.append(moves.first().target);
+    return moved && arrived;
 }
 
 } // namespace

@@ -21,8 +21,10 @@ class QWidget;
 // file it replaces would be set aside, does not move. For each test that did
 // not move a path is appended to failedPaths (the file that failed, or the
 // missing file of a pair when something lies there) and the other tests go
-// on. Each test's move is journaled (see RecoverTestMove). Returns the
-// number of tests moved.
+// on. Each test's move is journaled (see RecoverTestMove), and before its
+// journal goes, the move, as its settling in recovery, syncs the folders it
+// changed, so that it lasts a power loss; a test counts as moved only then
+// (else its target file is appended). Returns the number of tests moved.
 int MoveTestFiles(const QStringList& files, const QString& targetFolder, QStringList& failedPaths);
 
 // The moves of one test's files into targetFolder under their own names, as

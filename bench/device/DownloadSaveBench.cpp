@@ -4,7 +4,9 @@
 // GUI thread did not get back to its event loop meanwhile (what the user waits
 // for an answer from the window); beside it, "write_ms" is the time the
 // program's writer takes for the same eight tests alone, one after another,
-// each synced to the disk: what the GUI thread would wait if it wrote them.
+// each synced to the disk with its name: what the GUI thread would wait if it
+// wrote them. FolderFsync is the disk's own cost of keeping a new name: one
+// fsync of a folder a file was just made in, by the system's calls alone.
 //
 // CloseWhileSaving closes the window right after the device sent its last
 // test, while the tests are still being written to a slow disk whose every
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest/QTest>
@@ -22,6 +25,9 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "FakeHidNode.h"
 #include "SimOnDeviceModels.h"
@@ -162,6 +168,29 @@ void WriteEight(benchmark::State& state)
     state.counters["write_ms"] = longest;
 }
 
+void FolderFsync(benchmark::State& state)
+{
+    const QString folder = StagingRootPath() + QStringLiteral("/fsync");
+    QDir(folder).removeRecursively();
+    MakeDir(folder);
+    const QByteArray path = QFile::encodeName(folder);
+    int made = 0;
+    for (auto _ : state) {
+        ::close(::open(path + '/' + QByteArray::number(++made), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QElapsedTimer clock;
+        clock.start();
+        const int synced = ::fsync(fd);
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        ::close(fd);
+        if (synced != 0) {
+            state.SkipWithError("the folder could not be synced");
+            break;
+        }
+    }
+    QDir(folder).removeRecursively();
+}
+
 // The device heard the end of the upload: it sent every test.
 bool HeardTheEnd(SimSpirometer& device)
 {
@@ -211,6 +240,7 @@ void CloseWhileSaving(benchmark::State& state)
 BENCHMARK(Mx35r)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Mx35t)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WriteEight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FolderFsync)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(CloseWhileSaving)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -20,11 +20,13 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include "SyncedOnlyDisk.h"
 #include "app/AppPaths.h"
 #include "app/DataFileWriter.h"
 #include "app/IniFile.h"
@@ -586,6 +588,160 @@ TEST_F(Assignment, ARecordIsAssignedWhenTestsMovedAndNoneFailed)
     failed.clear();
     EXPECT_TRUE(AssignStagedRecord("9", PatientId, failed));
     EXPECT_TRUE(failed.isEmpty());
+}
+
+// What a folder that cannot be synced would keep is not reported done: a
+// file written there is in place but said not written, a folder made there
+// is said not made, and a test moved there is said not moved, its journal
+// kept until a later settling syncs the folder.
+TEST_F(Assignment, WhatAFolderThatCannotBeSyncedWouldKeepIsNotReportedDone)
+{
+    StageTest(StagedFolder("2024-03-05"), "t");
+    const QString patient = PatientFolder("2024-03-05");
+    ASSERT_TRUE(MakeDir(patient));
+    QStringList failed;
+    {
+        FailingFolderSync failing(patient);
+        QString error;
+        EXPECT_FALSE(WriteFileWhole(patient + "/note.ini", "new", &error));
+        EXPECT_TRUE(error.contains("synced")) << error.toStdString();
+        EXPECT_EQ(Content(patient + "/note.ini"), "new");
+        EXPECT_FALSE(MakeDir(patient + "/sub"));
+        EXPECT_EQ(MoveTestFiles({StagedFolder("2024-03-05") + "/t.dt", StagedFolder("2024-03-05") + "/t.xml"},
+                                patient, failed),
+                  0);
+        EXPECT_EQ(failed, QStringList({patient + "/t.dt"}));
+        EXPECT_TRUE(MoveJournalExists());
+    }
+    EXPECT_TRUE(RecoverTestMove());
+    EXPECT_FALSE(MoveJournalExists());
+    EXPECT_EQ(Names(patient), QStringList({"note.ini", "t.dt", "t.xml"}));
+    EXPECT_EQ(Names(StagedFolder("2024-03-05")), QStringList());
+}
+
+// A record distributed on a disk that keeps only what was synced: its test
+// t of 2024-03-05 replaces the patient's copy of t, its test u of 2024-03-06
+// goes into new folders. The staging folder lies on the data folder's file
+// system, or on another, where a move copies.
+class DistributionThroughALoss : public Assignment {
+protected:
+    void Stage()
+    {
+        Clear();
+        StageTest(StagedFolder("2024-03-05"), "t");
+        Write(PatientFolder("2024-03-05"), "t.dt", "old curve t");
+        Write(PatientFolder("2024-03-05"), "t.xml", "old result t");
+        StageTest(StagedFolder("2024-03-06"), "u");
+    }
+
+    // The files below the case root when t and u each lie whole in one
+    // place: the patient's folder once moved, else the staging folder, and
+    // then t's old copy in the patient's.
+    static QMap<QString, QByteArray> Lying(bool tMoved, bool uMoved)
+    {
+        QMap<QString, QByteArray> files;
+        const auto put = [&files](const QString& folder, const QByteArray& stem, const QByteArray& old) {
+            const QString path = QDir(CaseRootPath()).relativeFilePath(folder + "/" + stem);
+            files.insert(path + ".dt", old + "curve " + stem);
+            files.insert(path + ".xml", old + "result " + stem);
+        };
+        put(tMoved ? PatientFolder("2024-03-05") : StagedFolder("2024-03-05"), "t", "");
+        if (!tMoved)
+            put(PatientFolder("2024-03-05"), "t", "old ");
+        put(uMoved ? PatientFolder("2024-03-06") : StagedFolder("2024-03-06"), "u", "");
+        return files;
+    }
+
+    static QMap<QString, QByteArray> CaseFiles()
+    {
+        QMap<QString, QByteArray> files = Contents(CaseRootPath());
+        for (auto it = files.begin(); it != files.end();)
+            it = QFileInfo(CaseRootPath() + "/" + it.key()).isDir() ? files.erase(it) : std::next(it);
+        return files;
+    }
+
+    static void ExpectEachTestWholeInOnePlace()
+    {
+        const QMap<QString, QByteArray> files = CaseFiles();
+        for (const bool tMoved : {false, true}) {
+            for (const bool uMoved : {false, true}) {
+                if (files == Lying(tMoved, uMoved))
+                    return;
+            }
+        }
+        QStringList lying;
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            lying << it.key() + ": " + it.value();
+        ADD_FAILURE() << "The tests lie as: " << lying.join(", ").toStdString();
+    }
+
+    static ino_t Inode(const QString& path)
+    {
+        struct stat status;
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+    }
+};
+
+TEST_F(DistributionThroughALoss, TestsReportedMovedOutlastAPowerLoss)
+{
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "staging on another file system" : "one file system");
+        Stage();
+        const ino_t staged = Inode(StagedFolder("2024-03-05") + "/t.dt");
+        std::optional<StagingOnAnotherFileSystem> otherFileSystem;
+        if (apart)
+            otherFileSystem.emplace();
+        SyncedOnlyDisk disk;
+        QStringList failed;
+        ASSERT_TRUE(AssignStagedRecord("9", PatientId, failed)) << failed.join("|").toStdString();
+        EXPECT_EQ(Differences(Lying(true, true), CaseFiles()), QStringList());
+        // A move to another file system is a copy.
+        EXPECT_EQ(Inode(PatientFolder("2024-03-05") + "/t.dt") != staged, apart);
+        const QMap<QString, QByteArray> moved = Contents(CaseRootPath());
+        disk.LosePower();
+        // The next start settles what a journal still names.
+        EXPECT_TRUE(RecoverTestMove());
+        EXPECT_EQ(Differences(moved, Contents(CaseRootPath())), QStringList());
+        EXPECT_FALSE(MoveJournalExists());
+    }
+}
+
+// A power loss after any sync of the distribution, the settling at the next
+// start, and a second loss once later work synced the data folder (as the
+// next move's journal does): each time t and u each lie whole in one place,
+// and no journal is left.
+TEST_F(DistributionThroughALoss, ALossAfterAnySyncLeavesEachTestWholeInOnePlace)
+{
+    for (const bool apart : {false, true}) {
+        std::optional<StagingOnAnotherFileSystem> otherFileSystem;
+        if (apart)
+            otherFileSystem.emplace();
+        for (int kept = 0;; ++kept) {
+            SCOPED_TRACE(testing::Message() << (apart ? "staging on another file system" : "one file system")
+                                            << ", the loss after sync " << kept);
+            Stage();
+            int syncs = 0;
+            {
+                SyncedOnlyDisk disk;
+                QStringList failed;
+                AssignStagedRecord("9", PatientId, failed);
+                syncs = disk.Syncs();
+                disk.LosePower(kept);
+            }
+            {
+                SyncedOnlyDisk disk;
+                EXPECT_TRUE(RecoverTestMove());
+                ExpectEachTestWholeInOnePlace();
+                EXPECT_TRUE(SyncFolder(GetAppPath()));
+                disk.LosePower();
+            }
+            ExpectEachTestWholeInOnePlace();
+            EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
+            EXPECT_FALSE(QFileInfo::exists(MoveJournalPath() + ".rejected"));
+            if (kept >= syncs)
+                break;
+        }
+    }
 }
 
 // The states a kill can leave at every step of a test's move: the journal

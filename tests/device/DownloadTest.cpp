@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "DeviceFixture.h"
+#include "SyncedOnlyDisk.h"
 #include "tests/support/LaptopScreen.h"
 #include "app/AppPaths.h"
 #include "app/CaseInfo.h"
@@ -235,6 +236,21 @@ TEST_F(DownloadTest, EveryTestArrivesInTheStagingFolderAndTheListWhateverItsNumb
     EXPECT_NEAR(curve.samples.last().time, 0.4, 1e-4);
     EXPECT_NEAR(curve.samples.last().volume, 4.0 * (1 - std::exp(-0.4 / 0.5)), 0.01);
     EXPECT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
+}
+
+// The tests a download handed over, and the staging folders it made, are
+// there after a power loss that keeps only what was synced.
+TEST_F(DownloadTest, TestsHandedOverOutlastAPowerLoss)
+{
+    Store(StoredTests());
+    ASSERT_FALSE(QFileInfo::exists(CaseRootPath()));
+    SyncedOnlyDisk disk;
+    auto dialog = Download();
+    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+    const QMap<QString, QByteArray> handedOver = Contents(CaseRootPath());
+    disk.LosePower();
+    EXPECT_EQ(Differences(handedOver, Contents(CaseRootPath())), QStringList());
+    EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 10);
 }
 
 TEST_F(DownloadTest, ADeviceChangeAfterTheDownloadFinishedKeepsItsTests)

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "DeviceFixture.h"
+#include "SyncedOnlyDisk.h"
 #include "tests/support/LaptopScreen.h"
 #include "app/AppPaths.h"
 #include "app/AppSettings.h"
@@ -147,6 +148,23 @@ TEST_F(RealTimeTest, EachKindOfTheStepModelIsDrawnSavedAndReadBack)
         EXPECT_TRUE(CaseDataChanged);
         CloseLink();
     }
+}
+
+// The test the window saved, and the visit's folders it made, are there
+// after a power loss that keeps only what was synced.
+TEST_F(RealTimeTest, ASavedTestAndItsNewFoldersOutlastAPowerLoss)
+{
+    PlugOnDevice(kSimOnDeviceMx35r).setRun(DeviceRun(1, ForcedBlow(120)));
+    ASSERT_FALSE(QFileInfo::exists(CaseRootPath()));
+    SyncedOnlyDisk disk;
+    auto dialog = Open(1);
+    CURVE_FILE curve;
+    XML_INFO result;
+    ASSERT_TRUE(WaitSaved(*dialog, curve, result));
+    const QMap<QString, QByteArray> saved = Contents(CaseRootPath());
+    disk.LosePower();
+    EXPECT_EQ(Differences(saved, Contents(CaseRootPath())), QStringList());
+    EXPECT_EQ(Files(dialog->TestFolder(), "*.*").size(), 2);
 }
 
 TEST_F(RealTimeTest, AbsoluteAndRawStreamModelsSaveTheirForcedTest)
