@@ -3,6 +3,7 @@
 // the writer of downloaded tests.
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -791,16 +793,17 @@ protected:
             << failed.toStdString();
     }
 
-    // Stages the test, the files it replaces and the journal of its move.
-    void Begin(bool replacing)
+    // Stages the test, the files it replaces and the journal of its move;
+    // the replaced files' contents begin with replaced.
+    void Begin(bool replacing, const QByteArray& replaced = "old")
     {
         QDir(CaseRootPath()).removeRecursively();
         Write(StagedFolder("2024-03-05"), "t.dt", "new curve");
         Write(StagedFolder("2024-03-05"), "t.xml", "new result");
         QDir().mkpath(PatientFolder("2024-03-05"));
         if (replacing) {
-            Write(PatientFolder("2024-03-05"), "t.dt", "old curve");
-            Write(PatientFolder("2024-03-05"), "t.xml", "old result");
+            Write(PatientFolder("2024-03-05"), "t.dt", replaced + " curve");
+            Write(PatientFolder("2024-03-05"), "t.xml", replaced + " result");
         }
         ASSERT_TRUE(WriteMoveJournal(PlanTestMove({Source(".dt"), Source(".xml")}, PatientFolder("2024-03-05"))));
     }
@@ -808,20 +811,35 @@ protected:
 
 TEST_F(MoveRecovery, EveryStepOfACutShortMoveEndsWithTheWholeTestInOnePlace)
 {
-    for (const bool replacing : {false, true}) {
+    const struct {
+        const char* name;
+        bool replacing;
+        QByteArray replaced; // what the replaced files' contents begin with
+    } targets[] = {
+        {"new", false, ""},
+        {"replacing", true, "old"},
+        // The same test distributed again: the files it replaces are byte
+        // for byte the ones that move.
+        {"replacing the same test", true, "new"},
+    };
+    for (const auto& target : targets) {
+        const bool replacing = target.replacing;
         for (const bool copying : {false, true}) {
             const auto steps = Steps(replacing, copying);
             // After this many steps both files are in the patient's folder.
             const int arrived = 2 * ((replacing ? 1 : 0) + (copying ? 2 : 1));
             for (int done = 0; done <= steps.size(); ++done) {
-                SCOPED_TRACE(testing::Message() << (replacing ? "replacing" : "new") << (copying ? ", copying" : "")
+                SCOPED_TRACE(testing::Message() << target.name << (copying ? ", copying" : "")
                                                 << ", cut after step " << done);
-                Begin(replacing);
+                Clear();
+                Begin(replacing, target.replaced);
                 for (int step = 0; step < done; ++step)
                     ASSERT_TRUE(steps[step]()) << step;
 
                 EXPECT_TRUE(RecoverTestMove());
                 EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
+                // Settled, not set aside: every file was the one its journal recorded.
+                EXPECT_FALSE(QFileInfo::exists(MoveJournalPath() + ".rejected"));
                 const QString staged = StagedFolder("2024-03-05");
                 const QString patient = PatientFolder("2024-03-05");
                 if (done >= arrived) {
@@ -835,8 +853,8 @@ TEST_F(MoveRecovery, EveryStepOfACutShortMoveEndsWithTheWholeTestInOnePlace)
                     EXPECT_EQ(Content(Source(".xml")), "new result");
                     EXPECT_EQ(Names(patient), replacing ? QStringList({"t.dt", "t.xml"}) : QStringList());
                     if (replacing) {
-                        EXPECT_EQ(Content(Target(".dt")), "old curve");
-                        EXPECT_EQ(Content(Target(".xml")), "old result");
+                        EXPECT_EQ(Content(Target(".dt")), target.replaced + " curve");
+                        EXPECT_EQ(Content(Target(".xml")), target.replaced + " result");
                     }
                 }
             }
@@ -1478,6 +1496,33 @@ TEST(StagedTestWriter, ARestartDropsWhatWaits)
     ASSERT_TRUE(held.order.Reached("end"));
     EXPECT_EQ(held.order.reported, QStringList({"4", "end"}));
     EXPECT_EQ(held.writes.Written(), written + QList<int>({4}));
+}
+
+// A restart while a test is being written and five more wait returns once
+// that test is written, without waiting for the five, none of which is
+// written. The held test is let go once the restart dropped the waiting ones
+// (then nothing is pending), or after a bound when the restart waits for it
+// before it drops them.
+TEST(StagedTestWriter, ARestartWaitsForTheTestBeingWrittenAlone)
+{
+    FirstTestHeld held;
+    ASSERT_TRUE(held.HandIn("step of the last download", 6));
+    std::atomic<bool> droppedFirst{false};
+    std::thread letGo([&] {
+        const QDeadlineTimer bound(10000);
+        while (held.writer.Pending() && !bound.hasExpired())
+            QThread::msleep(1);
+        droppedFirst = !held.writer.Pending();
+        held.writes.letGo.release();
+    });
+    held.writer.Restart();
+    EXPECT_EQ(held.writes.Written(), QList<int>({1}));
+    letGo.join();
+    EXPECT_TRUE(droppedFirst) << "the restart waited for the test being written before it dropped the others";
+    held.order.Write(7);
+    ASSERT_TRUE(held.order.Reached("end"));
+    EXPECT_EQ(held.order.reported, QStringList({"7", "end"}));
+    EXPECT_EQ(held.writes.Written(), QList<int>({1, 7}));
 }
 
 // The one who handed the tests in goes (a window that closed at once): they

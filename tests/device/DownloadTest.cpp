@@ -705,6 +705,46 @@ TEST_F(DownloadTest, ClosingWhileTheReceivedTestsAreWrittenKeepsThem)
     }
 }
 
+// Every test the library delivered before the window closes is received,
+// also those still queued for the window (its thread was busy elsewhere):
+// they are written and listed as it closes.
+TEST_F(DownloadTest, TestsDeliveredButNotYetTakenWhenTheWindowClosesAreKept)
+{
+    const LongReadTimeout reads;
+    SimSpirometer& device = Store(StoredTests()).device();
+    device.holdAnswers(0x91);
+    auto dialog = Download();
+    ASSERT_TRUE(WaitUntil([&] { return device.heldCount() == 1 && Status(*dialog) == "Device connected"; }));
+    // From here the window takes nothing until it is closed.
+    device.releaseHeld();
+    ASSERT_TRUE(PollUntil([&] { return UploadEnded(); }));
+    ASSERT_LT(Received(*dialog), 1) << "a test was taken";
+    dialog->close();
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }, 30000));
+    EXPECT_EQ(EveryList(), QList<QStringList>({{"4", "4", "4", "4", "9"}}));
+    EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 10);
+}
+
+// "Restart" after a download that ended early, then a close while the new
+// download waits for its third test: the close lists the two that came.
+TEST_F(DownloadTest, ACloseAfterARestartListsTheNewDownloadsTests)
+{
+    SimOnDeviceSpirometer& device = Store(StoredTests());
+    device.sendForeignCurve(9, 100);
+    auto dialog = Download();
+    ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+    ASSERT_EQ(Status(*dialog), "Received 4 of 5 tests");
+
+    const LongReadTimeout reads;
+    device.answerRecordsUpTo(2);
+    ButtonWithText(*dialog, "Restart")->click();
+    ASSERT_TRUE(WaitUntil([&] { return Received(*dialog) == 2; }));
+    dialog->close();
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }, 30000));
+    EXPECT_EQ(EveryList(), QList<QStringList>({{"4", "4", "4", "4"}, {"4", "4"}}));
+    EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 4);
+}
+
 // Holds back the downloaded tests and the end codes the download window is
 // sent (as a GUI thread busy elsewhere leaves them queued); Release posts
 // them again, in their order.

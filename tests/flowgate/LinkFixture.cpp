@@ -1,5 +1,8 @@
 #include "LinkFixture.h"
 
+#include <cstdlib>
+#include <future>
+
 #include "DeviceFactory.h"
 #include "ShortTimeouts.h"
 
@@ -116,6 +119,20 @@ void LinkTest::SetUp()
 void LinkTest::TearDown()
 {
     CloseDevice();
+}
+
+int LinkTest::WithinGuard(const char* what, const std::function<int()>& call)
+{
+    auto result = std::async(std::launch::async, call);
+    const auto guard = std::chrono::milliseconds(kWaitGuardMs);
+    if (result.wait_for(guard) != std::future_status::ready) {
+        ADD_FAILURE() << what << " waited on the run";
+        if (sim)
+            sim->node().unplug();
+        if (result.wait_for(guard) != std::future_status::ready)
+            std::abort();
+    }
+    return result.get();
 }
 
 spirosim::SimSpirometer& LinkTest::Plug(const spirosim::SimModelIds& model)

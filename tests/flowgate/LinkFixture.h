@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -63,6 +64,12 @@ protected:
     spirosim::SimSpirometer& Plug(const spirosim::SimModelIds& model = spirosim::kSimMx35rpls);
 
     static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+    // The result of call, made on a thread of its own, for a call that may
+    // wait on a run. One that does not give up fails the test, and the
+    // device is unplugged so that the run's reads end; a call still held
+    // then ends the tests rather than leave them waiting.
+    int WithinGuard(const char* what, const std::function<int()>& call);
 
     spirosim::FakeHidBus bus;
     // The device's answers use the toy's state: the device goes first.

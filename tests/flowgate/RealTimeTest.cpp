@@ -69,12 +69,14 @@ TEST_F(RealTime, ASecondStartWhileRunningIsRefusedWithoutTouchingTheDevice)
     static int secondCount;
     secondCount = 0;
     GATHER_PARAM params{0, 1, 0, 170};
-    const int result = StartRealGather(
-        [](int code, void*, void*) {
-            secondCodes[secondCount++ % 4] = code;
-            return 1;
-        },
-        &params);
+    const int result = WithinGuard("the second start", [&params] {
+        return StartRealGather(
+            [](int code, void*, void*) {
+                secondCodes[secondCount++ % 4] = code;
+                return 1;
+            },
+            &params);
+    });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(secondCount, 1);
     EXPECT_EQ(secondCodes[0], FLOWGATE_BUSY);

@@ -1,6 +1,3 @@
-#include <cstdlib>
-#include <future>
-
 #include "DeviceLink.h"
 #include "LinkFixture.h"
 #include "ShortTimeouts.h"
@@ -174,18 +171,7 @@ TEST_F(Upload, ACloseDuringAnUploadEndsItFirst)
     ASSERT_EQ(StartUpLoadData(RecordUpload, 0), 1);
     ASSERT_TRUE(Recorder::Instance().WaitFor(UPLOAD_RECORD, 2));
 
-    // A run that does not give up holds the close: the test fails, and the
-    // device is unplugged so that the run's reads end; a close still held
-    // then ends the tests rather than leave them waiting.
-    auto closing = std::async(std::launch::async, [] { return CloseDevice(); });
-    const auto guard = std::chrono::milliseconds(kWaitGuardMs);
-    if (closing.wait_for(guard) != std::future_status::ready) {
-        ADD_FAILURE() << "the close waited on the run";
-        sim->node().unplug();
-        if (closing.wait_for(guard) != std::future_status::ready)
-            std::abort();
-    }
-    EXPECT_EQ(closing.get(), 1);
+    EXPECT_EQ(WithinGuard("the close", [] { return CloseDevice(); }), 1);
     // The run reported its end like a lost link before the close returned, and is gone.
     const auto codes = Recorder::Instance().Codes();
     ASSERT_GE(codes.size(), 2u);
@@ -194,8 +180,15 @@ TEST_F(Upload, ACloseDuringAnUploadEndsItFirst)
     EXPECT_EQ(Recorder::Instance().Codes(), codes);
 
     ASSERT_EQ(CheckConnect(), 1);
-    EXPECT_EQ(StartUpLoadData(RecordUpload, 0), 1) << "the closed upload no longer counts as running";
-    EXPECT_EQ(StopUpLoadData(), 1);
+    // Started and stopped at once: the stop comes while the run checks the connection.
+    int started = 0;
+    EXPECT_EQ(WithinGuard("the stop",
+                          [&started] {
+                              started = StartUpLoadData(RecordUpload, 0);
+                              return StopUpLoadData();
+                          }),
+              1);
+    EXPECT_EQ(started, 1) << "the closed upload no longer counts as running";
 }
 
 TEST_F(Upload, AKindOutsideTheTableIsRefused)
