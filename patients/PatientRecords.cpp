@@ -1,6 +1,7 @@
 #include "patients/PatientRecords.h"
 
 #include "app/AppPaths.h"
+#include "app/DataFileWriter.h"
 #include "patients/VisitRecords.h"
 
 #include <QDebug>
@@ -12,7 +13,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,19 +45,6 @@ bool IsPresent(const QString& path)
 QString SystemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Makes the names made or removed in folder last a power loss.
-bool SyncFolder(const QString& folder, QString* error)
-{
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = descriptor >= 0 && ::fsync(descriptor) == 0;
-    const int reason = errno;
-    if (descriptor >= 0)
-        ::close(descriptor);
-    if (!synced)
-        *error = SystemReason(reason);
-    return synced;
 }
 
 // Renames a folder to a name of the same folder that is free, never over an
