@@ -11,6 +11,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cmath>
@@ -1639,6 +1640,61 @@ TEST_F(DownloadTest, OnALaptopScreenTheProgressShowsItsStatusWhole)
             CloseLink();
         }
     }
+}
+
+// ---- The program's end and what the GUI thread writes ------------------------
+
+// The program is told to end while a download runs (a desktop session
+// logging out): its event loops return and the windows go without a close.
+// The download is asked to stop as they go: after the quit the device hears
+// nothing but the end of the upload. The tests it sent before, still queued
+// for the window and held by a slow disk, are all on disk once the program's
+// writes are finished.
+TEST_F(DownloadDialogTest, AQuitDuringADownloadStopsItAndKeepsWhatCame)
+{
+    SimSpirometer& device = Store(StoredTests()).device();
+    // The tests come once the GUI thread is held (below).
+    onDevice->setRecordDelay(100);
+    onDevice->answerRecordsUpTo(2);
+    SlowDisk disk;
+    GetDataDlg dialog;
+    dialog.show();
+    std::size_t askedBeforeTheQuit = 0;
+    bool quit = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto* progress = qobject_cast<GetDataProgressDlg*>(QApplication::activeModalWidget());
+        if (!progress || Status(*progress) != "Device connected")
+            return;
+        watch.stop();
+        // The GUI thread is held while the device sends two tests and is
+        // asked for the third, which it does not answer: they wait in its queue.
+        EXPECT_TRUE(PollUntil([&] { return device.requestCount(0x91) >= 3; }));
+        askedBeforeTheQuit = device.requests(0x91).size();
+        onDevice->answerRecordsUpTo(5);
+        quit = true;
+        QCoreApplication::quit();
+    });
+    watch.start(5);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &QCoreApplication::quit);
+    guard.start(kWaitGuardMs);
+    QTimer::singleShot(0, &dialog, [&] { ButtonWithText(dialog, "Get data")->click(); });
+    QApplication::exec();
+    guard.stop();
+    ASSERT_TRUE(quit) << "the download did not start";
+    EXPECT_TRUE(dialog.Patients().isEmpty());
+
+    ASSERT_TRUE(PollUntil([&] { return UploadEnded(); }));
+    const std::vector<Bytes> asked = device.requests(0x91);
+    for (std::size_t i = askedBeforeTheQuit; i < asked.size(); ++i)
+        EXPECT_GE(int(asked[i][1]), 125) << "asked for a record after the quit";
+    disk.LetGo();
+    FinishProgramStagedWrites();
+    EXPECT_EQ(RelativeFiles(StagingRootPath()),
+              QStringList({"4/2024-03-05/fvc/pre/20240305091007.dt", "4/2024-03-05/fvc/pre/20240305091007.xml",
+                           "4/2024-03-05/fvc/pre/20240305091107.dt", "4/2024-03-05/fvc/pre/20240305091107.xml"}));
 }
 
 } // namespace
