@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "DeviceFixture.h"
+#include "DiskWrites.h"
 #include "tests/support/LaptopScreen.h"
 #include "app/AppPaths.h"
 #include "app/CaseInfo.h"
@@ -27,6 +28,7 @@
 #include "app/DialogRunner.h"
 #include "app/IniFile.h"
 #include "app/PatientDatabase.h"
+#include "app/RankingFile.h"
 #include "app/ResultFileReader.h"
 #include "app/UserPrompts.h"
 #include "curves/Draw.h"
@@ -1195,14 +1197,17 @@ protected:
         return dialog;
     }
 
-    // Distributes the ticked rows to the patient of the database.
+    // Distributes the ticked rows to the patient of the database; returns
+    // once the window closed after the moves.
     static void DistributeToPatient(const GetDataDlg& dialog)
     {
         ScopedDialogResponder assign([](QDialog& shown) {
+            shown.show();
             PATIENT_INFO patient;
             patient.BASE_ID = PatientId;
             qobject_cast<SelectPatientDlg*>(&shown)->GetSelectCase(patient);
             ButtonWithText(shown, "OK")->click();
+            EXPECT_TRUE(WaitUntil([&] { return !shown.isVisible(); }, 30000));
             return 0;
         });
         ButtonWithText(dialog, "Distribute")->click();
@@ -1280,6 +1285,7 @@ TEST_F(DownloadDialogTest, DistributingMovesTheForcedTestsOfTheTickedNumbers)
         patient.BASE_ID = PatientId;
         select->GetSelectCase(patient);
         ButtonWithText(shown, "OK")->click();
+        EXPECT_TRUE(WaitUntil([&] { return !shown.isVisible(); }, 30000));
         return 0;
     });
     ButtonWithText(*dialog, "Distribute")->click();
@@ -1643,6 +1649,38 @@ TEST_F(DownloadTest, OnALaptopScreenTheProgressShowsItsStatusWhole)
 }
 
 // ---- The program's end and what the GUI thread writes ------------------------
+
+// The downloaded tests are shown ranked without a write on the GUI thread:
+// their folders were ranked as they were staged. Nor does showing another
+// device patient write, nor the list refreshed after a distribution in which
+// a test could not move and stays staged.
+TEST_F(DownloadDialogTest, ShowingTheDownloadedTestsWritesNothingOnTheGuiThread)
+{
+    const DiskWrites writes;
+    auto dialog = OpenDownloaded(StoredTests());
+    ASSERT_EQ(Rows(*dialog)->rowCount(), 5);
+    EXPECT_EQ(ShownTests(*dialog), QStringList({"20240305092007"}));
+    // Device patient 4: two tests before medication, one after.
+    auto* view = Child<QTableView>(*dialog, "devicePatients");
+    view->clicked(view->model()->index(1, 0));
+    EXPECT_EQ(ShownTests(*dialog), QStringList({"20240305091007", "20240305091107", "20240305091207"}));
+    for (const char* phase : {"pre", "after"}) {
+        QList<DATAORDERINFO> ranking;
+        ReadResultIni(3, ResultIniPath(StagingVisitPath("4", "2024-03-05") + "/fvc/" + phase), ranking);
+        EXPECT_EQ(ranking.size(), QString(phase) == "pre" ? 2 : 1) << phase;
+    }
+    // A folder where one of device patient 4's tests would go.
+    const QString blocked = VisitFolderPath(PatientId, "2024-03-05") + "/fvc/pre/20240305091007.dt";
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    Tick(*dialog, 0);
+    Tick(*dialog, 4);
+    ScopedPromptResponder prompts;
+    DistributeToPatient(*dialog);
+    EXPECT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(Numbers(dialog->Patients()), QStringList({"4", "4", "4", "4"}));
+    EXPECT_EQ(ShownTests(*dialog), QStringList({"20240305091007"}));
+    EXPECT_EQ(writes.OnGuiThread(), QStringList());
+}
 
 // The program is told to end while a download runs (a desktop session
 // logging out): its event loops return and the windows go without a close.
