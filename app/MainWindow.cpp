@@ -86,7 +86,9 @@ int RunProgram()
     MainWindow window;
     window.show();
     const int code = QApplication::exec();
-    // Downloaded tests a window received are on disk before the lock goes.
+    // The windows went with the event loops, a download asked to stop as
+    // they went; the tests it received and the moves of a distribution under
+    // way are on disk before the lock goes.
     FinishProgramStagedWrites();
     return code;
 }

@@ -90,6 +90,14 @@ GetDataProgressDlg::GetDataProgressDlg(QWidget* parent) : QDialog(parent)
 
 GetDataProgressDlg::~GetDataProgressDlg()
 {
+    // Gone without a close (the program ends and its event loops return):
+    // the download is asked to stop as a close asks it, and the tests the
+    // library delivered until then are received.
+    if (running) {
+        runStop.Request(UploadExports.RequestStopUpLoadData, UploadExports.StopUpLoadData, nullptr);
+        if (Taking())
+            QCoreApplication::sendPostedEvents(this, RecordEventType);
+    }
     // Tests still being written are written after the window went.
     writer.DropReports();
 }

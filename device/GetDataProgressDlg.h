@@ -31,6 +31,9 @@ class GetDataProgressDlg : public QDialog
 
 public:
     explicit GetDataProgressDlg(QWidget* parent = nullptr);
+    // Gone while the download runs (the program ends without closing it), it
+    // asks the download to stop and keeps the tests that came until then:
+    // the program's writer writes them.
     ~GetDataProgressDlg() override;
 
     // How long the finished download stays on screen.

@@ -1,12 +1,14 @@
 #include "device/SelectPatientDlg.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/PatientFolderCheck.h"
 #include "app/UserPrompts.h"
+#include "device/StagedTestWriter.h"
 #include "device/StagingFolder.h"
 #include "device/TestAssignment.h"
 #include "device/TestFileMove.h"
@@ -21,20 +23,24 @@ SelectPatientDlg::SelectPatientDlg(QList<QString> recordNumbers, QWidget* parent
     setMinimumSize(400, 500);
     resize(minimumSize());
 
-    auto* list = new ManageWidget(false, nullptr);
-    auto* ok = new QPushButton(tr("OK"));
+    list = new ManageWidget(false, nullptr);
+    okButton = new QPushButton(tr("OK"));
+    statusLabel = new QLabel;
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list, 0);
-    layout->addWidget(ok, 1, Qt::AlignRight);
+    layout->addWidget(statusLabel);
+    layout->addWidget(okButton, 1, Qt::AlignRight);
 
     connect(list, &ManageWidget::SendSelectCase, this, &SelectPatientDlg::GetSelectCase);
-    connect(list, &ManageWidget::ListLoaded, this, [this, list] { ShowWholeRows(*list); });
-    connect(ok, &QPushButton::clicked, this, &SelectPatientDlg::SaveSelectCase);
+    connect(list, &ManageWidget::ListLoaded, this, [this] { ShowWholeRows(*list); });
+    connect(okButton, &QPushButton::clicked, this, &SelectPatientDlg::SaveSelectCase);
 }
 
-void SelectPatientDlg::ShowWholeRows(const ManageWidget& list)
+void SelectPatientDlg::ShowWholeRows(const ManageWidget& patients)
 {
-    int wanted = width() - list.width() + list.WholeRowsWidth();
+    int wanted = width() - patients.width() + patients.WholeRowsWidth();
     if (const QScreen* shown = screen())
         wanted = qMin(wanted, shown->availableGeometry().width() - (frameGeometry().width() - width()));
     if (wanted > width())
@@ -48,6 +54,8 @@ void SelectPatientDlg::GetSelectCase(PATIENT_INFO chosen)
 
 void SelectPatientDlg::SaveSelectCase()
 {
+    if (moving)
+        return;
     if (!NamesPatient(patient.BASE_ID, patient.NAME)) {
         ShowMessage(tr("Please choose item in list"));
         return;
@@ -55,34 +63,61 @@ void SelectPatientDlg::SaveSelectCase()
     // Only a patient whose id names a folder can receive the tests.
     if (!CheckPatientId(patient.BASE_ID))
         return;
-    // A move cut short and not yet settled: no other test moves until it is.
-    if (!RecoverTestMove()) {
+    ShowMoving();
+    // After the tests the writer is still staging; a move cut short is
+    // settled there first, and no other test moves until it is.
+    ProgramStagedTestWriter().Run(
+        [this, records = recordNumbers, patientId = patient.BASE_ID]() -> std::function<void()> {
+            const Distribution done = DistributeRecords(records, patientId);
+            return [this, done] { ShowDistribution(done); };
+        },
+        this);
+}
+
+void SelectPatientDlg::ShowMoving()
+{
+    moving = true;
+    list->setEnabled(false);
+    okButton->setEnabled(false);
+    statusLabel->setText(tr("Moving the tests..."));
+    statusLabel->show();
+}
+
+void SelectPatientDlg::ShowDistribution(const Distribution& done)
+{
+    moving = false;
+    // What settling a move cut short has to say comes first.
+    if (!done.settled) {
         ShowMessage(UnsettledMoveText());
         close();
         return;
     }
-    QStringList records = recordNumbers;
-    records.removeDuplicates();
     QList<QString> moved;
-    for (const QString& record : qAsConst(records)) {
-        if (MoveDeviceFiles(record))
-            moved << record;
+    for (const RecordAssignment& record : done.records) {
+        ShowFailures(record);
+        if (record.moved)
+            moved << record.record;
     }
     if (!moved.isEmpty())
         emit SendSaveFinshed(moved);
     close();
 }
 
-bool SelectPatientDlg::MoveDeviceFiles(const QString& recordNumber)
+void SelectPatientDlg::ShowFailures(const RecordAssignment& record)
 {
-    QStringList failed;
-    const bool moved = AssignStagedRecord(recordNumber, patient.BASE_ID, failed);
-    for (const QString& path : qAsConst(failed))
+    for (const QString& path : record.failedPaths)
         ShowMessage(QDir::toNativeSeparators(path));
-    if (!moved && failed.isEmpty()) {
+    if (!record.moved && record.failedPaths.isEmpty()) {
         ShowMessage(tr("No test of device patient %1 was found in %2 to move: it was moved or removed before. "
                        "Its row stays in the list until \"Get data\" downloads the tests again.")
-                        .arg(recordNumber, QDir::toNativeSeparators(StagingRootPath())));
+                        .arg(record.record, QDir::toNativeSeparators(StagingRootPath())));
     }
-    return moved;
+}
+
+void SelectPatientDlg::reject()
+{
+    // A close or Escape while the tests move: they go on to their end, and
+    // the window closes then.
+    if (!moving)
+        QDialog::reject();
 }

@@ -3,6 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/TestFilePair.h"
 #include "device/StagingFolder.h"
+#include "review/TrialRanking.h"
 
 #include <QCoreApplication>
 
@@ -15,8 +16,13 @@ bool WriteStagedTest(const TEST_INFO& test, int sequence, const QDateTime& downl
         return false;
     const QVector<CURVE_POINT> curve = AbsoluteCurve(test.points, curveForm);
     QString failed;
-    return WriteTestFiles(place.dtPath(), place.xmlPath(), curve, 0, curve.size() - 1, std::nullopt, false, test,
-                          failed);
+    const bool written = WriteTestFiles(place.dtPath(), place.xmlPath(), curve, 0, curve.size() - 1, std::nullopt,
+                                        false, test, failed);
+    // Here, off the GUI thread, so that the download dialog finds the
+    // ranking current and writes nothing when it shows the tests.
+    if (test.testKind == 1)
+        RankFolder(place.folder, RankingKind::Fvc);
+    return written;
 }
 
 StagedTestWriter::StagedTestWriter(QObject* parent, WriteFunction write)
@@ -95,9 +101,32 @@ void StagedTestWriter::Write(const TEST_INFO& test, int sequence, const QDateTim
         [this, header = test.patient](bool saved) { emit Written(header, saved); });
 }
 
+void StagedTestWriter::Run(Job job, QObject* receiver)
+{
+    ++jobs;
+    QMetaObject::invokeMethod(
+        &worker,
+        [this, job = std::move(job), receiver = QPointer<QObject>(receiver)] {
+            std::function<void()> then;
+            {
+                std::lock_guard<std::mutex> lock(writing);
+                then = job();
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, then = std::move(then), receiver] {
+                    --jobs;
+                    if (receiver && then)
+                        then();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
 void StagedTestWriter::Then(std::function<void()> step)
 {
-    if (waiting == 0) {
+    if (!Pending()) {
         step();
         return;
     }

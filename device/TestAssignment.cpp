@@ -5,6 +5,7 @@
 #include "app/AppPaths.h"
 #include "device/StagingFolder.h"
 #include "device/TestFileMove.h"
+#include "review/TrialRanking.h"
 
 namespace {
 
@@ -41,6 +42,16 @@ int AssignTestFolder(const QString& record, const QString& patientId, const QStr
     return moved;
 }
 
+// The download dialog shows the forced tests a record kept when not all of
+// them moved: their folders are ranked again here, as they were when staged.
+void RankStagedForcedTests(const QString& record)
+{
+    for (const QString& date : StagedDates(record)) {
+        for (const QString& phase : {QStringLiteral("fvc/pre"), QStringLiteral("fvc/after")})
+            RankFolder(PathBelow(PathBelow(StagingRecordPath(record), date), phase), RankingKind::Fvc);
+    }
+}
+
 } // namespace
 
 bool AssignStagedRecord(const QString& recordNumber, const QString& patientId, QStringList& failedPaths)
@@ -50,4 +61,22 @@ bool AssignStagedRecord(const QString& recordNumber, const QString& patientId, Q
     for (const QString& testFolder : StagedTestFolders())
         moved += AssignTestFolder(recordNumber, patientId, testFolder, failedPaths);
     return moved > 0 && failedPaths.size() == failedBefore;
+}
+
+Distribution DistributeRecords(QStringList recordNumbers, const QString& patientId)
+{
+    Distribution done;
+    done.settled = RecoverTestMove();
+    if (!done.settled)
+        return done;
+    recordNumbers.removeDuplicates();
+    for (const QString& record : qAsConst(recordNumbers)) {
+        RecordAssignment assigned;
+        assigned.record = record;
+        assigned.moved = AssignStagedRecord(record, patientId, assigned.failedPaths);
+        if (!assigned.failedPaths.isEmpty())
+            RankStagedForcedTests(record);
+        done.records.append(assigned);
+    }
+    return done;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // Moves every downloaded test of the device record number from the staging
 // folder into the patient's case folders, keeping each test's date and test
@@ -15,3 +16,25 @@
 // staging folder emptied or removed) is not assigned: false, and no path is
 // appended.
 bool AssignStagedRecord(const QString& recordNumber, const QString& patientId, QStringList& failedPaths);
+
+// What assigning one record came to, as AssignStagedRecord gives it.
+struct RecordAssignment {
+    QString record;
+    bool moved = false;
+    QStringList failedPaths;
+};
+
+// What a distribution of device records to a patient came to.
+struct Distribution {
+    // No move was left half done before the records moved: RecoverTestMove
+    // settled it, or none was cut short. While one is, nothing moves.
+    bool settled = false;
+    // Each record once, in the order given.
+    QVector<RecordAssignment> records;
+};
+
+// Settles a move of tests cut short, then assigns every record to the
+// patient (AssignStagedRecord); the forced tests a record keeps after a
+// failure are ranked again (RankFolder). It waits on the disk: for the
+// writer's thread.
+Distribution DistributeRecords(QStringList recordNumbers, const QString& patientId);

@@ -234,16 +234,29 @@ TestFolderTrials LoadTrials(const QString& folder, RankingKind rankingKind)
     return LoadTrials(QStringList{folder}, {rankingKind}).first();
 }
 
-QVector<TestFolderTrials> LoadTrials(const QStringList& folders, const QVector<RankingKind>& rankingKinds)
+namespace {
+
+// What reading the test files of folders gave: each folder's files, every
+// path read and its read, and each folder's trials.
+struct FoldersRead {
+    QVector<FolderFiles> listed;
+    QStringList paths;
+    QVector<TestFileRead> reads;
+    QVector<TestFolderTrials> trials;
+};
+
+FoldersRead ReadFolders(const QStringList& folders, const QVector<RankingKind>& rankingKinds)
 {
     // The folders are listed together, then every file of every folder is
     // read at once, each on its own (a few files in turn); the last file read
     // of a folder puts the folder's trials together on its thread.
-    const QVector<FolderFiles> listed = MapIndexes<FolderFiles>(
+    FoldersRead done;
+    done.listed = MapIndexes<FolderFiles>(
         folders.size(),
         [&](int i) { return ListTestFiles(folders.at(i), rankingKinds.value(i, RankingKind::None)); },
         FewestFoldersTogether);
-    QStringList paths;
+    const QVector<FolderFiles>& listed = done.listed;
+    QStringList& paths = done.paths;
     QVector<int> folderOfPath;
     QVector<int> firstPath;
     std::vector<std::atomic<int>> unreadPaths(std::size_t(listed.size()));
@@ -254,10 +267,10 @@ QVector<TestFolderTrials> LoadTrials(const QStringList& folders, const QVector<R
         folderOfPath.insert(folderOfPath.size(), count, f);
         unreadPaths[std::size_t(f)] = count;
     }
-    QVector<TestFileRead> reads(paths.size());
-    TestFileRead* read = reads.data();
-    QVector<TestFolderTrials> loaded(listed.size());
-    TestFolderTrials* trials = loaded.data();
+    done.reads.resize(paths.size());
+    TestFileRead* read = done.reads.data();
+    done.trials.resize(listed.size());
+    TestFolderTrials* trials = done.trials.data();
     const auto assemble = [&](int f) { trials[f] = FolderTrials(listed.at(f), read + firstPath.at(f)); };
     ForEachIndex(
         paths.size(),
@@ -273,8 +286,16 @@ QVector<TestFolderTrials> LoadTrials(const QStringList& folders, const QVector<R
         if (listed.at(f).resultFiles.isEmpty() && listed.at(f).curveFiles.isEmpty())
             assemble(f);
     }
-    HandToViews(folders, rankingKinds, listed, paths, reads);
-    return loaded;
+    return done;
+}
+
+}  // namespace
+
+QVector<TestFolderTrials> LoadTrials(const QStringList& folders, const QVector<RankingKind>& rankingKinds)
+{
+    FoldersRead done = ReadFolders(folders, rankingKinds);
+    HandToViews(folders, rankingKinds, done.listed, done.paths, done.reads);
+    return done.trials;
 }
 
 QString UnreadableFilesText(const QString& visitFolder, const QStringList& paths)
@@ -321,6 +342,13 @@ void RankTrials(const QString& folder, RankingKind kind, const QList<DATAORDERIN
         return RankKey(kind, a) > RankKey(kind, b);
     });
     WriteResultIni(kind, trials, ResultIniPath(folder));
+}
+
+void RankFolder(const QString& folder, RankingKind kind)
+{
+    FoldersRead done = ReadFolders({folder}, {kind});
+    TestFolderTrials& loaded = done.trials.first();
+    RankTrials(folder, kind, loaded.ranking, loaded.curveNames, loaded.trials);
 }
 
 QVector<int> TrialColourIndices(const TrialList& ranked)

@@ -58,6 +58,12 @@ bool WriteResultIni(RankingKind kind, const TrialList& trials, const QString& pa
 void RankTrials(const QString& folder, RankingKind kind, const QList<DATAORDERINFO>& ranking,
                 const QSet<QString>& curveNames, TrialList& trials);
 
+// Ranks the trials of folder as a parameter table showing them does
+// (LoadTrials, then RankTrials), so that the ranking file is current then and
+// the table writes nothing; what was read is not handed to the curve views.
+// For a thread that may wait on the disk.
+void RankFolder(const QString& folder, RankingKind kind);
+
 // The curve colour (index into CurveColors) of each ranked trial, in list
 // order: accepted trials take 0 to 7 by rank, a ninth and later accepted
 // trial and every ignored one take 8, the grey of ignored curves.

@@ -13,16 +13,30 @@
 // file takes "sync_ms" to sync: "gui_stall_ms" is the GUI thread's longest
 // step from the close until the window has gone (it says that it saves the
 // tests and closes once they are written); its time is the time until then.
+//
+// HandOverOnSlowDisk downloads the eight tests, half of them after
+// medication, on that slow disk into the download dialog, which lists them
+// and shows the device patient's forced tests ranked: "gui_stall_ms" is the
+// GUI thread's longest step from "Get data" until they are shown.
+// DistributeFifty hands fifty staged forced tests of one device patient to a
+// patient of the database on that disk ("Distribute", the patient, "OK"):
+// "gui_stall_ms" is the GUI thread's longest step from "Distribute" until the
+// list is refreshed, and every test is checked whole at the patient. Beside
+// them "sync_ms" is the time one file takes to sync, the step the GUI thread
+// would take for each file it wrote.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest/QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,13 +48,18 @@
 #include "app/AppPaths.h"
 #include "app/DataFileWriter.h"
 #include "app/DeviceEvents.h"
+#include "app/DialogRunner.h"
+#include "app/PatientDatabase.h"
 #include "app/TestFilePair.h"
 #include "bench/support/BenchmarkApplication.h"
 #include "bench/support/RunBenchmarks.h"
+#include "device/GetDataDlg.h"
 #include "device/GetDataProgressDlg.h"
+#include "device/SelectPatientDlg.h"
 #include "device/StagedTestWriter.h"
 #include "device/StagingFolder.h"
 #include "tests/support/GuiThreadPauses.h"
+#include "tests/support/TestFileBytes.h"
 
 Q_DECLARE_METATYPE(QList<MY_PATINFO>)
 
@@ -49,6 +68,7 @@ namespace {
 using namespace spirosim;
 
 constexpr int kTests = 8;
+constexpr int kSyncMs = 100;
 
 // Forced tests of one device patient, a minute apart, with the model's values
 // and, when it keeps curves, a curve of 1000 samples.
@@ -200,10 +220,15 @@ bool HeardTheEnd(SimSpirometer& device)
     return false;
 }
 
+// Every file written takes kSyncMs to sync while it lives.
+struct SlowSyncs {
+    SlowSyncs() { SetBeforeReplaceHook([](const QString&) { QThread::msleep(kSyncMs); }); }
+    ~SlowSyncs() { SetBeforeReplaceHook({}); }
+};
+
 void CloseWhileSaving(benchmark::State& state)
 {
-    constexpr int kSyncMs = 100;
-    SetBeforeReplaceHook([](const QString&) { QThread::msleep(kSyncMs); });
+    const SlowSyncs disk;
     qint64 longest = 0;
     for (auto _ : state) {
         DownloadOfEight download(kSimOnDeviceMx35r);
@@ -232,7 +257,141 @@ void CloseWhileSaving(benchmark::State& state)
             break;
         }
     }
-    SetBeforeReplaceHook({});
+    state.counters["gui_stall_ms"] = double(longest);
+    state.counters["sync_ms"] = kSyncMs;
+}
+
+// The button of the window that reads text.
+QAbstractButton* Button(const QWidget& window, const QString& text)
+{
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// What clicking a button that runs a dialog came to: the dialog, answered by
+// showing it and handing it to act, closed by itself within a minute; the GUI
+// thread's longest step and the time from the click until then.
+struct ClickedDialog {
+    bool closed = false;
+    qint64 stallMs = 0;
+    double seconds = 0;
+};
+
+ClickedDialog Click(QAbstractButton& button, const std::function<void(QDialog&)>& act = {})
+{
+    ClickedDialog clicked;
+    QElapsedTimer clock;
+    clock.start();
+    const GuiThreadPauses pauses(2);
+    const ScopedDialogResponder respond([&](QDialog& shown) {
+        shown.show();
+        if (act)
+            act(shown);
+        clicked.closed = QTest::qWaitFor([&] { return !shown.isVisible(); }, 60000);
+        return 0;
+    });
+    button.click();
+    clicked.stallMs = pauses.LongestMs();
+    clicked.seconds = clock.nsecsElapsed() / 1e9;
+    return clicked;
+}
+
+void HandOverOnSlowDisk(benchmark::State& state)
+{
+    qRegisterMetaType<QList<MY_PATINFO>>();
+    qint64 longest = 0;
+    for (auto _ : state) {
+        QDir(CaseRootPath()).removeRecursively();
+        FakeHidBus bus;
+        SimOnDeviceSpirometer device(bus, kSimOnDeviceMx35r);
+        std::vector<SimRecord> records = EightTests(kSimOnDeviceMx35r);
+        for (int i = 0; i < kTests; ++i)
+            records[std::size_t(i)].medication = i % 2;
+        device.store(records, SimOnDeviceSpirometer::Numbering::AsGiven);
+        GetDataDlg dialog;
+        dialog.show();
+        const SlowSyncs disk;
+        const ClickedDialog download = Click(*Button(dialog, GetDataDlg::tr("Get data")));
+        state.SetIterationTime(download.seconds);
+        longest = std::max(longest, download.stallMs);
+        if (!download.closed || dialog.Patients().size() != kTests) {
+            state.SkipWithError("the tests were not listed");
+            break;
+        }
+    }
+    FinishProgramStagedWrites();
+    state.counters["gui_stall_ms"] = double(longest);
+    state.counters["sync_ms"] = kSyncMs;
+}
+
+constexpr int kDistributed = 50;
+const QString kPatientId = QStringLiteral("000000031");
+
+// Fifty forced tests of device patient 4, every other one after medication,
+// in the staging folder as a download leaves them; their headers.
+QList<MY_PATINFO> StageFifty()
+{
+    QVector<CURVE_POINT> curve;
+    for (int n = 1; n <= 1000; ++n) {
+        const float t = 0.002f * n;
+        curve.append({t, 4.0f * (1 - std::exp(-t / 0.5f)), 8.0f * std::exp(-t / 0.5f)});
+    }
+    QList<MY_PATINFO> headers;
+    for (int i = 0; i < kDistributed; ++i) {
+        TEST_INFO test;
+        test.testKind = 1;
+        test.patient.recordNo = 4;
+        test.patient.recordNoText = QStringLiteral("4");
+        test.patient.medication = i % 2;
+        test.patient.testTime = QStringLiteral("2024-03-05 09:%1:07").arg(10 + i);
+        test.points = curve;
+        for (int slot = 0; slot < 8; ++slot)
+            test.params.value[slot] = QString::number(3.0 + 0.01 * ((i * 7 + slot) % 50));
+        if (!WriteStagedTest(test, i + 1, QDateTime::currentDateTime(), SampleForm::Absolute))
+            return {};
+        headers.append(test.patient);
+    }
+    return headers;
+}
+
+void DistributeFifty(benchmark::State& state)
+{
+    CreatePatientTables();
+    qint64 longest = 0;
+    for (auto _ : state) {
+        QDir(CaseRootPath()).removeRecursively();
+        const QList<MY_PATINFO> headers = StageFifty();
+        const QHash<QString, QByteArray> staged = TestFileBytes(StagingRecordPath(QStringLiteral("4")));
+        if (headers.size() != kDistributed || staged.size() != 2 * kDistributed) {
+            state.SkipWithError("the tests were not staged");
+            break;
+        }
+        GetDataDlg dialog;
+        dialog.show();
+        dialog.FillAllPatient(headers);
+        Button(dialog, GetDataDlg::tr("Select all"))->click();
+        const SlowSyncs disk;
+        const ClickedDialog distribution = Click(*Button(dialog, GetDataDlg::tr("Distribute")), [](QDialog& shown) {
+            PATIENT_INFO patient;
+            patient.BASE_ID = kPatientId;
+            qobject_cast<SelectPatientDlg*>(&shown)->GetSelectCase(patient);
+            Button(shown, SelectPatientDlg::tr("OK"))->click();
+        });
+        state.SetIterationTime(distribution.seconds);
+        longest = std::max(longest, distribution.stallMs);
+        if (!distribution.closed || !dialog.Patients().isEmpty()) {
+            state.SkipWithError("the list kept tests");
+            break;
+        }
+        // Each test in the same date and test folder as it was staged, byte for byte.
+        if (TestFileBytes(CaseRootPath() + QStringLiteral("/") + kPatientId) != staged) {
+            state.SkipWithError("a test is not whole at the patient");
+            break;
+        }
+    }
+    FinishProgramStagedWrites();
     state.counters["gui_stall_ms"] = double(longest);
     state.counters["sync_ms"] = kSyncMs;
 }
@@ -242,6 +401,8 @@ BENCHMARK(Mx35t)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WriteEight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FolderFsync)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(CloseWhileSaving)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HandOverOnSlowDisk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DistributeFifty)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

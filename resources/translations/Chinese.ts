@@ -1423,6 +1423,10 @@ Do you want to replace it?</source>
         <source>No test of device patient %1 was found in %2 to move: it was moved or removed before. Its row stays in the list until &quot;Get data&quot; downloads the tests again.</source>
         <translation>在 %2 中未找到设备病人 %1 的待移动测试：这些测试此前已被移动或删除。该行将留在列表中，直到“获取数据”重新下载这些测试。</translation>
     </message>
+    <message>
+        <source>Moving the tests...</source>
+        <translation>正在移动测试...</translation>
+    </message>
 </context>
 <context>
     <name>SetDeviceDlg</name>

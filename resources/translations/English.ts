@@ -1423,6 +1423,10 @@ Do you want to replace it?</translation>
         <source>No test of device patient %1 was found in %2 to move: it was moved or removed before. Its row stays in the list until &quot;Get data&quot; downloads the tests again.</source>
         <translation>No test of device patient %1 was found in %2 to move: it was moved or removed before. Its row stays in the list until &quot;Get data&quot; downloads the tests again.</translation>
     </message>
+    <message>
+        <source>Moving the tests...</source>
+        <translation>Moving the tests...</translation>
+    </message>
 </context>
 <context>
     <name>SetDeviceDlg</name>

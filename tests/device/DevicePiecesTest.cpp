@@ -1581,4 +1581,58 @@ TEST(StagedTestWriter, ARestartBeforeTheWaitingTestsBeganDropsThem)
     EXPECT_EQ(writes.Written(), QList<int>({1, 4}));
 }
 
+// ---- Jobs on the writer's thread ---------------------------------------------
+
+// A job handed in between two tests (a distribution's moves) runs on the
+// writer's thread once the test before it is written, and what it returns
+// runs on the owner's thread in its place among the reports; a step handed in
+// later waits for it. Neither the going of the one who handed the tests in
+// nor a new download drops it; the going of its receiver drops what it
+// returns, not the job.
+TEST(StagedTestWriter, AJobRunsInItsPlaceOnTheWritersThread)
+{
+    const struct {
+        const char* name;
+        std::function<void(FirstTestHeld&, std::unique_ptr<QObject>&)> meanwhile;
+        QStringList reported;
+    } cases[] = {
+        {"nothing else", [](FirstTestHeld&, std::unique_ptr<QObject>&) {}, {"1", "job", "2", "end"}},
+        {"the one who handed the tests in went",
+         [](FirstTestHeld& held, std::unique_ptr<QObject>&) { held.writer.DropReports(); }, {"job", "end"}},
+        {"a new download",
+         [](FirstTestHeld& held, std::unique_ptr<QObject>&) {
+             held.writes.letGo.release();
+             held.writer.Restart();
+         },
+         {"job", "end"}},
+        {"its receiver went", [](FirstTestHeld&, std::unique_ptr<QObject>& receiver) { receiver.reset(); },
+         {"1", "2", "end"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FirstTestHeld held;
+        auto receiver = std::make_unique<QObject>();
+        std::atomic<QThread*> jobThread{nullptr};
+        QList<int> writtenBeforeTheJob;
+        held.order.Write(1);
+        held.writer.Run(
+            [&]() -> std::function<void()> {
+                jobThread = QThread::currentThread();
+                writtenBeforeTheJob = held.writes.Written();
+                return [&] { held.order.reported << "job"; };
+            },
+            receiver.get());
+        held.order.Write(2);
+        ASSERT_TRUE(held.writes.started.tryAcquire(1, 30000));
+        c.meanwhile(held, receiver);
+        held.writes.letGo.release();
+        ASSERT_TRUE(held.order.Reached("end"));
+        EXPECT_EQ(held.order.reported, c.reported);
+        EXPECT_FALSE(held.writer.Pending());
+        EXPECT_NE(jobThread.load(), nullptr);
+        EXPECT_NE(jobThread.load(), QThread::currentThread());
+        EXPECT_EQ(writtenBeforeTheJob, QList<int>({1}));
+    }
+}
+
 } // namespace

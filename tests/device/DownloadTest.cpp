@@ -11,6 +11,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <optional>
 
 #include "DeviceFixture.h"
+#include "DiskWrites.h"
 #include "SyncedOnlyDisk.h"
 #include "tests/support/LaptopScreen.h"
 #include "app/AppPaths.h"
@@ -27,6 +29,7 @@
 #include "app/DialogRunner.h"
 #include "app/IniFile.h"
 #include "app/PatientDatabase.h"
+#include "app/RankingFile.h"
 #include "app/ResultFileReader.h"
 #include "app/UserPrompts.h"
 #include "curves/Draw.h"
@@ -1253,14 +1256,17 @@ protected:
         return dialog;
     }
 
-    // Distributes the ticked rows to the patient of the database.
+    // Distributes the ticked rows to the patient of the database; returns
+    // once the window closed after the moves.
     static void DistributeToPatient(const GetDataDlg& dialog)
     {
         ScopedDialogResponder assign([](QDialog& shown) {
+            shown.show();
             PATIENT_INFO patient;
             patient.BASE_ID = PatientId;
             qobject_cast<SelectPatientDlg*>(&shown)->GetSelectCase(patient);
             ButtonWithText(shown, "OK")->click();
+            EXPECT_TRUE(WaitUntil([&] { return !shown.isVisible(); }, 30000));
             return 0;
         });
         ButtonWithText(dialog, "Distribute")->click();
@@ -1338,6 +1344,7 @@ TEST_F(DownloadDialogTest, DistributingMovesTheForcedTestsOfTheTickedNumbers)
         patient.BASE_ID = PatientId;
         select->GetSelectCase(patient);
         ButtonWithText(shown, "OK")->click();
+        EXPECT_TRUE(WaitUntil([&] { return !shown.isVisible(); }, 30000));
         return 0;
     });
     ButtonWithText(*dialog, "Distribute")->click();
@@ -1698,6 +1705,93 @@ TEST_F(DownloadTest, OnALaptopScreenTheProgressShowsItsStatusWhole)
             CloseLink();
         }
     }
+}
+
+// ---- The program's end and what the GUI thread writes ------------------------
+
+// The downloaded tests are shown ranked without a write on the GUI thread:
+// their folders were ranked as they were staged. Nor does showing another
+// device patient write, nor the list refreshed after a distribution in which
+// a test could not move and stays staged.
+TEST_F(DownloadDialogTest, ShowingTheDownloadedTestsWritesNothingOnTheGuiThread)
+{
+    const DiskWrites writes;
+    auto dialog = OpenDownloaded(StoredTests());
+    ASSERT_EQ(Rows(*dialog)->rowCount(), 5);
+    EXPECT_EQ(ShownTests(*dialog), QStringList({"20240305092007"}));
+    // Device patient 4: two tests before medication, one after.
+    auto* view = Child<QTableView>(*dialog, "devicePatients");
+    view->clicked(view->model()->index(1, 0));
+    EXPECT_EQ(ShownTests(*dialog), QStringList({"20240305091007", "20240305091107", "20240305091207"}));
+    for (const char* phase : {"pre", "after"}) {
+        QList<DATAORDERINFO> ranking;
+        ReadResultIni(3, ResultIniPath(StagingVisitPath("4", "2024-03-05") + "/fvc/" + phase), ranking);
+        EXPECT_EQ(ranking.size(), QString(phase) == "pre" ? 2 : 1) << phase;
+    }
+    // A folder where one of device patient 4's tests would go.
+    const QString blocked = VisitFolderPath(PatientId, "2024-03-05") + "/fvc/pre/20240305091007.dt";
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    Tick(*dialog, 0);
+    Tick(*dialog, 4);
+    ScopedPromptResponder prompts;
+    DistributeToPatient(*dialog);
+    EXPECT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(Numbers(dialog->Patients()), QStringList({"4", "4", "4", "4"}));
+    EXPECT_EQ(ShownTests(*dialog), QStringList({"20240305091007"}));
+    EXPECT_EQ(writes.OnGuiThread(), QStringList());
+}
+
+// The program is told to end while a download runs (a desktop session
+// logging out): its event loops return and the windows go without a close.
+// The download is asked to stop as they go: after the quit the device hears
+// nothing but the end of the upload. The tests it sent before, still queued
+// for the window and held by a slow disk, are all on disk once the program's
+// writes are finished.
+TEST_F(DownloadDialogTest, AQuitDuringADownloadStopsItAndKeepsWhatCame)
+{
+    SimSpirometer& device = Store(StoredTests()).device();
+    // The tests come once the GUI thread is held (below).
+    onDevice->setRecordDelay(100);
+    onDevice->answerRecordsUpTo(2);
+    SlowDisk disk;
+    GetDataDlg dialog;
+    dialog.show();
+    std::size_t askedBeforeTheQuit = 0;
+    bool quit = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto* progress = qobject_cast<GetDataProgressDlg*>(QApplication::activeModalWidget());
+        if (!progress || Status(*progress) != "Device connected")
+            return;
+        watch.stop();
+        // The GUI thread is held while the device sends two tests and is
+        // asked for the third, which it does not answer: they wait in its queue.
+        EXPECT_TRUE(PollUntil([&] { return device.requestCount(0x91) >= 3; }));
+        askedBeforeTheQuit = device.requests(0x91).size();
+        onDevice->answerRecordsUpTo(5);
+        quit = true;
+        QCoreApplication::quit();
+    });
+    watch.start(5);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &QCoreApplication::quit);
+    guard.start(kWaitGuardMs);
+    QTimer::singleShot(0, &dialog, [&] { ButtonWithText(dialog, "Get data")->click(); });
+    QApplication::exec();
+    guard.stop();
+    ASSERT_TRUE(quit) << "the download did not start";
+    EXPECT_TRUE(dialog.Patients().isEmpty());
+
+    ASSERT_TRUE(PollUntil([&] { return UploadEnded(); }));
+    const std::vector<Bytes> asked = device.requests(0x91);
+    for (std::size_t i = askedBeforeTheQuit; i < asked.size(); ++i)
+        EXPECT_GE(int(asked[i][1]), 125) << "asked for a record after the quit";
+    disk.LetGo();
+    FinishProgramStagedWrites();
+    EXPECT_EQ(RelativeFiles(StagingRootPath()),
+              QStringList({"4/2024-03-05/fvc/pre/20240305091007.dt", "4/2024-03-05/fvc/pre/20240305091007.xml",
+                           "4/2024-03-05/fvc/pre/20240305091107.dt", "4/2024-03-05/fvc/pre/20240305091107.xml"}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "VisitFixture.h"
 
 #include "app/DataFileReader.h"
+#include "app/ResultFileReader.h"
 #include "review/TrialRanking.h"
 #include "tests/support/BoundedWait.h"
 
@@ -378,3 +379,26 @@ TEST(TrialColours, AcceptedTakeTheirRankIgnoredAndTheNinthAcceptedGrey)
 }
 
 }  // namespace
+
+// ---- Ranking a folder off the GUI thread ---------------------------------------
+
+// RankFolder writes the ranking a table writes when it shows the folder (the
+// stale file sorted by key, the ignore flags kept), so that the table then
+// finds it current; what it read is not handed to the curve views, which
+// keep what the table last handed them.
+TEST_F(TrialRankingTest, RankFolderRanksAsShowingTheFolderDoesAndLeavesTheViewsTheirReads)
+{
+    addThree();
+    visit.writeRanking("fvc/pre", 1, {{"a", false}, {"b", true}, {"c", false}});
+    visit.addFvc("fvc/pre", "d", "2024-05-06 09:03:00", "4.00", "3.00");
+    visit.addFvc("fvc/after", "e", "2024-05-06 10:00:00", "3.00", "2.00");
+    const QString after = visit.testFolder("fvc/after");
+    LoadTrials(after, RankingKind::Fvc);
+
+    RankFolder(pre, RankingKind::Fvc);
+    EXPECT_EQ(visit.ranking("fvc/pre", 1),
+              (QList<QPair<QString, bool>>{{"d", false}, {"b", true}, {"c", false}, {"a", false}}));
+    EXPECT_FALSE(IsResultIniStale(pre, RankingKind::Fvc));
+    XML_INFO handed;
+    EXPECT_TRUE(HandedResults().Take(after + "/e.xml", handed)) << "the views lost the table's reads";
+}
