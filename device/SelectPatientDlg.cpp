@@ -87,6 +87,7 @@ void SelectPatientDlg::ShowDistribution(const Distribution& done)
 {
     moving = false;
     // What settling a move cut short has to say comes first.
+    ShowSetAsideJournals(done.setAside, this);
     if (!done.settled) {
         ShowMessage(UnsettledMoveText());
         close();

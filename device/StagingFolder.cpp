@@ -51,14 +51,19 @@ QString StagingRootPath()
     return Joined({CaseRootPath(), QLatin1String(StagingFolderName)});
 }
 
-void EmptyStagingFolder()
+QSet<QString> SparedStagedFiles()
 {
-    QSet<QString> kept;
+    QSet<QString> spared;
     for (const QString& journal : SetAsideJournalPaths()) {
         for (const QString& path : StagedPathsNamedBy(journal))
-            kept.insert(path);
+            spared.insert(path);
     }
-    RemoveDirContents(StagingRootPath(), kept);
+    return spared;
+}
+
+void EmptyStagingFolder()
+{
+    RemoveDirContents(StagingRootPath(), SparedStagedFiles());
 }
 
 QString StagingRecordPath(const QString& recordNumber)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,9 +18,13 @@ QString StagingRecordPath(const QString& recordNumber);
 // patient; empty as DateFolderPath is.
 QString StagingVisitPath(const QString& recordNumber, const QString& date);
 
-// Empties the staging folder (RemoveDirContents) but for what a journal set
-// aside (SetAsideJournalPaths) names below it, and the folders holding it:
-// the halves of a test that a move cut short left there.
+// What a journal set aside (SetAsideJournalPaths) names below the staging
+// folder, as clean absolute paths: the halves of a test that a move cut short
+// left there. They stay until a person puts the test together.
+QSet<QString> SparedStagedFiles();
+
+// Empties the staging folder (RemoveDirContents) but for SparedStagedFiles()
+// and the folders holding them.
 void EmptyStagingFolder();
 
 // The test folders below a staged visit folder that StagingPlace fills:

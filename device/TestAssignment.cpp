@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include "app/AppPaths.h"
 #include "device/StagingFolder.h"
 #include "device/TestFileMove.h"
@@ -19,9 +21,10 @@ QStringList StagedDates(const QString& record)
 }
 
 // The tests of one test folder ("fvc/pre", ...) of the record, every date;
-// the number of tests moved.
+// the number of tests moved. A spared file, left by a move cut short of an
+// earlier download, is no test of this record and stays.
 int AssignTestFolder(const QString& record, const QString& patientId, const QString& testFolder,
-                     QStringList& failedPaths)
+                     const QSet<QString>& spared, QStringList& failedPaths)
 {
     int moved = 0;
     for (const QString& date : StagedDates(record)) {
@@ -29,6 +32,9 @@ int AssignTestFolder(const QString& record, const QString& patientId, const QStr
         QStringList files;
         ListFilesRecursive(PathBelow(PathBelow(StagingRecordPath(record), date), testFolder),
                            {QStringLiteral("*.dt"), QStringLiteral("*.xml")}, files);
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [&spared](const QString& file) { return spared.contains(QDir::cleanPath(file)); }),
+                    files.end());
         if (files.isEmpty())
             continue;
         const QString target = PathBelow(VisitFolderPath(patientId, date), testFolder);
@@ -58,15 +64,16 @@ bool AssignStagedRecord(const QString& recordNumber, const QString& patientId, Q
 {
     const int failedBefore = failedPaths.size();
     int moved = 0;
+    const QSet<QString> spared = SparedStagedFiles();
     for (const QString& testFolder : StagedTestFolders())
-        moved += AssignTestFolder(recordNumber, patientId, testFolder, failedPaths);
+        moved += AssignTestFolder(recordNumber, patientId, testFolder, spared, failedPaths);
     return moved > 0 && failedPaths.size() == failedBefore;
 }
 
 Distribution DistributeRecords(QStringList recordNumbers, const QString& patientId)
 {
     Distribution done;
-    done.settled = RecoverTestMove();
+    done.settled = RecoverTestMove(done.setAside);
     if (!done.settled)
         return done;
     recordNumbers.removeDuplicates();

@@ -11,10 +11,11 @@
 // tests before and after medication, slow, MVV and MV tests). Each .dt and
 // .xml pair moves together (see MoveTestFiles). A target folder that cannot
 // be made, or named (VisitFolderPath), leaves that date's tests of the folder
-// where they are. Appends the path of every file or folder that failed; true
-// when every test of the record moved. A record with no test to move (its
-// staging folder emptied or removed) is not assigned: false, and no path is
-// appended.
+// where they are. The files a journal set aside names (SparedStagedFiles)
+// are no test of the record and stay. Appends the path of every file or
+// folder that failed; true when every test of the record moved. A record with
+// no test to move (its staging folder emptied or removed) is not assigned:
+// false, and no path is appended.
 bool AssignStagedRecord(const QString& recordNumber, const QString& patientId, QStringList& failedPaths);
 
 // What assigning one record came to, as AssignStagedRecord gives it.
@@ -29,6 +30,8 @@ struct Distribution {
     // No move was left half done before the records moved: RecoverTestMove
     // settled it, or none was cut short. While one is, nothing moves.
     bool settled = false;
+    // The box texts of the journals set aside meanwhile (RecoverTestMove).
+    QStringList setAside;
     // Each record once, in the order given.
     QVector<RecordAssignment> records;
 };

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QtTest/QTest>
 
 #include <functional>
 
@@ -17,6 +18,7 @@
 #include "device/GetDataDlg.h"
 #include "device/GetDataProgressDlg.h"
 #include "device/MoveJournal.h"
+#include "device/SelectPatientDlg.h"
 #include "device/StagedTestWriter.h"
 #include "device/StagingFolder.h"
 #include "device/TestFileMove.h"
@@ -313,6 +315,41 @@ TEST_F(SetAsideJournal, OnlyRegularJournalsOfAFewKbKeepWhatTheyName)
     EmptyStagingFolder();
     EXPECT_EQ(FilesBelow(StagingRootPath()), QStringList({named}));
     EXPECT_EQ(Content(named), "named");
+}
+
+// A journal found when "Distribute" starts is said in a box once the moves
+// ended, and the test it names, whole in the staging folder, goes to no
+// patient: it is no test of the device patient distributed now, who came
+// with a later download under the same record number.
+TEST_F(SetAsideJournal, ADistributeSaysAJournalSetAsideAndMovesNoTestItNames)
+{
+    StageTheTest();
+    WriteOlderJournalOfTheTest();
+    const QString later = StagedFolder() + "/20240301111500";
+    Write(later + ".dt", "later curve");
+    Write(later + ".xml", "later result");
+    const QString chosen = QStringLiteral("000000102");
+
+    ScopedPromptResponder prompts;
+    SelectPatientDlg dialog({"3"}, nullptr);
+    dialog.show();
+    PATIENT_INFO patient;
+    patient.BASE_ID = chosen;
+    dialog.GetSelectCase(patient);
+    ButtonWithText(dialog, "OK")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 30000));
+
+    ASSERT_EQ(prompts.asked().size(), 1) << prompts.askedTexts().join("\n").toStdString();
+    EXPECT_EQ(MissingFrom(prompts.asked().first().text,
+                          {"patient " + PatientId, Native(Staged(".dt")), Native(Staged(".xml")),
+                           Native(MoveJournalPath() + ".rejected")}),
+              QStringList())
+        << prompts.asked().first().text.toStdString();
+    EXPECT_EQ(FilesBelow(StagingRootPath()), QStringList({Staged(".dt"), Staged(".xml")}));
+    const QString atChosen = VisitFolderPath(chosen, Date) + "/vc/pre/20240301111500";
+    EXPECT_EQ(Content(atChosen + ".dt"), "later curve");
+    EXPECT_EQ(Content(atChosen + ".xml"), "later result");
+    EXPECT_EQ(FilesBelow(VisitFolderPath(chosen, Date)), QStringList({atChosen + ".dt", atChosen + ".xml"}));
 }
 
 } // namespace
