@@ -8,6 +8,10 @@
 #include <QMap>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
 
 #include "app/AppPaths.h"
 #include "app/DataFileWriter.h"
@@ -16,11 +20,17 @@
 
 namespace {
 
-// Moves the file and syncs it at its new place: to another file system
-// QFile::rename copies it, then removes the source, and the copy is new to
-// the disk.
+// Moves the file, never over another. A rename keeps the file as synced; to
+// another file system (or one that cannot rename without replacing)
+// QFile::rename copies it, then removes the source, and the copy, new to the
+// disk, is synced at its new place.
 bool MoveFile(const QString& from, const QString& to)
 {
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                    RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EXDEV && errno != EINVAL)
+        return false;
     return QFile::rename(from, to) && SyncFile(to);
 }
 

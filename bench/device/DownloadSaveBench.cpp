@@ -10,7 +10,7 @@
 //
 // CloseWhileSaving closes the window right after the device sent its last
 // test, while the tests are still being written to a slow disk whose every
-// file takes "sync_ms" to sync: "gui_stall_ms" is the GUI thread's longest
+// sync, of a file or of a folder, takes "sync_ms": "gui_stall_ms" is the GUI thread's longest
 // step from the close until the window has gone (it says that it saves the
 // tests and closes once they are written); its time is the time until then.
 //
@@ -21,9 +21,10 @@
 // DistributeFifty hands fifty staged forced tests of one device patient to a
 // patient of the database on that disk ("Distribute", the patient, "OK"):
 // "gui_stall_ms" is the GUI thread's longest step from "Distribute" until the
-// list is refreshed, and every test is checked whole at the patient. Beside
-// them "sync_ms" is the time one file takes to sync, the step the GUI thread
-// would take for each file it wrote.
+// list is refreshed, and every test is checked whole at the patient; it runs
+// on that disk and on this machine's own (sync_ms 0). Beside them "sync_ms"
+// is the time one sync takes, the step the GUI thread would take for each
+// sync it made.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
@@ -40,7 +41,10 @@
 #include <memory>
 #include <vector>
 
+#include <atomic>
+
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "FakeHidNode.h"
@@ -220,10 +224,12 @@ bool HeardTheEnd(SimSpirometer& device)
     return false;
 }
 
-// Every file written takes kSyncMs to sync while it lives.
+std::atomic<int> slowSyncMs{0};
+
+// Every sync, of a file or a folder, by whatever thread, takes ms more while it lives.
 struct SlowSyncs {
-    SlowSyncs() { SetBeforeReplaceHook([](const QString&) { QThread::msleep(kSyncMs); }); }
-    ~SlowSyncs() { SetBeforeReplaceHook({}); }
+    explicit SlowSyncs(int ms = kSyncMs) { slowSyncMs = ms; }
+    ~SlowSyncs() { slowSyncMs = 0; }
 };
 
 void CloseWhileSaving(benchmark::State& state)
@@ -372,7 +378,7 @@ void DistributeFifty(benchmark::State& state)
         dialog.show();
         dialog.FillAllPatient(headers);
         Button(dialog, GetDataDlg::tr("Select all"))->click();
-        const SlowSyncs disk;
+        const SlowSyncs disk(int(state.range(0)));
         const ClickedDialog distribution = Click(*Button(dialog, GetDataDlg::tr("Distribute")), [](QDialog& shown) {
             PATIENT_INFO patient;
             patient.BASE_ID = kPatientId;
@@ -393,7 +399,7 @@ void DistributeFifty(benchmark::State& state)
     }
     FinishProgramStagedWrites();
     state.counters["gui_stall_ms"] = double(longest);
-    state.counters["sync_ms"] = kSyncMs;
+    state.counters["sync_ms"] = double(state.range(0));
 }
 
 BENCHMARK(Mx35r)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -402,9 +408,24 @@ BENCHMARK(WriteEight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(FolderFsync)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(CloseWhileSaving)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HandOverOnSlowDisk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(DistributeFifty)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DistributeFifty)->Arg(0)->Arg(kSyncMs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+// The disk's syncs, slowed while a SlowSyncs lives.
+extern "C" int fsync(int fd)
+{
+    if (const int ms = slowSyncMs)
+        QThread::msleep(ms);
+    return int(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int fdatasync(int fd)
+{
+    if (const int ms = slowSyncMs)
+        QThread::msleep(ms);
+    return int(::syscall(SYS_fdatasync, fd));
+}
 
 int main(int argc, char** argv)
 {
