@@ -1,5 +1,7 @@
-// The analysis libraries, loaded by name as the device link loads them, fed
-// raw streams built from known flows.
+// The analysis libraries, loaded by full path from beside the test as the
+// device link loads them from beside itself, fed raw streams built from known
+// flows.
+#include "AnalysisLibrary.h"
 #include "SyntheticStream.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +23,8 @@ constexpr int kInspirationFactor = 103;
 
 class LoadedLibrary {
 public:
-    explicit LoadedLibrary(const std::string& fileName) : handle_(dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL))
+    explicit LoadedLibrary(const std::string& fileName)
+        : handle_(dlopen((AnalysisLibrary::OwnFolder() + fileName).c_str(), RTLD_NOW | RTLD_LOCAL))
     {
         if (handle_ == nullptr) {
             error_ = dlerror();
