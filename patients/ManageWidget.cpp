@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -105,10 +106,13 @@ ManageWidget::ManageWidget(bool full, QWidget* parent)
     connect(visitButton, &QPushButton::clicked, this, &ManageWidget::onBtnClickedVisitInfo);
 
     connect(model, &PatientListModel::AllRowsListed, this, &ManageWidget::FinishLoad);
-    loader = new PatientIdLoader(this, [nameFont = table->font().toString()](const PatientQuery& query) {
-        return ReadPatientIds(query, nameFont);
-    });
+    loader = new PatientIdLoader(
+        this, ReadPatientIds,
+        [nameFont = table->font().toString()](const PatientQuery& query, const std::function<bool()>& keepOn) {
+            return GaugePatientNames(query, nameFont, keepOn);
+        });
     connect(loader, &PatientIdLoader::Loaded, this, &ManageWidget::ShowPatients);
+    connect(loader, &PatientIdLoader::NamesGauged, this, &ManageWidget::ShowWidestName);
 }
 
 ManageWidget::~ManageWidget() = default;
@@ -257,9 +261,9 @@ void ManageWidget::ShowPatients(const PatientIdLoad& load)
     table->setVisible(load.ok);
     loadError->setVisible(!load.ok);
     clickedWhileListing = false;
-    widestName = load.widestName;
+    // Rows that could not be read have no names to gauge.
+    namesToGauge = load.ok;
     model->SetIds(load.ids);
-    FitNameColumn();
 }
 
 void ManageWidget::FinishLoad()
@@ -271,6 +275,18 @@ void ManageWidget::FinishLoad()
         if (pendingSelection >= 0 && pendingSelection < model->rowCount())
             table->selectRow(pendingSelection);
     }
+    // The names are read once the rows are in, so that the rows do not
+    // wait for them.
+    if (namesToGauge)
+        loader->GaugeNames();
+    else
+        emit ListLoaded();
+}
+
+void ManageWidget::ShowWidestName(int width)
+{
+    widestName = width;
+    FitNameColumn();
     emit ListLoaded();
 }
 

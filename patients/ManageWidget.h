@@ -26,7 +26,8 @@ class QTableView;
 // (assigning downloaded tests) chooses a patient only on a click. The list is
 // read when it is first shown or asked to reload, on a thread of its own: a
 // load asked for while another is read supersedes it. Its rows reach the
-// table a block at a time; the row is chosen once all are in.
+// table a block at a time; the row is chosen once all are in. Then the
+// rows' names are gauged, on the same thread, and the name column fits them.
 class ManageWidget : public QWidget {
     Q_OBJECT
 public:
@@ -40,7 +41,8 @@ public:
 signals:
     // The chosen patient, the whole record; an empty record when none is chosen.
     void SendSelectCase(PATIENT_INFO patient);
-    // The rows of the load asked for last are shown (after SendSelectCase).
+    // The rows of the load asked for last are shown (after SendSelectCase)
+    // and the name column fits their names.
     void ListLoaded();
 
 public slots:
@@ -84,8 +86,11 @@ private:
     // reason in the list's place.
     void ShowPatients(const PatientIdLoad& load);
     // Once the table has every row and has laid them out: chooses the row
-    // unless the user clicked one meanwhile, and says the list is loaded.
+    // unless the user clicked one meanwhile, and has the rows' names gauged.
     void FinishLoad();
+    // Fits the name column to the widest name of the rows in the table and
+    // says the list is loaded.
+    void ShowWidestName(int width);
     // Chooses and emits the current row (full form), or emits the empty record.
     void FillPatientList();
     void ReadRecordIndex();
@@ -102,8 +107,10 @@ private:
     int pendingSelection = -1;
     // A row was clicked while the rows of a load were still handed to the table.
     bool clickedWhileListing = false;
-    // The widest name of the rows in the table, in its font.
+    // The widest name of the rows gauged last, in the table's font.
     int widestName = 0;
+    // The rows in the table were read, and their names are to be gauged.
+    bool namesToGauge = false;
 
     PatientListModel* model = nullptr;
     PatientIdLoader* loader = nullptr;

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QImageReader>
 
 QString PatientPhotoFolder(const QString& baseId)
@@ -68,13 +69,20 @@ QImage DecodePhoto(const QByteArray& bytes, const QSize& shown, QString& error)
     for (const char* format : {"PNG", "BMP", "JPG", "JPEG", "GIF"}) {
         buffer.seek(0);
         QImageReader reader(&buffer, format);
+        // Upright as the camera was held: a phone stores its portraits as
+        // landscape pixels and the turn that shows them.
+        reader.setAutoTransform(true);
         if (!reader.canRead())
             continue;
-        const QSize size = reader.size();
+        const QSize size = reader.size();  // as stored, before the turn
         error = RefusedSizeReason(size);
         if (!error.isEmpty())
             return QImage();
-        reader.setScaledSize(DecodedSize(size, shown));
+        // The pixels are scaled before they are turned: a quarter turn covers
+        // the frame with the sides swapped.
+        const bool quarterTurn = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        reader.setScaledSize(quarterTurn ? DecodedSize(size.transposed(), shown).transposed()
+                                         : DecodedSize(size, shown));
         QImage image;
         if (reader.read(&image))
             return image;

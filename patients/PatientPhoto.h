@@ -28,8 +28,9 @@ constexpr qint64 PhotoPixelBound = qint64(64) * 1024 * 1024;
 constexpr int PhotoSideBound = 16384;
 
 // The picture at path whatever its suffix says: read as PNG, BMP, JPG, JPEG
-// or GIF in turn, and decoded at no more than the size that covers shown
-// (keeping its aspect ratio). A null pixmap when none reads it, when the file
+// or GIF in turn, turned upright as its orientation (a camera's) says, and
+// decoded at no more than the size that covers shown (keeping its aspect
+// ratio). A null pixmap when none reads it, when the file
 // is refused (DataFile), or when the picture's size, read before decoding it,
 // cannot be told or is over the bounds above; the log names the file and why.
 QPixmap LoadPhoto(const QString& path, const QSize& shown);

@@ -108,21 +108,22 @@ QString EscapeLikeText(const QString& text)
 
 namespace {
 
-PatientQuery ColumnsQuery(const QString& columns, const PatientQuery& query)
+// The columns of a whole-row query's rows, then order.
+PatientQuery ColumnsQuery(const QString& columns, const PatientQuery& query, const QString& order)
 {
     if (query.statement.isEmpty())
         return {};
-    return {QStringLiteral("SELECT %1 FROM (%2)").arg(columns, query.statement) + ById, query.values};
+    return {QStringLiteral("SELECT %1 FROM (%2)").arg(columns, query.statement) + order, query.values};
 }
 
 }  // namespace
 
 PatientQuery PatientIdQuery(const PatientQuery& query)
 {
-    return ColumnsQuery(QStringLiteral("BASE_ID"), query);
+    return ColumnsQuery(QStringLiteral("BASE_ID"), query, ById);
 }
 
-PatientQuery PatientIdAndNameQuery(const PatientQuery& query)
+PatientQuery PatientNameQuery(const PatientQuery& query)
 {
-    return ColumnsQuery(QStringLiteral("BASE_ID, NAME"), query);
+    return ColumnsQuery(QStringLiteral("NAME"), query, QString());
 }

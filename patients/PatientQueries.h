@@ -49,5 +49,5 @@ QString EscapeLikeText(const QString& text);
 
 // The BASE_ID column of a whole-row query's rows, in the same order.
 PatientQuery PatientIdQuery(const PatientQuery& query);
-// The same with the NAME column beside it.
-PatientQuery PatientIdAndNameQuery(const PatientQuery& query);
+// The NAME column of a whole-row query's rows, in no particular order.
+PatientQuery PatientNameQuery(const PatientQuery& query);

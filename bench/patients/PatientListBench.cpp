@@ -8,6 +8,10 @@
 //
 // The list's arrival and the start-up run in a fresh process each time, as a
 // user meets them; they print the medians and the longest stall of their runs.
+// Beside the list's arrival, in the same iterations, the arrival of its ids
+// alone ("ids_only_ms"): a table over the list's model and loader, no names
+// read, chosen and painted as the list does; and when the list's names were
+// gauged and its name column fitted ("names_ms").
 //
 //   bench_patients [--patients=10000,100000,1000000] [benchmark flags]
 
@@ -22,6 +26,7 @@
 #include "bench/support/StallProbe.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
+#include "patients/PatientIdLoader.h"
 #include "patients/PatientListModel.h"
 #include "patients/PatientQueries.h"
 #include "patients/SearchCaseDlg.h"
@@ -29,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -50,6 +56,7 @@ namespace {
 
 const QDate BenchDay(2024, 5, 22);
 const char ArrivalChild[] = "--arrival-child";
+const char IdsOnlyArrivalChild[] = "--ids-only-arrival-child";
 const char StartUpChild[] = "--start-up-child";
 // Fresh processes a benchmark of a first arrival starts at each size.
 constexpr int ChildRuns = 9;
@@ -144,11 +151,12 @@ struct Timing {
     double stallMs = 0;  // the longest event or call on the GUI thread meanwhile
 };
 
-// Runs lead, then last, and the event loop until the list has chosen a patient
+// Runs lead, then last, and the event loop until chooser has sent chosen
 // after last began; then handles the events that followed and paints the
-// list. timing.shownMs is negative when no patient was chosen within a minute.
-Timing TimeUntilChosen(ManageWidget& list, const std::function<void()>& last,
-                       const std::function<void()>& lead = {})
+// list. timing.shownMs is negative when nothing was chosen within a minute.
+template <typename Chooser, typename Signal>
+Timing TimeUntil(QWidget& list, const Chooser* chooser, Signal chosenSignal, const std::function<void()>& last,
+                 const std::function<void()>& lead = {})
 {
     Timing timing;
     int chosen = 0;
@@ -158,11 +166,10 @@ Timing TimeUntilChosen(ManageWidget& list, const std::function<void()>& last,
     timer.start();
     if (lead)
         lead();
-    const QMetaObject::Connection connection =
-        QObject::connect(&list, &ManageWidget::SendSelectCase, &loop, [&chosen, &loop](const PATIENT_INFO&) {
-            ++chosen;
-            loop.quit();
-        });
+    const QMetaObject::Connection connection = QObject::connect(chooser, chosenSignal, &loop, [&chosen, &loop] {
+        ++chosen;
+        loop.quit();
+    });
     QElapsedTimer step;
     step.start();
     last();
@@ -179,6 +186,12 @@ Timing TimeUntilChosen(ManageWidget& list, const std::function<void()>& last,
     timing.shownMs = chosen > 0 ? MsSince(timer) : -1;
     timing.stallMs = std::max({timing.stepMs, MsSince(paint), StallProbeApplication::LongestMs()});
     return timing;
+}
+
+// Times the list until it has chosen its patient (TimeUntil).
+Timing TimeUntilChosen(ManageWidget& list, const std::function<void()>& last, const std::function<void()>& lead = {})
+{
+    return TimeUntil(list, &list, &ManageWidget::SendSelectCase, last, lead);
 }
 
 // The figures of the iterations of one benchmark, as counters.
@@ -408,44 +421,113 @@ void RunFreshProcesses(benchmark::State& state, const char* flag, int figureCoun
     state.counters["sqlite_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
 }
 
-// The first list of a process: an empty table is shown first, so that fonts,
-// style and the platform's windows are set up as they are by the time a user
-// opens the list; then the case page's list is shown and timed until it has
-// chosen its patient and painted. Prints the time from the list's show, the
-// longest GUI-thread stall in it and the rows.
+// Shows an empty table, so that fonts, style and the platform's windows are
+// set up as they are by the time a user opens the list.
+void SetUpTheScreen()
+{
+    QTableView empty;
+    empty.setModel(new QStandardItemModel(1, PatientListModel::ColumnCount, &empty));
+    empty.resize(420, 700);
+    empty.show();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(empty.grab());
+}
+
+// The first list of a process, after SetUpTheScreen: the case page's list is
+// shown and timed until it has chosen its patient and painted, and then until
+// its names are gauged. Prints the time from the list's show, the longest
+// GUI-thread stall in it, the rows and the time until the names were gauged.
 int RunArrival(int argc, char** argv)
 {
     StallProbeApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     SetFixedNow(QDateTime(BenchDay, QTime(10, 0)));
-    {
-        QTableView empty;
-        empty.setModel(new QStandardItemModel(1, PatientListModel::ColumnCount, &empty));
-        empty.resize(420, 700);
-        empty.show();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(empty.grab());
-    }
+    SetUpTheScreen();
     ManageWidget list(true, nullptr);
     list.resize(420, 700);
+    QElapsedTimer sinceShow;
+    double namesMs = -1;
+    QEventLoop gauged;
+    QObject::connect(&list, &ManageWidget::ListLoaded, &gauged, [&] {
+        namesMs = MsSince(sinceShow);
+        gauged.quit();
+    });
+    sinceShow.start();
     const Timing timing = TimeUntilChosen(list, [&list] { list.show(); });
-    if (timing.shownMs < 0)
+    if (namesMs < 0) {
+        QTimer::singleShot(60000, &gauged, &QEventLoop::quit);
+        gauged.exec();
+    }
+    if (timing.shownMs < 0 || namesMs < 0)
         return 1;
-    printf("%f %f %d\n", timing.shownMs, timing.stallMs,
-           list.findChild<QTableView*>(QStringLiteral("patients"))->model()->rowCount());
+    printf("%f %f %d %f\n", timing.shownMs, timing.stallMs,
+           list.findChild<QTableView*>(QStringLiteral("patients"))->model()->rowCount(), namesMs);
     return 0;
 }
 
-// The list shown for the first time in a fresh process, over every patient.
+// The same with the ids alone: a table over the list's model, in its font,
+// with the rows of the list's loader reading no names; once every row is in,
+// the last row is chosen, shown and its record fetched, as the list does.
+// Prints what RunArrival prints but the names.
+int RunIdsOnlyArrival(int argc, char** argv)
+{
+    StallProbeApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    SetFixedNow(QDateTime(BenchDay, QTime(10, 0)));
+    SetUpTheScreen();
+    QTableView table;
+    QFont font = table.font();
+    font.setPointSize(10);
+    table.setFont(font);
+    auto* model = new PatientListModel(&table);
+    table.setModel(model);
+    table.setSelectionBehavior(QAbstractItemView::SelectRows);
+    table.verticalHeader()->hide();
+    table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table.verticalHeader()->setDefaultSectionSize(20);
+    table.horizontalHeader()->setSectionResizeMode(PatientListModel::ColumnNation, QHeaderView::ResizeToContents);
+    table.resize(420, 700);
+    PatientIdLoader loader;
+    QObject::connect(&loader, &PatientIdLoader::Loaded, model,
+                     [model](const PatientIdLoad& load) { model->SetIds(load.ids); });
+    QObject::connect(model, &PatientListModel::AllRowsListed, &table, [&table, model] {
+        const int last = model->rowCount() - 1;
+        table.selectRow(last);
+        table.scrollTo(model->index(last, 0));
+        benchmark::DoNotOptimize(model->Patient(last));
+    });
+    const Timing timing = TimeUntil(table, model, &PatientListModel::AllRowsListed, [&table, &loader] {
+        table.show();
+        loader.Load(PeriodQuery(PeriodAll, Today()));
+    });
+    if (timing.shownMs < 0)
+        return 1;
+    printf("%f %f %d\n", timing.shownMs, timing.stallMs, model->rowCount());
+    return 0;
+}
+
+// The list shown for the first time in a fresh process, over every patient,
+// and beside it the arrival of its ids alone.
 void BM_ListArrival(benchmark::State& state)
 {
     int rows = 0;
-    RunFreshProcesses(state, ArrivalChild, 3, [&rows](const QVector<double>& run) {
+    QVector<double> idsOnly;
+    QVector<double> names;
+    RunFreshProcesses(state, ArrivalChild, 4, [&](const QVector<double>& run) {
         rows = int(run[2]);
+        names << run[3];
+        const QVector<double> bare = RunChild(state, IdsOnlyArrivalChild, 3);
+        if (!bare.isEmpty() && int(bare[2]) == rows)
+            idsOnly << bare[0];
         return std::make_pair(run[0], run[1]);
     });
-    if (rows != state.range(0))
+    if (rows != state.range(0) || idsOnly.size() != names.size()) {
         state.SkipWithError("not every patient listed");
+        return;
+    }
+    state.counters["ids_only_ms"] = Median(idsOnly);
+    state.counters["vs_ids_only"] = state.counters["median_ms"] / Median(idsOnly);
+    state.counters["names_ms"] = Median(names);
 }
 
 // The program's start: the main window built and shown, run until the case
@@ -528,6 +610,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], ArrivalChild) == 0)
         return RunArrival(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], IdsOnlyArrivalChild) == 0)
+        return RunIdsOnlyArrival(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], StartUpChild) == 0)
         return RunStartUp(argc, argv);
 

@@ -3,6 +3,7 @@
 #include "patients/WidestNameGauge.h"
 #include "tests/patients/PatientsTestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QMutex>
@@ -11,7 +12,9 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -138,6 +141,157 @@ TEST(PatientIdLoaderTest, OnlyTheNewestQueryIsReadNextAndHandedBack)
     EXPECT_EQ(LoadedIds(loaded, 1), QStringList({"Hannah"}));
 }
 
+// A gauge that notes each query and waits at a gate, asking meanwhile
+// whether to go on; the widest name it gives is the query's length.
+class GatedGauge {
+public:
+    std::optional<int> Gauge(const PatientQuery& query, const std::function<bool()>& keepOn)
+    {
+        Note(gauged, query.statement);
+        started.release();
+        // Bounded: a gauge nobody stops or lets go ends, failing its test.
+        for (QDeadlineTimer limit(10000); !gate.tryAcquire(1, 10);) {
+            if (!keepOn()) {
+                Note(stopped, query.statement);
+                return std::nullopt;
+            }
+            if (limit.hasExpired())
+                return -1;
+        }
+        finished.release();
+        return query.statement.size();
+    }
+    QStringList Gauged() { return Noted(gauged); }
+    QStringList Stopped() { return Noted(stopped); }
+
+    QSemaphore started;
+    QSemaphore gate;
+    QSemaphore finished;
+
+private:
+    void Note(QStringList& list, const QString& statement)
+    {
+        QMutexLocker lock(&mutex);
+        list << statement;
+    }
+    QStringList Noted(const QStringList& list)
+    {
+        QMutexLocker lock(&mutex);
+        return list;
+    }
+
+    QMutex mutex;
+    QStringList gauged;
+    QStringList stopped;
+};
+
+// Ids read at once: the query's text as the one id.
+PatientIdLoad QueryAsId(const PatientQuery& query)
+{
+    PatientIdLoad load;
+    load.ids.append(query.statement);
+    return load;
+}
+
+QList<int> Widths(const QSignalSpy& gauged)
+{
+    QList<int> widths;
+    for (const QList<QVariant>& signal : gauged)
+        widths << signal.at(0).toInt();
+    return widths;
+}
+
+class GaugingLoaderTest : public ::testing::Test {
+protected:
+    // Loads the query and waits for its ids.
+    void LoadIds(const char* query)
+    {
+        loader.Load({query, {}});
+        ASSERT_TRUE(loaded.wait(5000)) << query;
+        EXPECT_EQ(LoadedIds(loaded, loaded.size() - 1), QStringList({query}));
+    }
+    // Asks for the names of the rows handed back and waits for their gauge to begin.
+    void AskForNames()
+    {
+        loader.GaugeNames();
+        ASSERT_TRUE(gauge.started.tryAcquire(1, 5000));
+    }
+    // Lets the gauge under way end and waits until it has.
+    void LetTheGaugeEnd()
+    {
+        gauge.gate.release();
+        ASSERT_TRUE(gauge.finished.tryAcquire(1, 5000));
+    }
+
+    GatedGauge gauge;
+    PatientIdLoader loader{nullptr, QueryAsId,
+                           [this](const PatientQuery& query, const std::function<bool()>& keepOn) {
+                               return gauge.Gauge(query, keepOn);
+                           }};
+    QSignalSpy loaded{&loader, &PatientIdLoader::Loaded};
+    QSignalSpy gauged{&loader, &PatientIdLoader::NamesGauged};
+};
+
+// The names of the rows handed back are gauged when asked for, on the
+// loader's thread. A newer query stops a gauge under way, a gauge asked for
+// after a newer query is not begun, and the width of one gauged whole that a
+// newer query superseded is dropped.
+TEST_F(GaugingLoaderTest, TheNamesOfTheRowsHandedBackAreGaugedWhenAskedFor)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadIds("Li"));
+    EXPECT_TRUE(gauge.Gauged().isEmpty()) << "the ids alone until the names are asked for";
+    ASSERT_NO_FATAL_FAILURE(AskForNames());
+    ASSERT_NO_FATAL_FAILURE(LetTheGaugeEnd());
+    ASSERT_TRUE(gauged.wait(5000));
+    EXPECT_EQ(Widths(gauged), QList<int>({2}));
+
+    ASSERT_NO_FATAL_FAILURE(LoadIds("Han"));
+    ASSERT_NO_FATAL_FAILURE(AskForNames());
+    ASSERT_NO_FATAL_FAILURE(LoadIds("Zhang San")) << "the newer query waits for no gauge under way";
+    EXPECT_EQ(gauge.Stopped(), QStringList({"Han"}));
+    ASSERT_NO_FATAL_FAILURE(AskForNames());
+    ASSERT_NO_FATAL_FAILURE(LetTheGaugeEnd());
+    ASSERT_TRUE(gauged.wait(5000));
+    EXPECT_EQ(Widths(gauged), QList<int>({2, 9}));
+
+    ASSERT_NO_FATAL_FAILURE(LoadIds("Wang"));
+    loader.Load({"Zhao Lei", {}});
+    loader.GaugeNames();  // of Wang's rows, no longer wanted
+    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_NO_FATAL_FAILURE(AskForNames());
+    ASSERT_NO_FATAL_FAILURE(LetTheGaugeEnd());
+    ASSERT_TRUE(gauged.wait(5000));
+    EXPECT_EQ(Widths(gauged), QList<int>({2, 9, 8}));
+
+    ASSERT_NO_FATAL_FAILURE(LoadIds("Sun"));
+    ASSERT_NO_FATAL_FAILURE(AskForNames());
+    ASSERT_NO_FATAL_FAILURE(LetTheGaugeEnd());
+    ASSERT_NO_FATAL_FAILURE(LoadIds("Qian Wei"));
+    ASSERT_NO_FATAL_FAILURE(AskForNames());
+    ASSERT_NO_FATAL_FAILURE(LetTheGaugeEnd());
+    ASSERT_TRUE(gauged.wait(5000));
+    EXPECT_EQ(Widths(gauged), QList<int>({2, 9, 8, 8})) << "Sun's width came after Qian Wei was asked for";
+    EXPECT_EQ(gauge.Gauged(), QStringList({"Li", "Han", "Zhang San", "Zhao Lei", "Sun", "Qian Wei"}));
+}
+
+// A loader that goes stops its gauge under way.
+TEST(PatientIdLoaderTest, ALoaderThatGoesStopsItsGauge)
+{
+    GatedGauge gauge;
+    {
+        PatientIdLoader loader(nullptr, QueryAsId,
+                               [&gauge](const PatientQuery& query, const std::function<bool()>& keepOn) {
+                                   return gauge.Gauge(query, keepOn);
+                               });
+        QSignalSpy loaded(&loader, &PatientIdLoader::Loaded);
+        loader.Load({"Li", {}});
+        ASSERT_TRUE(loaded.wait(5000));
+        loader.GaugeNames();
+        ASSERT_TRUE(gauge.started.tryAcquire(1, 5000));
+    }
+    EXPECT_EQ(gauge.Stopped(), QStringList({"Li"}));
+}
+
 QFont ListFont()
 {
     QFont font;
@@ -185,25 +339,37 @@ TEST(WidestNameGaugeTest, TheWidestNameAsDrawn)
 
 class ReadPatientIdsTest : public PatientsTest {};
 
-// Given a font, the names of the query's rows are gauged with their ids.
+SearchCriteria SexSearch(int sex)
+{
+    SearchCriteria search;
+    search.sex = sex;
+    search.birthday = {Wednesday.addYears(-100), Wednesday};
+    search.visits = {Wednesday, Wednesday};
+    return search;
+}
+
+// The names of the query's rows, its values bound as the driver binds them,
+// are gauged in a font.
 TEST_F(ReadPatientIdsTest, TheWidestNameOfTheRowsInAFont)
 {
     AddPatient("000000001", "Li Lei");
-    AddPatient("000000002", "AVATAR Wavy Tom");
+    AddPatient("000000002", "AVATAR Wavy Tom", "1980-01-01", 1);
     AddPatient("000000003", QString::fromUtf8("欧阳娜娜"));
+    AddVisit("000000002", "2024-05-22");
     AddVisit("000000003", "2024-05-22");
     const struct {
         PatientQuery query;
         QStringList names;
     } cases[] = {{PeriodQuery(PeriodAll, Wednesday), {"Li Lei", "AVATAR Wavy Tom", QString::fromUtf8("欧阳娜娜")}},
-                 {PeriodQuery(PeriodDay, Wednesday), {QString::fromUtf8("欧阳娜娜")}},
-                 {PeriodQuery(PeriodDay, Wednesday.addDays(1)), {}}};
+                 {PeriodQuery(PeriodDay, Wednesday), {"AVATAR Wavy Tom", QString::fromUtf8("欧阳娜娜")}},
+                 {PeriodQuery(PeriodDay, Wednesday.addDays(1)), {}},
+                 {SearchQuery(SexSearch(0)), {QString::fromUtf8("欧阳娜娜")}},
+                 {SearchQuery(SexSearch(1)), {"AVATAR Wavy Tom"}},
+                 {PatientQuery(), {}}};
     for (const auto& c : cases) {
-        const PatientIdLoad load = ReadPatientIds(c.query, ListFont().toString());
-        EXPECT_TRUE(load.ok);
-        EXPECT_EQ(load.ids.size(), c.names.size());
-        EXPECT_EQ(load.widestName, WidestAsDrawn(c.names)) << c.query.statement.toStdString();
-        EXPECT_EQ(ReadPatientIds(c.query).widestName, 0) << "no font, no names read";
+        SCOPED_TRACE(c.query.statement.toStdString());
+        EXPECT_EQ(GaugePatientNames(c.query, ListFont().toString(), [] { return true; }), WidestAsDrawn(c.names));
+        EXPECT_EQ(ReadPatientIds(c.query).ids.size(), c.names.size());
     }
 }
 
@@ -256,6 +422,30 @@ TEST_F(ReadPatientIdsTest, AReadErrorAfterTheFirstRowsIsAFailure)
     const PatientIdLoad load = ReadPatientIds(PeriodQuery(PeriodAll, Wednesday));
     EXPECT_FALSE(load.ok);
     EXPECT_TRUE(load.error.contains(QStringLiteral("malformed"))) << load.error.toStdString();
+    EXPECT_EQ(GaugePatientNames(PeriodQuery(PeriodAll, Wednesday), ListFont().toString(), [] { return true; }), 0)
+        << "no width from the names read before the damage";
+}
+
+// A gauge looks now and then as it reads whether to go on, and stops when
+// told, also while it passes over rows the query does not give: a newer list
+// waits for neither the names of many rows nor a slow search.
+TEST_F(ReadPatientIdsTest, AGaugeStopsWhenToldAsItReads)
+{
+    RunStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                                "INSERT INTO BASE_PATIENT_INFO (BASE_ID, NAME) "
+                                "SELECT printf('%09d', i), 'Patient number ' || i FROM n"));
+    // A search that passes over every patient and gives none.
+    SearchCriteria none;
+    none.name = QStringLiteral("Patient");
+    none.idCard = QStringLiteral("no card");
+    for (const PatientQuery& query : {PeriodQuery(PeriodAll, Wednesday), SearchQuery(none)}) {
+        SCOPED_TRACE(query.statement.toStdString());
+        int looks = 0;
+        EXPECT_EQ(GaugePatientNames(query, ListFont().toString(), [&looks] { return ++looks < 2; }), std::nullopt);
+        EXPECT_EQ(looks, 2) << "stopped at its second look";
+    }
+    EXPECT_EQ(GaugePatientNames(PeriodQuery(PeriodAll, Wednesday), ListFont().toString(), [] { return true; }),
+              WidestAsDrawn({QStringLiteral("Patient number 10000")}));
 }
 
 // On the loader's thread, through a connection of its own, the ids of the

@@ -63,7 +63,7 @@ protected:
         AddVisit("000000003", "2024-05-14");
     }
 
-    // Builds the list and waits for its first load.
+    // Builds the list and waits for its first load, its names gauged too.
     void Open(bool full)
     {
         list = std::make_unique<ManageWidget>(full, nullptr);
@@ -71,9 +71,7 @@ protected:
         QObject::connect(list.get(), &ManageWidget::SendSelectCase,
                          [this](const PATIENT_INFO& patient) { emitted << patient; });
         list->resize(420, 500);
-        list->show();
-        QSignalSpy loaded(list.get(), &ManageWidget::SendSelectCase);
-        ASSERT_TRUE(loaded.wait(5000));
+        AndLoad([this] { list->show(); });
     }
 
     // Runs step and waits until the list shows the rows it then asked for.
@@ -878,6 +876,40 @@ TEST_F(PatientListInBlocksTest, TheNamesInViewShowWholeAsTheListChanges)
     EXPECT_LT(Table()->columnWidth(PatientListModel::ColumnName), Table()->fontMetrics().horizontalAdvance(olderName))
         << "elided";
     EXPECT_EQ(Model()->index(0, PatientListModel::ColumnName).data(Qt::ToolTipRole).toString(), "Patient 1");
+}
+
+// The names are gauged after the rows' ids are read, and the list is said
+// loaded once they are: the older names of many rows, long and gauged after
+// the rows are in, widen the name column to the bound, and a list asked for
+// next, of short names, narrows it again whenever the long names' gauge ends.
+using PatientListNamesTest = PatientListFixture;
+
+TEST_F(PatientListNamesTest, TheNamesGaugedAfterTheRowsFitTheColumn)
+{
+    RunStatement("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                 "INSERT INTO BASE_PATIENT_INFO (BASE_ID, NAME) "
+                 "SELECT printf('%09d', i), 'Patient ' || i || replace(hex(zeroblob(10000)), '00', ' Wa') FROM n");
+    AddPatient(PatientIdText(101), "Li Lei");
+    AddVisit(PatientIdText(101), "2024-05-22");
+    Open(true);
+    ASSERT_EQ(Rows(), 101);
+    const QFontMetrics metrics(Table()->font());
+    EXPECT_GE(Table()->columnWidth(PatientListModel::ColumnName),
+              NameWidthLetters * metrics.horizontalAdvance(QLatin1Char('A')));
+    const int longNamesWidth = Table()->minimumWidth();
+
+    ClickPeriod("Current day");
+    ASSERT_EQ(ListedIds(), QStringList({PatientIdText(101)}));
+    const int shortNamesWidth = Table()->minimumWidth();
+    EXPECT_LT(shortNamesWidth, longNamesWidth);
+
+    const PatientQuery all = PeriodQuery(PeriodAll, Wednesday);
+    AndLoad([&] {
+        list->SearchSql(all.statement, all.values);
+        QTest::mouseClick(Period("Current day"), Qt::LeftButton);
+    });
+    EXPECT_EQ(ListedIds(), QStringList({PatientIdText(101)}));
+    EXPECT_EQ(Table()->minimumWidth(), shortNamesWidth);
 }
 
 class PatientListModelTest : public PatientsTest {

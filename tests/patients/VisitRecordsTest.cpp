@@ -6,6 +6,7 @@
 #include "tests/support/BoundedWait.h"
 #include "tests/support/CraftedIds.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -217,6 +218,51 @@ TEST_F(PatientPhotoTest, APhotoIsDecodedAtTheSizeShown)
         const QPixmap photo = LoadPhoto(path, ShownPhotoSize);
         EXPECT_EQ(photo.size(), c.decoded) << c.format << ": " << photo.width() << " x " << photo.height();
         EXPECT_GT(photo.toImage().pixelColor(photo.width() / 2, photo.height() / 2).red(), 200) << c.format;
+    }
+}
+
+// A JPEG of landscape pixels, red in the stored top-left corner and blue
+// elsewhere, whose EXIF orientation says how to turn it upright, as a phone
+// stores a portrait.
+QByteArray PhoneJpeg(const QSize& stored, quint8 orientation)
+{
+    QImage image(stored, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < stored.height() / 3; ++y) {
+        for (int x = 0; x < stored.width() / 3; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "JPG"));
+    // APP1: "Exif", a big-endian TIFF header and its one entry, the
+    // orientation (tag 0x0112, one short), with no next entry list.
+    const QByteArray exif = QByteArray::fromHex("457869660000" "4d4d002a00000008" "0001" "0112000300000001")
+        + char(0) + char(orientation) + QByteArray(2 + 4, '\0');
+    const int length = exif.size() + 2;
+    const QByteArray segment = QByteArray::fromHex("ffe1") + char(length >> 8) + char(length & 0xff) + exif;
+    return jpeg.insert(2, segment);  // after the start of image
+}
+
+// A phone's portrait shows upright, at the least size that covers the
+// card's photo in that turn; the stored photo keeps its bytes.
+TEST_F(PatientPhotoTest, APhonesPortraitShowsUpright)
+{
+    const struct {
+        quint8 orientation;
+        QPoint red;  // the stored top-left corner, as shown
+    } cases[] = {{6, {110, 10}}, {8, {10, 150}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const QString source = GetAppPath() + QStringLiteral("/pictures/portrait.jpg");
+        WriteBytes(source, PhoneJpeg({400, 300}, c.orientation));
+        ASSERT_TRUE(ReplacePatientPhoto(Id, source));
+        const QImage photo = LoadPhoto(PatientPhotoPath(Id), ShownPhotoSize).toImage();
+        EXPECT_EQ(photo.size(), QSize(120, 160)) << photo.width() << " x " << photo.height();
+        EXPECT_GT(photo.pixelColor(c.red).red(), 200);
+        EXPECT_GT(photo.pixelColor(photo.width() - 1 - c.red.x(), photo.height() - 1 - c.red.y()).blue(), 200);
+        EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), ReadBytes(source)) << "stored as it came";
     }
 }
 
