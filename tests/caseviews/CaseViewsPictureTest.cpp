@@ -73,10 +73,12 @@ protected:
         CaseManagerWidget* page = Page(window);
         ASSERT_NE(page, nullptr);
         QSignalSpy chosen(page, &CaseManagerWidget::SendSelectCase);
+        // The rows come first, their names gauged after them.
+        QSignalSpy loaded(page->PatientList(), &ManageWidget::ListLoaded);
         window.setWindowState(Qt::WindowNoState);
         window.resize(size);
         window.show();
-        ASSERT_TRUE(QTest::qWaitFor([&chosen] { return !chosen.isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !chosen.isEmpty() && !loaded.isEmpty(); }, 5000));
         QTableView* patients = Patients(*page);
         page->PatientList()->RowClicked(patients->model()->index(0, 0));
         patients->selectRow(0);

@@ -1628,15 +1628,18 @@ TEST_F(DownloadDialogTest, OnALaptopScreenEveryWindowOfTheDownloadShowsWhole)
 
         // Every name whole, in a chooser of at least its 400 x 500.
         SelectPatientDlg assign(QList<QString>({"4"}), nullptr);
+        auto* list = assign.findChild<ManageWidget*>();
+        ASSERT_TRUE(list);
+        // The rows come first, their names gauged after them.
+        QSignalSpy loaded(list, &ManageWidget::ListLoaded);
         laptop::ShowAtOwnSize(assign);
         auto* patients = Child<QTableView>(assign, "patients");
-        ASSERT_TRUE(WaitUntil([&] { return patients->model() && patients->model()->rowCount() == 3; }));
+        ASSERT_TRUE(WaitUntil([&] { return !loaded.isEmpty(); }));
+        ASSERT_EQ(patients->model()->rowCount(), 3);
         laptop::Settle();
         EXPECT_GE(assign.width(), 400);
         EXPECT_GE(assign.height(), 500);
         // No wider than its rows need.
-        auto* list = assign.findChild<ManageWidget*>();
-        ASSERT_TRUE(list);
         EXPECT_LE(assign.width(), qMax(400, assign.width() - list->width() + list->WholeRowsWidth()));
         EXPECT_TRUE(laptop::FitsWorkArea(assign));
         EXPECT_TRUE(laptop::ShowsWhole(assign));
