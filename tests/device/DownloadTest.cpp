@@ -535,41 +535,6 @@ TEST_F(DownloadTest, ADeviceGoneWhenTheDownloadStartsAgainHandsOverWhatCame)
     EXPECT_EQ(RelativeFiles(StagingRootPath()).size(), 4);
 }
 
-// Holds every write of a test file until let go (or for half a minute); a
-// write still held when it goes (the writer outlives the windows) goes on.
-class SlowDisk
-{
-public:
-    SlowDisk()
-    {
-        state->timer.start();
-        SetBeforeReplaceHook([state = state](const QString&) {
-            state->held = true;
-            while (state->holding && state->timer.elapsed() < 30000)
-                QThread::msleep(5);
-        });
-    }
-    ~SlowDisk()
-    {
-        LetGo();
-        SetBeforeReplaceHook({});
-    }
-    SlowDisk(const SlowDisk&) = delete;
-    SlowDisk& operator=(const SlowDisk&) = delete;
-
-    // A write is held.
-    bool Holding() const { return state->held; }
-    void LetGo() { state->holding = false; }
-
-private:
-    struct State {
-        std::atomic<bool> held{false};
-        std::atomic<bool> holding{true};
-        QElapsedTimer timer;
-    };
-    const std::shared_ptr<State> state = std::make_shared<State>();
-};
-
 // The download gives up while its tests are still being written (a slow
 // disk), and one device change or two start it again: its end comes first,
 // handing over what came, and the one new start, refused, says so.
@@ -580,7 +545,7 @@ TEST_F(DownloadTest, AnEndStillWaitingBehindItsTestsComesBeforeTheNextStart)
         SCOPED_TRACE(changes);
         SimSpirometer& device = Store(StoredTests()).device();
         onDevice->answerRecordsUpTo(2);
-        SlowDisk disk;
+        DiskWrites disk(DiskWrites::Others::Held);
         auto dialog = Download();
         // The device answers nothing more: the download ends the upload on the device and gives up.
         ASSERT_TRUE(WaitUntil([&] { return disk.Holding() && device.requestCount(0x91) >= 3; }));
@@ -609,7 +574,7 @@ TEST_F(DownloadTest, AnEndStillWaitingBehindItsTestsComesBeforeTheNextStart)
 TEST_F(DownloadTest, AChangeWhileTheLastTestsAreWrittenStartsNothingOnceTheyAre)
 {
     SimSpirometer& device = Store(StoredTests()).device();
-    SlowDisk disk;
+    DiskWrites disk(DiskWrites::Others::Held);
     auto dialog = Download();
     ASSERT_TRUE(WaitUntil([&] { return disk.Holding() && UploadEnded(); }));
     QCoreApplication::processEvents();
@@ -627,7 +592,7 @@ TEST_F(DownloadTest, AChangeWhileTheLastTestsAreWrittenStartsNothingOnceTheyAre)
 TEST_F(DownloadTest, TestsStillBeingWrittenWhenStopIsPressedAreNotReceived)
 {
     SimSpirometer& device = Store(StoredTests()).device();
-    SlowDisk disk;
+    DiskWrites disk(DiskWrites::Others::Held);
     auto dialog = Download();
     // Every test came and the device heard the end of the upload.
     ASSERT_TRUE(WaitUntil([&] { return disk.Holding() && UploadEnded(); }));
@@ -669,7 +634,7 @@ TEST_F(DownloadTest, ClosingWhileTheReceivedTestsAreWrittenKeepsThem)
             readOnly.emplace(c.readOnly);
             ASSERT_TRUE(readOnly->holds());
         }
-        SlowDisk disk;
+        DiskWrites disk(DiskWrites::Others::Held);
         auto dialog = Download();
         ASSERT_TRUE(WaitUntil([&] { return disk.Holding() && UploadEnded(); }));
         dialog->close();
@@ -1464,7 +1429,7 @@ TEST_F(DownloadDialogTest, ARecordWithNoTestLeftToMoveStaysListedAndIsNamed)
 TEST_F(DownloadDialogTest, TestsReceivedWhenTheWindowsGoAreWrittenBeforeTheProgramEnds)
 {
     Store(StoredTests());
-    SlowDisk disk;
+    DiskWrites disk(DiskWrites::Others::Held);
     auto dialog = std::make_unique<GetDataDlg>();
     dialog->show();
     {
@@ -1756,7 +1721,7 @@ TEST_F(DownloadDialogTest, AQuitDuringADownloadStopsItAndKeepsWhatCame)
     // The tests come once the GUI thread is held (below).
     onDevice->setRecordDelay(100);
     onDevice->answerRecordsUpTo(2);
-    SlowDisk disk;
+    DiskWrites disk(DiskWrites::Others::Held);
     GetDataDlg dialog;
     dialog.show();
     std::size_t askedBeforeTheQuit = 0;
