@@ -279,7 +279,12 @@ QString SetAsideText(const QString& aside, const QString& why, const QVector<Mov
         paragraphs << TestText(moves) + QLatin1Char('\n') + WhereText(moves);
     QStringList kept = StagedPathsNamedBy(aside);
     kept.erase(std::remove_if(kept.begin(), kept.end(), [](const QString& path) { return !Exists(path); }), kept.end());
-    if (!kept.isEmpty()) {
+    // The test's files are named above; a record that is not the program's has only these.
+    if (!kept.isEmpty() && !moves.isEmpty()) {
+        paragraphs << QCoreApplication::translate("TestFileMove", "Until %1 is deleted, downloads leave its files "
+                                                                  "in the staging folder where they are.")
+                          .arg(journal);
+    } else if (!kept.isEmpty()) {
         paragraphs << QCoreApplication::translate("TestFileMove", "Until %1 is deleted, downloads leave these files "
                                                                   "in the staging folder where they are:%2")
                           .arg(journal, NativeList(kept));

@@ -1822,6 +1822,10 @@ And not recoverable.</source>
         <translation>一次被中断的测试移动的记录 %1 已被搁置：%2。</translation>
     </message>
     <message>
+        <source>Until %1 is deleted, downloads leave its files in the staging folder where they are.</source>
+        <translation>在删除 %1 之前，下载会将该测试在暂存文件夹中的文件保留在原处。</translation>
+    </message>
+    <message>
         <source>Until %1 is deleted, downloads leave these files in the staging folder where they are:%2</source>
         <translation>在删除 %1 之前，下载会将暂存文件夹中的以下文件保留在原处：%2</translation>
     </message>

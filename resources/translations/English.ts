@@ -1822,6 +1822,10 @@ And not recoverable.</translation>
         <translation>The record %1 of a move of tests that was cut short was set aside: %2.</translation>
     </message>
     <message>
+        <source>Until %1 is deleted, downloads leave its files in the staging folder where they are.</source>
+        <translation>Until %1 is deleted, downloads leave its files in the staging folder where they are.</translation>
+    </message>
+    <message>
         <source>Until %1 is deleted, downloads leave these files in the staging folder where they are:%2</source>
         <translation>Until %1 is deleted, downloads leave these files in the staging folder where they are:%2</translation>
     </message>

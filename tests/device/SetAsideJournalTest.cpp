@@ -5,11 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <functional>
 
 #include "DeviceFixture.h"
+#include "tests/support/LaptopScreen.h"
+#include "tests/support/Screens.h"
 #include "app/AppPaths.h"
 #include "app/DialogRunner.h"
 #include "app/IniFile.h"
@@ -350,6 +354,46 @@ TEST_F(SetAsideJournal, ADistributeSaysAJournalSetAsideAndMovesNoTestItNames)
     EXPECT_EQ(Content(atChosen + ".dt"), "later curve");
     EXPECT_EQ(Content(atChosen + ".xml"), "later result");
     EXPECT_EQ(FilesBelow(VisitFolderPath(chosen, Date)), QStringList({atChosen + ".dt", atChosen + ".xml"}));
+}
+
+// The box of a split test, as a laptop's screen shows it in each language:
+// within the screen, nothing of it cut.
+TEST_F(SetAsideJournal, OnALaptopScreenTheBoxOfASplitTestShowsWhole)
+{
+    for (const QString& language : laptop::Languages()) {
+        const laptop::ScopedLanguage scoped(language);
+        SCOPED_TRACE(language.toStdString());
+        Clear();
+        Write(Staged(".dt"), "curve");
+        Write(AtPatient(".xml"), "result");
+        WriteOlderJournalOfTheTest();
+        QStringList setAside;
+        ASSERT_TRUE(RecoverTestMove(setAside));
+        ASSERT_EQ(setAside.size(), 1);
+
+        bool seen = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            look.stop();
+            seen = true;
+            laptop::Settle();
+            EXPECT_TRUE(laptop::FitsWorkArea(*box));
+            EXPECT_TRUE(laptop::ShowsWhole(*box));
+            EXPECT_FALSE(SaveScreen(box, "set-aside-journal-box-" + language).isEmpty());
+            box->accept();
+        });
+        look.start(20);
+        // Closed by the look, or after a minute by the guard.
+        QTimer::singleShot(60000, [] {
+            if (QWidget* shown = QApplication::activeModalWidget())
+                shown->close();
+        });
+        ShowSetAsideJournals(setAside, nullptr);
+        EXPECT_TRUE(seen);
+    }
 }
 
 } // namespace
