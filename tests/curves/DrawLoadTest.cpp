@@ -9,6 +9,7 @@
 #include "tests/support/BoundedWait.h"
 #include "tests/support/CurveFileBytes.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -426,9 +427,11 @@ TEST(CurveFileCache, FileRewrittenInPlaceWithTheSameSizeIsReadAgain)
         flow += 1;
         rewriteInPlace(path, flow);
         setModified(path, c.modifiedAfter);
-        // The change time is the clock's, which moves in ticks.
-        for (int i = 0; c.changedLater && i < 1000 && sameTime(stateOf(path).changed, read.changed); ++i) {
-            QThread::msleep(1);
+        // The change time is the clock's, which moves in ticks: written again
+        // until it moved (the change time then checked below).
+        const QDeadlineTimer bound(30000);
+        while (c.changedLater && !bound.hasExpired() && sameTime(stateOf(path).changed, read.changed)) {
+            QThread::yieldCurrentThread();
             setModified(path, c.modifiedAfter);
         }
         const FileState rewritten = stateOf(path);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QStringList>
 #include <QThread>
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -22,16 +22,15 @@ public:
     explicit DiskWrites(Others others = Others::GoOn)
     {
         state->holding = others == Others::Held;
-        state->timer.start();
         SetBeforeReplaceHook([state = state, gui = QThread::currentThread()](const QString& path) {
             if (QThread::currentThread() == gui) {
                 std::lock_guard<std::mutex> lock(state->mutex);
                 state->onGuiThread << path;
                 return;
             }
-            state->held = state->holding.load();
-            while (state->holding && state->timer.elapsed() < 30000)
-                QThread::msleep(5);
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->held = state->holding;
+            state->letGo.wait_until(lock, state->bound, [&state] { return !state->holding; });
         });
     }
     ~DiskWrites()
@@ -48,16 +47,29 @@ public:
         return state->onGuiThread;
     }
     // A write off the GUI thread is held.
-    bool Holding() const { return state->held; }
-    void LetGo() { state->holding = false; }
+    bool Holding() const
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        return state->held;
+    }
+    void LetGo()
+    {
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->holding = false;
+        }
+        state->letGo.notify_all();
+    }
 
 private:
     struct State {
         std::mutex mutex;
+        std::condition_variable letGo;
         QStringList onGuiThread;
-        std::atomic<bool> held{false};
-        std::atomic<bool> holding{false};
-        QElapsedTimer timer;
+        bool held = false;
+        bool holding = false;
+        // A write is held for half a minute at the most.
+        const std::chrono::steady_clock::time_point bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     };
     const std::shared_ptr<State> state = std::make_shared<State>();
 };

@@ -2,6 +2,7 @@
 // downloaded tests, on the simulated spirometers.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProgressBar>
@@ -902,12 +903,10 @@ TEST_F(DownloadTest, ARestartWhileTestsAreStillWrittenReceivesEveryNewTest)
     SimSpirometer& device = Store(ManyTests()).device();
     onDevice->answerRecordsUpTo(3);
     // A slow disk: the first run's tests land only once the second run has
-    // sent tests of its own (or after ten seconds).
-    QElapsedTimer held;
-    held.start();
+    // sent tests of its own (or after half a minute).
+    const QDeadlineTimer held(30000);
     SetBeforeReplaceHook([&](const QString&) {
-        while (device.requestCount(0x91) < 10 && held.elapsed() < 10000)
-            QThread::msleep(5);
+        device.waitForRequests(0x91, 10, int(qMax<qint64>(0, held.remainingTime())));
     });
     struct Unhook {
         ~Unhook() { SetBeforeReplaceHook({}); }

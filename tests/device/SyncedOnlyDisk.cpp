@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -19,6 +20,8 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "app/AppPaths.h"
 #include "device/StagingFolder.h"
@@ -87,7 +90,9 @@ Entries ReadEntries(int folderFd)
     return entries;
 }
 
-// The bytes of the open file, read through a descriptor of its own.
+// The bytes of the open file, read through a descriptor of its own: the
+// program's may be open for writing only. /proc/self/fd reopens the file it
+// holds, which lies in the test's data folder.
 QByteArray ReadBytes(int fd)
 {
     QFile file(QStringLiteral("/proc/self/fd/%1").arg(fd));
@@ -193,16 +198,14 @@ bool BelowStaging(const char* path)
 }
 
 std::mutex failingMutex;
-std::string failingFolder; // under failingMutex
+std::optional<std::pair<dev_t, ino_t>> failingFolder; // under failingMutex
 
 bool Fails(int fd)
 {
     const std::lock_guard<std::mutex> lock(failingMutex);
-    if (failingFolder.empty())
-        return false;
-    char path[4096];
-    const ssize_t size = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
-    return size > 0 && std::string(path, std::size_t(size)) == failingFolder;
+    struct stat status;
+    return failingFolder && ::fstat(fd, &status) == 0
+        && std::make_pair(status.st_dev, status.st_ino) == *failingFolder;
 }
 
 } // namespace
@@ -286,14 +289,16 @@ StagingOnAnotherFileSystem::~StagingOnAnotherFileSystem()
 
 FailingFolderSync::FailingFolderSync(const QString& folder)
 {
+    struct stat status;
+    EXPECT_EQ(::stat(QFile::encodeName(folder).constData(), &status), 0) << folder.toStdString();
     const std::lock_guard<std::mutex> lock(failingMutex);
-    failingFolder = QFile::encodeName(folder).toStdString();
+    failingFolder = std::make_pair(status.st_dev, status.st_ino);
 }
 
 FailingFolderSync::~FailingFolderSync()
 {
     const std::lock_guard<std::mutex> lock(failingMutex);
-    failingFolder.clear();
+    failingFolder.reset();
 }
 
 QMap<QString, QByteArray> Contents(const QString& folder)
