@@ -23,6 +23,7 @@
 #include "device/DeviceLinkCalls.h"
 #include "device/DeviceStatus.h"
 #include "device/HidDeviceMonitor.h"
+#include "device/StagedTestWriter.h"
 #include "device/TestSubject.h"
 
 namespace {
@@ -61,6 +62,17 @@ int RealTimeCallback(int code, void* p1, void* p2)
 QString Joined(const QStringList& parts)
 {
     return parts.join(QLatin1Char('/'));
+}
+
+// Makes the test folder if missing, on the disk thread; a failure shows when the test is saved.
+void MakeTestFolder(const QString& folder)
+{
+    ProgramStagedTestWriter().Run(
+        [folder]() -> std::function<void()> {
+            MakeDir(folder);
+            return {};
+        },
+        nullptr);
 }
 
 } // namespace
@@ -105,7 +117,7 @@ RealTimeDlg::RealTimeDlg(const QString& caseDateFolder, const int& testKind, QWi
         break;
     }
     if (!testFolder.isEmpty())
-        MakeDir(testFolder);
+        MakeTestFolder(testFolder);
 
     restartButton = new QPushButton(tr("Restart"));
     auto* top = new QHBoxLayout;
@@ -222,7 +234,7 @@ void RealTimeDlg::LoadDeviceLibrary()
 void RealTimeDlg::Start()
 {
     qDebug() << "void RealTimeDlg::Start()";
-    if (closing)
+    if (closing || saving)
         return;
     // A run under way is stopped first: the check and the new run follow its end.
     if (runStop.Request(RealTimeExports.RequestStopRealGather, nullptr, [this] { Start(); })) {
@@ -267,17 +279,17 @@ bool RealTimeDlg::event(QEvent* event)
     const QEvent::Type type = event->type();
     if (type == StatusEventType) {
         const int code = static_cast<const myEventInt*>(event)->code;
-        if (!closing)
+        if (!closing && !saving)
             ShowStatus(code);
         if (EndsRealTimeRun(code))
             runStop.Ended();
-    } else if (!closing && !runStop.Stopping()) {
-        // What a run being stopped still sent is not shown.
+    } else if (!closing && !saving && !runStop.Stopping()) {
+        // What a run being stopped, or one whose test is being saved, still sent is not shown.
         if (type == SampleEventType) {
             const auto* sample = static_cast<const myEvent*>(event);
             AddSample(CURVE_POINT{sample->time, sample->volume, sample->flow});
         } else if (type == ResultEventType) {
-            ShowResult(static_cast<const myEventReal*>(event)->result);
+            SaveResult(static_cast<const myEventReal*>(event)->result);
         }
     }
     return QDialog::event(event);
@@ -317,15 +329,6 @@ void RealTimeDlg::ShowStatus(int code)
         SetStatusPicture(QString::fromLatin1(view.picture));
 }
 
-void RealTimeDlg::ShowResult(const REALTIME_TEST_RESULT& result)
-{
-    if (SaveResult(result)) {
-        close();
-        return;
-    }
-    restartButton->show();
-}
-
 void RealTimeDlg::SetStatusPicture(const QString& path)
 {
     if (path.isEmpty()) {
@@ -344,11 +347,13 @@ void RealTimeDlg::MakeResultFileNames(QString& dtPath, QString& xmlPath) const
     xmlPath = Joined({testFolder, stem + QStringLiteral(".xml")});
 }
 
-bool RealTimeDlg::SaveResult(const REALTIME_TEST_RESULT& result)
+void RealTimeDlg::SaveResult(const REALTIME_TEST_RESULT& result)
 {
     CaseDataChanged = true;
-    if (testFolder.isEmpty())
-        return false;
+    if (testFolder.isEmpty()) {
+        restartButton->show();
+        return;
+    }
     QString dtPath;
     QString xmlPath;
     MakeResultFileNames(dtPath, xmlPath);
@@ -369,11 +374,40 @@ bool RealTimeDlg::SaveResult(const REALTIME_TEST_RESULT& result)
     test.overspeed = overspeed;
 
     const std::optional<qint32> fetMs = AnalysedFetMs(result.testKind, result.count, result.params);
-    QString failed;
-    if (WriteTestFiles(dtPath, xmlPath, samples, result.start, result.end, fetMs, true, test, failed))
-        return true;
-    ShowMessage(tr("The test could not be saved: %1").arg(QDir::toNativeSeparators(failed)));
-    return false;
+    ShowSaving();
+    // The folder again, in case it went since the window opened: the test is
+    // saved only with the folder that holds it. The job copies what it writes;
+    // this is used only by the report, which runs only while the window lives.
+    ProgramStagedTestWriter().Run(
+        [this, folder = testFolder, dtPath, xmlPath, curve = samples, start = result.start, end = result.end, fetMs,
+         test]() -> std::function<void()> {
+            QString failed = dtPath;
+            if (MakeDir(folder) && WriteTestFiles(dtPath, xmlPath, curve, start, end, fetMs, true, test, failed))
+                failed.clear();
+            return [this, failed] { ShowSaved(failed); };
+        },
+        this);
+}
+
+void RealTimeDlg::ShowSaving()
+{
+    saving = true;
+    ShowState(*statusLabel, tr("Saving the test..."), false);
+    restartButton->setEnabled(false);
+}
+
+void RealTimeDlg::ShowSaved(const QString& failedPath)
+{
+    saving = false;
+    if (!failedPath.isEmpty())
+        ShowMessage(tr("The test could not be saved: %1").arg(QDir::toNativeSeparators(failedPath)));
+    if (failedPath.isEmpty() || closing) {
+        close();
+        return;
+    }
+    ShowConnection(*statusLabel, true);
+    restartButton->setEnabled(true);
+    restartButton->show();
 }
 
 void RealTimeDlg::ShowStopping()
@@ -387,6 +421,12 @@ void RealTimeDlg::closeEvent(QCloseEvent* event)
 {
     closing = true;
     samples.clear();
+    // A save under way ends first; the window closes once it reported.
+    if (saving) {
+        closeButton->setEnabled(false);
+        event->ignore();
+        return;
+    }
     // The window stays until the run's last callback came, and closes then.
     if (runStop.HoldClose(RealTimeExports.RequestStopRealGather, RealTimeExports.StopRealGather, *this)) {
         ShowStopping();

@@ -19,7 +19,10 @@ class QPushButton;
 // draws it live and saves it as .dt and .xml into the visit's test folder,
 // then closes. A device arrival or removal starts it again. It never waits on
 // the device: a run under way is asked to stop, and the window closes or
-// starts again once the run has ended.
+// starts again once the run has ended. Nor on the disk: the test folder and
+// the files are made on the program's disk thread (ProgramStagedTestWriter),
+// which finishes them also after the window went; while the result is saved
+// the window says so, starts no run, and holds a close until the save ended.
 class RealTimeDlg : public QDialog
 {
     Q_OBJECT
@@ -54,7 +57,12 @@ private:
     void LoadDeviceLibrary();
     void LoadGatherParams(GATHER_PARAM& params);
     void MakeResultFileNames(QString& dtPath, QString& xmlPath) const;
-    bool SaveResult(const REALTIME_TEST_RESULT& result);
+    // Hands the result's files to the disk thread; Restart when there is no test folder.
+    void SaveResult(const REALTIME_TEST_RESULT& result);
+    void ShowSaving();
+    // The save ended: closes when it saved the test or a close waited for it;
+    // else offers Restart. failedPath: what could not be written, empty when saved.
+    void ShowSaved(const QString& failedPath);
     void SetStatusPicture(const QString& path);
     DrawWidget* NewView(int chartType, int height);
     void BuildFvcPlots();
@@ -67,7 +75,6 @@ private:
     void ShowStatus(int code);
     // The run found the device: the views start afresh.
     void ShowStarted();
-    void ShowResult(const REALTIME_TEST_RESULT& result);
     // The run is being stopped: Restart waits for its end, Close too when closing.
     void ShowStopping();
 
@@ -88,6 +95,7 @@ private:
     bool overspeed = false;
     int medication = 16;
     bool closing = false;
+    bool saving = false;
     QVector<CURVE_POINT> samples;
     SampleAccumulator accumulator;
     HidDeviceMonitor* deviceMonitor = nullptr;

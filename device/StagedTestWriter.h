@@ -95,7 +95,8 @@ private:
 // The program's writer of downloaded tests, made on first use on the GUI
 // thread. It outlives the download windows: the tests a window received, and
 // the moves a distribution began, are done also after it went, before a later
-// download starts (that waits for them through Then).
+// download starts (that waits for them through Then). The real-time test's
+// folder and files are written on it too.
 StagedTestWriter& ProgramStagedTestWriter();
 
 // For the program's end, after its event loop: waits until the program's

@@ -1358,6 +1358,10 @@ Do you want to replace it?</source>
         <source>The test could not be saved: %1</source>
         <translation>测试无法保存：%1</translation>
     </message>
+    <message>
+        <source>Saving the test...</source>
+        <translation>正在保存测试...</translation>
+    </message>
 </context>
 <context>
     <name>ResultManager</name>

@@ -1358,6 +1358,10 @@ Do you want to replace it?</translation>
         <source>The test could not be saved: %1</source>
         <translation>The test could not be saved: %1</translation>
     </message>
+    <message>
+        <source>Saving the test...</source>
+        <translation>Saving the test...</translation>
+    </message>
 </context>
 <context>
     <name>ResultManager</name>

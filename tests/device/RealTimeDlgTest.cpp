@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "DeviceFixture.h"
+#include "DiskWrites.h"
 #include "SyncedOnlyDisk.h"
 #include "tests/support/LaptopScreen.h"
 #include "app/AppPaths.h"
@@ -16,10 +17,12 @@
 #include "app/CaseInfo.h"
 #include "app/CurveFile.h"
 #include "app/PatientDatabase.h"
+#include "app/DataFileWriter.h"
 #include "app/ResultFileReader.h"
 #include "app/UserPrompts.h"
 #include "curves/DrawWidget.h"
 #include "device/RealTimeDlg.h"
+#include "device/StagedTestWriter.h"
 #include "tests/support/FileSizeLimit.h"
 
 using namespace spirosim;
@@ -85,6 +88,13 @@ protected:
         CurrentCase.sex = 1;
     }
 
+    void TearDown() override
+    {
+        // Nothing a window handed to the disk thread is left for the next test.
+        FinishProgramStagedWrites();
+        DeviceDialogTest::TearDown();
+    }
+
     QString DayFolder() const { return CaseRootPath() + "/" + PatientId + "/" + Day; }
 
     std::unique_ptr<RealTimeDlg> Open(int kind, int medication = 16)
@@ -100,23 +110,50 @@ protected:
     }
 
     static bool RestartShown(const RealTimeDlg& dialog) { return ButtonWithText(dialog, "Restart")->isVisible(); }
+    static bool RestartOffered(const RealTimeDlg& dialog)
+    {
+        return RestartShown(dialog) && ButtonWithText(dialog, "Restart")->isEnabled();
+    }
     static QString Text(const RealTimeDlg& dialog, const char* label) { return Child<QLabel>(dialog, label)->text(); }
 
     // Waits for the test to be saved and the dialog to close; returns the
     // saved curve and result.
     bool WaitSaved(RealTimeDlg& dialog, CURVE_FILE& curve, XML_INFO& result)
     {
-        if (!WaitUntil([&] { return !dialog.isVisible(); }))
-            return false;
-        const QStringList curves = Files(dialog.TestFolder(), "*.dt");
-        const QStringList results = Files(dialog.TestFolder(), "*.xml");
+        return WaitUntil([&] { return !dialog.isVisible(); }, 30000) && ReadSaved(dialog.TestFolder(), curve, result);
+    }
+
+    // Reads the one test saved in the folder.
+    static bool ReadSaved(const QString& folder, CURVE_FILE& curve, XML_INFO& result)
+    {
+        const QStringList curves = Files(folder, "*.dt");
+        const QStringList results = Files(folder, "*.xml");
         EXPECT_EQ(curves.size(), 1);
         EXPECT_EQ(results.size(), 1);
         if (curves.size() != 1 || results.size() != 1)
             return false;
         EXPECT_EQ(curves[0].chopped(3), results[0].chopped(4));
-        return ReadCurveFile(dialog.TestFolder() + "/" + curves[0], curve)
-            && ReadResultXmlFile(dialog.TestFolder() + "/" + results[0], result);
+        return ReadCurveFile(folder + "/" + curves[0], curve) && ReadResultXmlFile(folder + "/" + results[0], result);
+    }
+
+    // A forced test of 120 samples whose files the disk holds: true once
+    // its save waits on the disk, none of it written on the GUI thread.
+    std::unique_ptr<RealTimeDlg> OpenHeldSave(const DiskWrites& disk)
+    {
+        PlugOnDevice(kSimOnDeviceMx35r).setRun(DeviceRun(1, ForcedBlow(120)));
+        auto dialog = Open(1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return disk.Holding(); }, 30000));
+        EXPECT_EQ(disk.OnGuiThread(), QStringList());
+        return dialog;
+    }
+
+    // The run starts the device was asked for.
+    static int StartRequests(SimSpirometer& device)
+    {
+        int starts = 0;
+        for (const Bytes& request : device.requests(0xA0))
+            starts += request[1] == 0;
+        return starts;
     }
 };
 
@@ -263,7 +300,9 @@ TEST_F(RealTimeTest, WithoutADeviceRestartTriesAgainInEveryKind)
 
     PlugOnDevice(kSimOnDeviceMx35r).setRun(DeviceRun(1, ForcedBlow(40)));
     ButtonWithText(*dialog, "Restart")->click();
-    EXPECT_TRUE(WaitUntil([&] { return Text(*dialog, "statusLabel") == "Device connected"; }));
+    // Found: connected, and soon saving the test.
+    EXPECT_TRUE(WaitUntil([&] { return Text(*dialog, "statusLabel") != "Check the communication line"; }));
+    EXPECT_FALSE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
     CURVE_FILE curve;
     XML_INFO result;
     EXPECT_TRUE(WaitSaved(*dialog, curve, result));
@@ -342,13 +381,6 @@ protected:
         return dialog;
     }
     int RunStarts() const { return StartRequests(onDevice->device()); }
-    static int StartRequests(SimSpirometer& device)
-    {
-        int starts = 0;
-        for (const Bytes& request : device.requests(0xA0))
-            starts += request[1] == 0;
-        return starts;
-    }
 };
 
 TEST_F(HeldRun, ClosingDuringARunStopsItAndSavesNothing)
@@ -581,6 +613,132 @@ TEST_F(RealTimeTest, AResultFileThatCannotBeWrittenTakesItsCurveFileAlong)
     EXPECT_TRUE(dialog->isVisible());
 }
 
+// The result's files are written on the disk thread: while the disk holds
+// them the window says it saves the test, offers no Restart and starts no
+// run on a device arrival; a close meanwhile (the button, Escape, the
+// window's own) waits. Once they are written the test lies whole in its
+// folder and the window closes.
+TEST_F(RealTimeTest, TheResultIsSavedOffTheGuiThreadWhileTheWindowSaysSo)
+{
+    const struct {
+        const char* name;
+        std::function<void(RealTimeDlg&)> meanwhile;
+    } cases[] = {
+        {"left open", nullptr},
+        {"a device arrives", [](RealTimeDlg& dialog) { emit dialog.SendDeviceChange(); }},
+        {"Close", [](RealTimeDlg& dialog) { ButtonWithText(dialog, "Close")->click(); }},
+        {"Escape", [](RealTimeDlg& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }},
+        {"the window's close", [](RealTimeDlg& dialog) { dialog.close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(DayFolder()).removeRecursively();
+        DiskWrites disk(DiskWrites::Others::Held);
+        auto dialog = OpenHeldSave(disk);
+        EXPECT_EQ(Text(*dialog, "statusLabel"), "Saving the test...");
+        EXPECT_FALSE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
+        EXPECT_FALSE(ButtonWithText(*dialog, "Restart")->isEnabled());
+        if (c.meanwhile)
+            c.meanwhile(*dialog);
+        else
+            EXPECT_TRUE(SavePicture(dialog.get(), "realtime_saving"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(Files(dialog->TestFolder(), "*.dt") + Files(dialog->TestFolder(), "*.xml"), QStringList());
+
+        disk.LetGo();
+        CURVE_FILE curve;
+        XML_INFO result;
+        ASSERT_TRUE(WaitSaved(*dialog, curve, result));
+        EXPECT_EQ(curve.samples.size(), 120);
+        EXPECT_EQ(result.testType, "fvc");
+        EXPECT_EQ(StartRequests(onDevice->device()), 1);
+        EXPECT_EQ(disk.OnGuiThread(), QStringList());
+        dialog.reset();
+        CloseLink();
+    }
+}
+
+// A save that fails shows its box once it ended, as before: the window then
+// offers Restart, or closes when a close waited for the save.
+TEST_F(RealTimeTest, AFailedSaveIsShownOnceItEnded)
+{
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed meanwhile" : "left open");
+        PlugOnDevice(kSimOnDeviceMx35r).setRun(DeviceRun(1, ForcedBlow(40)));
+        ScopedPromptResponder prompts;
+        DiskWrites disk(DiskWrites::Others::Held);
+        std::unique_ptr<RealTimeDlg> dialog;
+        {
+            // The curve file of 40 samples fits and is held, the result file does not fit.
+            FileSizeLimit limit(1024);
+            dialog = Open(1);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return disk.Holding(); }, 30000));
+            if (closed)
+                dialog->close();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_TRUE(prompts.asked().isEmpty());
+            disk.LetGo();
+            ASSERT_TRUE(WaitUntil([&] { return !prompts.asked().isEmpty(); }, 30000));
+        }
+        EXPECT_EQ(prompts.askedTexts().size(), 1);
+        EXPECT_TRUE(prompts.askedTexts()[0].startsWith("The test could not be saved: " + DayFolder() + "/fvc/pre/"));
+        if (closed) {
+            EXPECT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
+        } else {
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_TRUE(RestartOffered(*dialog));
+            EXPECT_EQ(Text(*dialog, "statusLabel"), "Device connected");
+        }
+        EXPECT_EQ(QDir(dialog->TestFolder()).entryList(QDir::Files), QStringList());
+        EXPECT_EQ(disk.OnGuiThread(), QStringList());
+        dialog.reset();
+        onDevice.reset();
+        CloseLink();
+    }
+}
+
+// The window goes while its test is saved (the program ends and its event
+// loops return): the test is still saved whole before the program's end is,
+// and nothing is shown for it.
+TEST_F(RealTimeTest, ASaveUnderWayWhenTheWindowGoesIsFinished)
+{
+    DiskWrites disk(DiskWrites::Others::Held);
+    ScopedPromptResponder prompts;
+    auto dialog = OpenHeldSave(disk);
+    const QString folder = dialog->TestFolder();
+    dialog.reset();
+    disk.LetGo();
+    FinishProgramStagedWrites();
+    QCoreApplication::processEvents();
+    CURVE_FILE curve;
+    XML_INFO result;
+    ASSERT_TRUE(ReadSaved(folder, curve, result));
+    EXPECT_EQ(curve.samples.size(), 120);
+    EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+// Opening hands the making of the test folder to the disk thread, behind
+// what it was given before: the folder is there once that is written.
+TEST_F(RealTimeTest, OpeningMakesTheTestFolderOnTheDiskThread)
+{
+    ASSERT_TRUE(QDir().mkpath(CaseRootPath()));
+    DiskWrites disk(DiskWrites::Others::Held);
+    ProgramStagedTestWriter().Run(
+        [earlier = CaseRootPath() + "/earlier"]() -> std::function<void()> {
+            WriteFileWhole(earlier, "written before");
+            return {};
+        },
+        nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.Holding(); }, 30000));
+    auto dialog = Open(2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(DayFolder()));
+    disk.LetGo();
+    EXPECT_TRUE(WaitUntil([&] { return QFileInfo(dialog->TestFolder()).isDir(); }, 30000));
+}
+
 // What the real-time test hands the device link for BTPS: a fresh install,
 // whose settings.ini has no print/btps, measures without the correction.
 TEST_F(RealTimeTest, TheBtpsCorrectionIsAppliedOnlyWhenTheSettingIsStored)
@@ -642,6 +800,25 @@ TEST_F(RealTimeTest, OnALaptopScreenEachKindShowsWhole)
             EXPECT_TRUE(SavePicture(dialog.get(), QString("laptop-realtime-kind%1-%2").arg(kind).arg(language)));
             dialog->close();
         }
+    }
+}
+
+TEST_F(RealTimeTest, OnALaptopScreenTheSavingWindowShowsWhole)
+{
+    for (const QString& language : laptop::Languages()) {
+        SCOPED_TRACE(language.toStdString());
+        const laptop::ScopedLanguage scoped(language);
+        QDir(DayFolder()).removeRecursively();
+        DiskWrites disk(DiskWrites::Others::Held);
+        auto dialog = OpenHeldSave(disk);
+        laptop::Settle();
+        EXPECT_TRUE(laptop::FitsWorkArea(*dialog));
+        EXPECT_TRUE(laptop::ShowsWhole(*dialog));
+        EXPECT_TRUE(SavePicture(dialog.get(), "laptop-realtime-saving-" + language));
+        disk.LetGo();
+        EXPECT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }, 30000));
+        dialog.reset();
+        CloseLink();
     }
 }
 
