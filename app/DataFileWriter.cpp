@@ -24,6 +24,12 @@ std::function<void(const QString&)>& BeforeReplaceHook()
     return hook;
 }
 
+std::function<void(const QString&)>& FolderSyncHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 bool IsLink(const QString& path)
 {
     struct stat status;
@@ -151,6 +157,8 @@ bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error
 
 bool SyncFolder(const QString& folder, QString* error)
 {
+    if (FolderSyncHook())
+        FolderSyncHook()(folder);
     return SyncPath(folder, O_RDONLY | O_DIRECTORY, ::fsync, error);
 }
 
@@ -162,4 +170,9 @@ bool SyncFile(const QString& path)
 void SetBeforeReplaceHook(std::function<void(const QString& path)> hook)
 {
     BeforeReplaceHook() = std::move(hook);
+}
+
+void SetFolderSyncHook(std::function<void(const QString& folder)> hook)
+{
+    FolderSyncHook() = std::move(hook);
 }

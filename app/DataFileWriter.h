@@ -46,3 +46,7 @@ bool SyncFile(const QString& path);
 // disk beside it, just before it replaces the old file; an empty function
 // removes the hook.
 void SetBeforeReplaceHook(std::function<void(const QString& path)> hook);
+
+// For tests: called with the folder on the thread that syncs it, just before
+// SyncFolder syncs it; an empty function removes the hook.
+void SetFolderSyncHook(std::function<void(const QString& folder)> hook);

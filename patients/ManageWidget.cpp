@@ -15,6 +15,7 @@
 #include "patients/PatientRecords.h"
 #include "patients/SearchCaseDlg.h"
 #include "patients/VisitDlg.h"
+#include "patients/WindowDiskWork.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -86,6 +87,8 @@ ManageWidget::ManageWidget(bool full, QWidget* parent)
         buttonLayout->addWidget(button);
         button->setVisible(full || button == searchButton);
     }
+    // The buttons that act on the chosen patient wait for a deletion.
+    deleting = new WindowDiskWork(this, {moreButton, deleteButton, visitButton});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(periodGroup);
@@ -395,13 +398,23 @@ void ManageWidget::onBtnClickedVisitInfo()
 
 void ManageWidget::DeleteCase()
 {
+    if (deleting->Running())
+        return;
     const int row = SelectedRow();
     if (row < 0)
         return;
     const QString baseId = model->Patient(row).BASE_ID;
     if (!AskConfirmation(tr("Are you sure delete the patient's info?")))
         return;
-    const PatientDeletion deletion = DeletePatient(baseId);
+    deleting->Begin();
+    DeletePatient(baseId, this, [this](const PatientDeletion& deletion) {
+        deleting->End();
+        ShowDeletion(deletion);
+    });
+}
+
+void ManageWidget::ShowDeletion(const PatientDeletion& deletion)
+{
     if (deletion.failure != PatientDeletion::Failure::None) {
         QStringList lines{tr("Failed to delete the patient's info")};
         if (deletion.failure == PatientDeletion::Failure::Rows)

@@ -10,6 +10,7 @@
 
 class PatientIdLoader;
 class PatientListModel;
+struct PatientDeletion;
 struct PatientIdLoad;
 class QAbstractButton;
 class QButtonGroup;
@@ -19,6 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QShowEvent;
 class QTableView;
+class WindowDiskWork;
 
 // The patient list: the database's patients filtered by the period of their
 // visits, or a search result. The full form (the case page) chooses a row
@@ -28,6 +30,8 @@ class QTableView;
 // load asked for while another is read supersedes it. Its rows reach the
 // table a block at a time; the row is chosen once all are in. Then the
 // rows' names are gauged, on the same thread, and the name column fits them.
+// A deletion moves the case folder on the program's disk thread (DeletePatient);
+// "More", "Delete" and "Visit" are off until it ended.
 class ManageWidget : public QWidget {
     Q_OBJECT
 public:
@@ -91,6 +95,8 @@ private:
     // Fits the name column to the widest name of the rows in the table and
     // says the list is loaded.
     void ShowWidestName(int width);
+    // Says why a deletion failed, or shows the list without the patient.
+    void ShowDeletion(const PatientDeletion& deletion);
     // Chooses and emits the current row (full form), or emits the empty record.
     void FillPatientList();
     void ReadRecordIndex();
@@ -122,4 +128,6 @@ private:
     QPushButton* searchButton = nullptr;
     QPushButton* deleteButton = nullptr;
     QPushButton* visitButton = nullptr;
+    // A deletion under way.
+    WindowDiskWork* deleting = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "patients/PatientPhoto.h"
 #include "patients/PatientRecords.h"
 #include "patients/VisitRecords.h"
+#include "patients/WindowDiskWork.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -174,6 +175,7 @@ void PatientInfoDlg::InitBaseInfoPanel(bool isNew)
     }
     connect(detailButton, &QPushButton::clicked, this, &PatientInfoDlg::showDetailInfo);
     connect(save, &QPushButton::clicked, this, isNew ? &PatientInfoDlg::onOK : &PatientInfoDlg::onClickedSaveModify);
+    saving = new WindowDiskWork(this, {save});
 }
 
 void PatientInfoDlg::InitDetailPanel(bool isNew)
@@ -359,6 +361,8 @@ bool PatientInfoDlg::CollectVisitInfo(PatientVisit& visit)
 
 void PatientInfoDlg::onOK()
 {
+    if (saving->Running())
+        return;
     {
         IniFile settings(SettingsFilePath());
         if (nationDefaultBox->isChecked())
@@ -383,16 +387,24 @@ void PatientInfoDlg::onOK()
         break;
     }
     MakeCaseFolders(patient.BASE_ID);
-    emit SendAddCase();
-    close();
 }
 
 void PatientInfoDlg::MakeCaseFolders(const QString& baseId)
 {
-    MakeDir(VisitFolderPath(baseId, Today().toString(QStringLiteral("yyyy-MM-dd"))));
-    MakeDir(PatientPhotoFolder(baseId));
-    if (!picturePath.isEmpty() && !ReplacePatientPhoto(baseId, picturePath))
-        ShowMessage(tr("Failed to save the photo"));
+    const QStringList folders{VisitFolderPath(baseId, Today().toString(QStringLiteral("yyyy-MM-dd"))),
+                              PatientPhotoFolder(baseId)};
+    saving->Run([this, baseId, folders, picture = picturePath]() -> std::function<void()> {
+        for (const QString& folder : folders)
+            MakeDir(folder);
+        const bool photoSaved = picture.isEmpty() || ReplacePatientPhoto(baseId, picture);
+        // Run only while the dialog lives.
+        return [this, photoSaved] {
+            if (!photoSaved)
+                ShowMessage(tr("Failed to save the photo"));
+            emit SendAddCase();
+            close();
+        };
+    });
 }
 
 void PatientInfoDlg::onClickedSaveModify()

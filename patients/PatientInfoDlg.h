@@ -17,12 +17,15 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 class QTimerEvent;
+class WindowDiskWork;
 
 // The patient dialog. New mode enters a patient with the first visit card and
 // a picture and saves them under the next patient id (NextPatientId, "OK");
 // modify mode corrects the base and detail data of a patient given with
 // SetPatientInfo ("Save"). A successful save closes the dialog; otherwise it
-// stays open.
+// stays open. A new patient's folders and picture are made on the program's
+// disk thread once the rows are stored; meanwhile "OK" is off and a close
+// waits, so the dialog closes only once they are made.
 class PatientInfoDlg : public QDialog {
     Q_OBJECT
 public:
@@ -53,13 +56,16 @@ private:
     // Check the form and fill the record; false after a message.
     bool CollectPatientInfo(PATIENT_INFO& patient);
     bool CollectVisitInfo(PatientVisit& visit);
-    // The new patient's case folder of today, photo folder and photo.
+    // The new patient's case folder of today, photo folder and photo, made on
+    // the disk thread; then the dialog closes.
     void MakeCaseFolders(const QString& baseId);
     void ShowSaveFailure(const QString& reason);
 
     PATIENT_INFO patientInfo;
     QString picturePath;  // the file picked with the picture button
     int fillTimer = 0;
+    // The new patient's folders being made.
+    WindowDiskWork* saving = nullptr;
 
     QWidget* basePanel = nullptr;
     QWidget* detailPanel = nullptr;

@@ -2,11 +2,13 @@
 
 #include "app/AppPaths.h"
 #include "app/DataFileWriter.h"
+#include "device/StagedTestWriter.h"
 #include "patients/VisitRecords.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <cerrno>
 #include <cstdio>
@@ -72,6 +74,39 @@ std::function<void(const QString&)>& FolderAsideHook()
 {
     static std::function<void(const QString&)> hook;
     return hook;
+}
+
+using DeletionReport = std::function<void(const PatientDeletion&)>;
+
+// Once the patient's folder is aside (at aside; empty when there was none),
+// deletes the rows; when they stay, the folder comes back on the disk thread.
+void DeleteRowsOfFolderAside(const QString& baseId, const QString& aside, const DeletionReport& report)
+{
+    if (FolderAsideHook())
+        FolderAsideHook()(baseId);
+    PatientDeletion deletion;
+    if (DeletePatientRows(baseId, &deletion.rowsError)) {
+        report(PatientDeletion());
+        return;
+    }
+    deletion.failure = PatientDeletion::Failure::Rows;
+    // The patient stays, and so do its tests.
+    if (aside.isEmpty()) {
+        report(deletion);
+        return;
+    }
+    StagedTestWriter& disk = ProgramStagedTestWriter();
+    disk.Run(
+        [baseId, aside, deletion, report]() -> std::function<void()> {
+            PatientDeletion back = deletion;
+            const QString folder = PatientFolderPath(baseId);
+            if (!MoveFolder(aside, folder, &back.moveError)) {
+                back.moveFrom = aside;
+                back.moveTo = folder;
+            }
+            return [back, report] { report(back); };
+        },
+        &disk);
 }
 
 }  // namespace
@@ -167,27 +202,27 @@ bool MoveCaseFolderAside(const QString& baseId, QString* target, QString* error)
     return moved;
 }
 
-PatientDeletion DeletePatient(const QString& baseId)
+void DeletePatient(const QString& baseId, QObject* receiver, std::function<void(const PatientDeletion&)> done)
 {
-    PatientDeletion deletion;
-    QString aside;
-    if (!MoveCaseFolderAside(baseId, &aside, &deletion.moveError)) {
-        deletion.failure = PatientDeletion::Failure::Folder;
-        deletion.moveFrom = PatientFolderPath(baseId);
-        deletion.moveTo = aside;
-        return deletion;
-    }
-    if (FolderAsideHook())
-        FolderAsideHook()(baseId);
-    if (DeletePatientRows(baseId, &deletion.rowsError))
-        return PatientDeletion();
-    deletion.failure = PatientDeletion::Failure::Rows;
-    // The patient stays, and so do its tests.
-    if (!aside.isEmpty() && !MoveFolder(aside, PatientFolderPath(baseId), &deletion.moveError)) {
-        deletion.moveFrom = aside;
-        deletion.moveTo = PatientFolderPath(baseId);
-    }
-    return deletion;
+    const DeletionReport report = [owner = QPointer<QObject>(receiver), done = std::move(done)](
+                                      const PatientDeletion& deletion) {
+        if (owner)
+            done(deletion);
+    };
+    // The deletion is the program's, not the receiver's: the writer receives its steps.
+    StagedTestWriter& disk = ProgramStagedTestWriter();
+    disk.Run(
+        [baseId, report]() -> std::function<void()> {
+            PatientDeletion deletion;
+            QString aside;
+            if (MoveCaseFolderAside(baseId, &aside, &deletion.moveError))
+                return [baseId, aside, report] { DeleteRowsOfFolderAside(baseId, aside, report); };
+            deletion.failure = PatientDeletion::Failure::Folder;
+            deletion.moveFrom = PatientFolderPath(baseId);
+            deletion.moveTo = aside;
+            return [deletion, report] { report(deletion); };
+        },
+        &disk);
 }
 
 void SetFolderAsideHook(std::function<void(const QString& baseId)> hook)

@@ -6,6 +6,8 @@
 
 #include "app/PatientDatabase.h"
 
+class QObject;
+
 // The rows of a patient in BASE_PATIENT_INFO and DETAIL_PATIENT_INFO, and the
 // patient's case folder.
 
@@ -62,8 +64,11 @@ struct PatientDeletion {
 // and the rows are deleted only once it is, so a cut between the two leaves a
 // listed patient without tests, never tests without their patient. A folder
 // that cannot be set aside deletes nothing; rows that cannot be deleted bring
-// the folder back.
-PatientDeletion DeletePatient(const QString& baseId);
+// the folder back. The folder's moves run on the program's disk thread
+// (ProgramStagedTestWriter) and the rows on the calling thread, the GUI's, in
+// between; then done gets what happened, there, unless receiver went by then.
+// A deletion handed in is carried through also when receiver goes.
+void DeletePatient(const QString& baseId, QObject* receiver, std::function<void(const PatientDeletion&)> done);
 
 // For tests: called with the id once the case folder is set aside, just
 // before the rows are deleted; an empty function removes the hook.

@@ -7,6 +7,7 @@
 #include "patients/PatientCodes.h"
 #include "patients/PatientPhoto.h"
 #include "patients/VisitRecords.h"
+#include "patients/WindowDiskWork.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -74,6 +75,7 @@ VisitDlg::VisitDlg(const QString& baseId, const QString& name, QWidget* parent)
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     connect(historyList, &QListWidget::currentTextChanged, this, &VisitDlg::OncurrentTextChanged);
     connect(deleteButton, &QPushButton::clicked, this, &VisitDlg::DeleteVisit);
+    photoSaving = new WindowDiskWork(this, {saveModifyButton});
 
     LoadLatestVisit();
 }
@@ -339,6 +341,8 @@ void VisitDlg::SaveNew()
 
 void VisitDlg::SaveCorrect()
 {
+    if (photoSaving->Running())
+        return;
     PatientVisit visit;
     if (!ValidateVisit(visit))
         return;
@@ -350,14 +354,28 @@ void VisitDlg::SaveCorrect()
         return;
     }
     const bool updated = UpdateVisit(visit, nullptr);
-    const bool photoSaved = pendingPhoto.isEmpty() || ReplacePatientPhoto(baseId, pendingPhoto);
+    if (pendingPhoto.isEmpty()) {
+        ShowCorrection(updated, true, QString());
+        return;
+    }
+    photoSaving->Run([this, baseId = baseId, photo = pendingPhoto, updated]() -> std::function<void()> {
+        const bool photoSaved = ReplacePatientPhoto(baseId, photo);
+        // Run only while the dialog lives.
+        return [this, updated, photoSaved, photo] { ShowCorrection(updated, photoSaved, photo); };
+    });
+}
+
+void VisitDlg::ShowCorrection(bool updated, bool photoSaved, const QString& photo)
+{
     if (!updated)
         ShowMessage(tr("Save visit card information error"));
     if (!photoSaved)
         ShowMessage(tr("Failed to save the photo"));
     if (!updated || !photoSaved)
         return;
-    pendingPhoto.clear();
+    // A picture chosen while the photo was saved is still to be saved.
+    if (pendingPhoto == photo)
+        pendingPhoto.clear();
     ShowMessage(QStringLiteral("     %1    ").arg(QObject::tr("Modify success")));
 }
 

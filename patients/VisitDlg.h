@@ -16,11 +16,13 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTextEdit;
+class WindowDiskWork;
 
 // The visit cards of one patient, one per day. It opens in new mode, showing
 // the newest card as the start of today's ("Save"); history mode lists every
 // card, newest first, to correct ("Save modify", with the patient's photo)
-// or delete one.
+// or delete one. A new photo is saved on the program's disk thread; meanwhile
+// "Save modify" is off and a close waits until it is saved.
 class VisitDlg : public QDialog {
     Q_OBJECT
 public:
@@ -53,6 +55,9 @@ private:
     void LoadLatestVisit();
     // Checks height and weight and reads the form; false after a message.
     bool ValidateVisit(PatientVisit& visit);
+    // Says how a correction went; the pending photo is taken once photo,
+    // the picture it saved, is.
+    void ShowCorrection(bool updated, bool photoSaved, const QString& photo);
 
     QString baseId;
     QString name;
@@ -72,4 +77,6 @@ private:
     QPushButton* saveModifyButton = nullptr;
     QPushButton* saveButton = nullptr;
     QPushButton* deleteButton = nullptr;
+    // A new photo being saved.
+    WindowDiskWork* photoSaving = nullptr;
 };

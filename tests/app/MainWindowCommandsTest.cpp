@@ -36,6 +36,7 @@
 #include "reports/TendDlg.h"
 #include "tests/support/CraftedIds.h"
 #include "tests/support/DatabaseRows.h"
+#include "tests/support/FolderSyncs.h"
 #include "tests/support/NewPatientForm.h"
 #include "tests/support/Screens.h"
 #include "tests/support/Widgets.h"
@@ -76,11 +77,14 @@ QAction* Action(const MainWindow& window, const QString& text)
     return nullptr;
 }
 
-// Saves the patient dialog's New form filled for "Wang Fang".
+// Saves the patient dialog's New form filled for "Wang Fang" as exec() runs
+// it: shown, and over once the dialog closed.
 int SaveNewPatient(QDialog& dialog)
 {
+    dialog.show();
     FillNewPatientForm(dialog, "Wang Fang");
     ButtonWithText(dialog, "OK")->click();
+    EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, 20000)) << "the dialog closes once saved";
     return 0;
 }
 
@@ -324,6 +328,23 @@ TEST_F(CommandsTest, APatientSavedInTheNewDialogBecomesTheChosenOne)
     window->showNormal();
     window->resize(900, 600);
     EXPECT_FALSE(SaveScreen(window.get(), "main-window-new-patient").isEmpty());
+}
+
+// The new patient's folders are made off the GUI thread, and the dialog
+// closes once they are: the patient is announced with today's folder there.
+TEST_F(CommandsTest, ANewPatientsFoldersAreMadeOffTheGuiThreadBeforeItIsAnnounced)
+{
+    const QString folder = TestAppDir() + "/case/000000001";
+    bool madeWhenAnnounced = false;
+    QObject::connect(window.get(), &MainWindow::SendAddNewCase, [&folder, &madeWhenAnnounced] {
+        madeWhenAnnounced = QDir(folder + "/" + Today).exists() && QDir(folder + "/photo").exists();
+    });
+    FolderSyncs syncs;
+    const PATIENT_INFO chosen = ChosenAfterNew();
+    EXPECT_EQ(chosen.BASE_ID, "000000001");
+    EXPECT_TRUE(madeWhenAnnounced);
+    EXPECT_EQ(syncs.OnGuiThread(), QStringList());
+    EXPECT_TRUE(syncs.OffGuiThread().contains(folder)) << syncs.OffGuiThread().join('|').toStdString();
 }
 
 // A case folder left without its patient (a deletion of an older build cut

@@ -5,6 +5,7 @@
 #include "patients/PatientInfoDlg.h"
 #include "patients/PatientPhoto.h"
 #include "tests/patients/PatientsTestSupport.h"
+#include "tests/support/FolderSyncs.h"
 #include "tests/support/LaptopScreen.h"
 #include "tests/support/Screens.h"
 
@@ -76,6 +77,13 @@ protected:
         Field<QComboBox>("visitReason")->setCurrentIndex(2);
     }
 
+    // "OK", and what it then does on the disk thread.
+    void ClickOk()
+    {
+        ButtonWithText(*dialog, "OK")->click();
+        ASSERT_TRUE(ProgramDiskWorkDone());
+    }
+
     std::unique_ptr<PatientInfoDlg> dialog;
 };
 
@@ -113,7 +121,7 @@ TEST_F(PatientInfoDlgTest, OkSavesThePatientItsFirstVisitFoldersAndPicture)
     EXPECT_EQ(Field<QLineEdit>("picture")->text(), picture);
     QSignalSpy added(dialog.get(), &PatientInfoDlg::SendAddCase);
     ScopedPromptResponder prompts;
-    ButtonWithText(*dialog, "OK")->click();
+    ClickOk();
     EXPECT_TRUE(prompts.asked().isEmpty()) << prompts.askedTexts().join('|').toStdString();
     EXPECT_EQ(added.size(), 1);
     EXPECT_FALSE(dialog->isVisible());
@@ -138,12 +146,46 @@ TEST_F(PatientInfoDlgTest, OkSavesThePatientItsFirstVisitFoldersAndPicture)
     EXPECT_EQ(ReadBytes(PatientPhotoPath("000000001")), ReadBytes(picture));
 }
 
+// The folders and the picture are made off the GUI thread once the rows are
+// stored; until they are, "OK" is off and neither the close button nor
+// Escape closes the dialog: it closes once they are made.
+TEST_F(PatientInfoDlgTest, TheFoldersAreMadeOffTheGuiThreadAndTheDialogClosesOnceTheyAre)
+{
+    const QString picture = WritePicture(GetAppPath() + "/pictures/face.png", Qt::red, "PNG");
+    OpenNew();
+    FillValidForm();
+    ScopedPromptResponder prompts;
+    prompts.queue({true, picture});
+    Field<QPushButton>("pictureButton")->click();
+    QSignalSpy added(dialog.get(), &PatientInfoDlg::SendAddCase);
+    FolderSyncs syncs(FolderSyncs::Others::Held);
+    ButtonWithText(*dialog, "OK")->click();
+    ASSERT_TRUE(syncs.WaitUntilHolding()) << syncs.OnGuiThread().join('|').toStdString();
+    EXPECT_EQ(GetMaxPatientId(), 1) << "the rows are stored first";
+    EXPECT_FALSE(ButtonWithText(*dialog, "OK")->isEnabled());
+    EXPECT_FALSE(SaveScreen(dialog.get(), "patient-new-saving").isEmpty());
+    dialog->close();
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(added.isEmpty());
+
+    syncs.LetGo();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog->isVisible(); }, 20000));
+    EXPECT_EQ(added.size(), 1);
+    EXPECT_EQ(prompts.askedTexts().size(), 1) << prompts.askedTexts().join('|').toStdString();
+    EXPECT_TRUE(QDir(CaseRootPath() + "/000000001/2024-05-22").exists());
+    EXPECT_EQ(ReadBytes(PatientPhotoPath("000000001")), ReadBytes(picture));
+    EXPECT_EQ(syncs.OnGuiThread(), QStringList());
+    for (const QString& folder : {CaseRootPath(), CaseRootPath() + "/000000001", CaseRootPath() + "/000000001/photo"})
+        EXPECT_TRUE(syncs.OffGuiThread().contains(folder)) << folder.toStdString();
+}
+
 TEST_F(PatientInfoDlgTest, WithoutAPictureThePhotoFolderStaysEmpty)
 {
     OpenNew();
     FillValidForm();
     ScopedPromptResponder prompts;
-    ButtonWithText(*dialog, "OK")->click();
+    ClickOk();
     EXPECT_TRUE(QDir(CaseRootPath() + "/000000001/photo").exists());
     EXPECT_TRUE(QDir(CaseRootPath() + "/000000001/photo").entryList(QDir::Files).isEmpty());
 }
@@ -156,7 +198,7 @@ TEST_F(PatientInfoDlgTest, APictureThatCannotBeCopiedIsSaidAndThePatientIsKept)
     prompts.queue({true, GetAppPath() + "/pictures/gone.jpg"});
     Field<QPushButton>("pictureButton")->click();
     QSignalSpy added(dialog.get(), &PatientInfoDlg::SendAddCase);
-    ButtonWithText(*dialog, "OK")->click();
+    ClickOk();
     EXPECT_EQ(prompts.askedTexts().mid(1), QStringList({"Failed to save the photo"}));
     EXPECT_EQ(added.size(), 1);
     EXPECT_EQ(CountRows("VISIT_INFO", "000000001"), 1);
@@ -191,7 +233,7 @@ TEST_F(PatientInfoDlgTest, EachCheckStopsTheSaveWithItsMessage)
         FillValidForm();
         c.spoil(*this);
         ScopedPromptResponder prompts;
-        ButtonWithText(*dialog, "OK")->click();
+        ClickOk();
         EXPECT_EQ(prompts.askedTexts(), QStringList({QString::fromLatin1(c.message)}));
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(GetMaxPatientId(), 0);
@@ -200,7 +242,7 @@ TEST_F(PatientInfoDlgTest, EachCheckStopsTheSaveWithItsMessage)
     FillValidForm();
     Field<QLineEdit>("name")->setText("   ");
     ScopedPromptResponder prompts;
-    ButtonWithText(*dialog, "OK")->click();
+    ClickOk();
     EXPECT_TRUE(prompts.asked().isEmpty()) << "blanks are a name";
     EXPECT_EQ(QueryPatients("SELECT * FROM BASE_PATIENT_INFO").value(0).NAME, "   ");
 }
@@ -213,7 +255,7 @@ TEST_F(PatientInfoDlgTest, SetDefaultIsWrittenEvenWhenTheSaveStops)
     Field<QCheckBox>("nationDefault")->setChecked(true);
     Field<QCheckBox>("standardDefault")->setChecked(true);
     ScopedPromptResponder prompts;
-    ButtonWithText(*dialog, "OK")->click();
+    ClickOk();
     EXPECT_EQ(prompts.askedTexts(), QStringList({"With * must fill"}));
     const IniFile settings(SettingsFilePath());
     EXPECT_EQ(settings.readInt("new/nation", -1), 9);
@@ -230,7 +272,7 @@ TEST_F(PatientInfoDlgTest, AFailedVisitInsertStoresNothingAndOkCanBePressedAgain
     FillValidForm();
     QSignalSpy added(dialog.get(), &PatientInfoDlg::SendAddCase);
     ScopedPromptResponder prompts;
-    ButtonWithText(*dialog, "OK")->click();
+    ClickOk();
     EXPECT_EQ(prompts.askedTexts(), QStringList({"Save visit card information error", "Failed to save visit info"}));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(GetMaxPatientId(), 0) << "nothing stored";
@@ -238,7 +280,7 @@ TEST_F(PatientInfoDlgTest, AFailedVisitInsertStoresNothingAndOkCanBePressedAgain
     EXPECT_TRUE(added.isEmpty());
 
     RunStatement("DROP TRIGGER refuse_INSERT_VISIT_INFO");
-    ButtonWithText(*dialog, "OK")->click();
+    ClickOk();
     EXPECT_EQ(prompts.askedTexts().size(), 2);
     EXPECT_EQ(GetMaxPatientId(), 1);
     EXPECT_EQ(added.size(), 1);
@@ -252,7 +294,7 @@ TEST_F(PatientInfoDlgTest, AFailedCommitSaysThePatientWasNotSaved)
     ScopedPromptResponder prompts;
     {
         const ReaderHoldingTheDatabase reader;
-        ButtonWithText(*dialog, "OK")->click();
+        ClickOk();
     }
     ASSERT_EQ(prompts.askedTexts().size(), 1);
     EXPECT_TRUE(prompts.askedTexts().first().startsWith("Failed to save patient info\n"));
@@ -269,7 +311,7 @@ TEST_F(PatientInfoDlgTest, AFailedPatientInsertIsSaid)
     OpenNew();
     FillValidForm();
     ScopedPromptResponder prompts;
-    ButtonWithText(*dialog, "OK")->click();
+    ClickOk();
     ASSERT_EQ(prompts.askedTexts().size(), 1);
     EXPECT_TRUE(prompts.askedTexts().first().startsWith("Failed to save patient info"));
     EXPECT_TRUE(prompts.askedTexts().first().contains("refused"));

@@ -14,6 +14,7 @@
 #include "patients/VisitDlg.h"
 #include "tests/patients/PatientsTestSupport.h"
 #include "tests/support/CraftedIds.h"
+#include "tests/support/FolderSyncs.h"
 #include "tests/support/LaptopScreen.h"
 #include "tests/support/NewPatientForm.h"
 #include "tests/support/ReadOnlyFolder.h"
@@ -34,6 +35,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QTranslator>
 #include <QtTest/QTest>
@@ -430,6 +432,53 @@ TEST_P(PatientListTest, DeleteRemovesThePatientAndSetsItsFolderAside)
     EXPECT_EQ(ListedIds(), QStringList({"000000002"}));
 }
 
+// While a deletion moves the folder, the buttons that act on the chosen
+// patient are off; the search and the periods stay on.
+TEST_P(PatientListTest, TheButtonsOnThePatientWaitForADeletion)
+{
+    AddThreePatients();
+    WriteBytes(CaseRootPath() + "/000000003/2024-05-14/fvc/pre/t1.dt", "curve");
+    Open(true);
+    ScopedPromptResponder prompts;
+    FolderSyncs syncs(FolderSyncs::Others::Held);
+    AndLoad([this, &syncs] {
+        ButtonWithText(*list, "Delete")->click();
+        ASSERT_TRUE(syncs.WaitUntilHolding()) << syncs.OnGuiThread().join('|').toStdString();
+        for (const char* text : {"More", "Delete", "Visit"})
+            EXPECT_FALSE(ButtonWithText(*list, text)->isEnabled()) << text;
+        EXPECT_TRUE(ButtonWithText(*list, "Search")->isEnabled());
+        EXPECT_TRUE(Period("All")->isEnabled());
+        EXPECT_FALSE(SaveScreen(list.get(), "patient-list-deleting").isEmpty());
+        syncs.LetGo();
+    });
+    for (const char* text : {"More", "Delete", "Visit"})
+        EXPECT_TRUE(ButtonWithText(*list, text)->isEnabled()) << text;
+    EXPECT_EQ(ListedIds(), QStringList({"000000001", "000000002"}));
+    EXPECT_EQ(syncs.OnGuiThread(), QStringList());
+}
+
+// Placed in a window, as on the case page, the list is no window to close:
+// Escape during a deletion leaves it shown.
+TEST_P(PatientListTest, EscapeDuringADeletionLeavesTheListInItsWindow)
+{
+    AddThreePatients();
+    WriteBytes(CaseRootPath() + "/000000003/2024-05-14/fvc/pre/t1.dt", "curve");
+    Open(true);
+    QWidget page;
+    (new QVBoxLayout(&page))->addWidget(list.get());
+    page.show();
+    ScopedPromptResponder prompts;
+    FolderSyncs syncs(FolderSyncs::Others::Held);
+    AndLoad([this, &syncs, &prompts] {
+        ButtonWithText(*list, "Delete")->click();
+        ASSERT_TRUE(syncs.WaitUntilHolding()) << prompts.askedTexts().join('|').toStdString();
+        QTest::keyClick(list.get(), Qt::Key_Escape);
+        syncs.LetGo();
+    });
+    EXPECT_TRUE(list->isVisible());
+    list->setParent(nullptr);
+}
+
 TEST_P(PatientListTest, APatientWhoseIdNamesNoFolderIsListedGetsNoVisitCardAndCanBeDeleted)
 {
     const QStringList crafted = CraftedPatientIds();
@@ -474,6 +523,7 @@ TEST_P(PatientListTest, AFailedDeletionMovesNothing)
     Open(true);
     ScopedPromptResponder prompts;
     ButtonWithText(*list, "Delete")->click();
+    ASSERT_TRUE(ProgramDiskWorkDone());
     ASSERT_EQ(prompts.askedTexts().size(), 2);
     EXPECT_TRUE(prompts.askedTexts().at(1).startsWith("Failed to delete the patient's info"));
     EXPECT_TRUE(prompts.askedTexts().at(1).contains("refused"));
@@ -593,16 +643,18 @@ protected:
     }
 
     // "Delete" on the last patient, who the list chooses, answered with OK;
-    // the texts of the boxes shown. A deletion that went through (only the
-    // question was asked) reloads the list, which it waits for.
+    // the texts of the boxes shown once the deletion ended. A deletion that
+    // went through (only the question was asked) reloads the list, which it
+    // waits for.
     QStringList DeleteLastPatient()
     {
         Open(true);
         ScopedPromptResponder prompts;
         QSignalSpy loaded(list.get(), &ManageWidget::ListLoaded);
         ButtonWithText(*list, "Delete")->click();
+        EXPECT_TRUE(ProgramDiskWorkDone());
         if (prompts.askedTexts().size() == 1) {
-            EXPECT_TRUE(loaded.wait(5000));
+            EXPECT_TRUE(QTest::qWaitFor([&loaded] { return !loaded.isEmpty(); }, 5000));
         }
         return prompts.askedTexts();
     }
@@ -618,6 +670,7 @@ protected:
         FillNewPatientForm(dialog, "Second Person");
         ScopedPromptResponder prompts;
         ButtonWithText(dialog, "OK")->click();
+        EXPECT_TRUE(ProgramDiskWorkDone());
         EXPECT_TRUE(prompts.asked().isEmpty()) << prompts.askedTexts().join('|').toStdString();
         const QStringList stored = IdsOf("SELECT * FROM BASE_PATIENT_INFO WHERE NAME = ?", {"Second Person"});
         ASSERT_EQ(stored.size(), 1);

@@ -2,12 +2,15 @@
 #include "patients/PatientRecords.h"
 #include "tests/patients/PatientsTestSupport.h"
 #include "tests/support/CraftedIds.h"
+#include "tests/support/FolderSyncs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -239,6 +242,61 @@ TEST_F(PatientRecordsTest, AFailingDeleteKeepsEveryRow)
     EXPECT_TRUE(error.contains(QStringLiteral("refused")));
     for (const char* table : {"BASE_PATIENT_INFO", "DETAIL_PATIENT_INFO", "VISIT_INFO"})
         EXPECT_EQ(CountRows(QLatin1String(table), QStringLiteral("000000001")), 1) << table;
+}
+
+// A deletion moves the folder off the GUI thread and deletes the rows only
+// once the move is synced; rows that stay bring the folder back, off the GUI
+// thread too. A deletion handed in is carried through also when the one who
+// asked for it went.
+TEST_F(PatientRecordsTest, ADeletionMovesTheFolderOffTheGuiThreadBeforeItDeletesTheRows)
+{
+    const QString root = CaseRootPath();
+    const QString test = QStringLiteral("/2024-05-01/fvc/pre/t1.dt");
+    const struct {
+        const char* what;
+        bool rowsRefused;
+        bool receiverStays;
+        PatientDeletion::Failure failure;
+        int rootSyncs;  // off the GUI thread: aside, and back
+        const char* testsIn;
+    } cases[] = {
+        {"deleted", false, true, PatientDeletion::Failure::None, 1, "000000001_delete"},
+        {"rows refused", true, true, PatientDeletion::Failure::Rows, 2, "000000001"},
+        {"asked by one who went", false, false, PatientDeletion::Failure::None, 1, "000000001_delete"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        AddPatient(QStringLiteral("000000001"), QStringLiteral("P"));
+        WriteBytes(root + QStringLiteral("/000000001") + test, "curve");
+        if (c.rowsRefused)
+            RefuseStatements(QStringLiteral("DELETE"), QStringLiteral("BASE_PATIENT_INFO"));
+        auto receiver = std::make_unique<QObject>();
+        std::optional<PatientDeletion> reported;
+        FolderSyncs syncs(FolderSyncs::Others::Held);
+        DeletePatient(QStringLiteral("000000001"), receiver.get(),
+                      [&reported](const PatientDeletion& deletion) { reported = deletion; });
+        ASSERT_TRUE(syncs.WaitUntilHolding()) << syncs.OnGuiThread().join('|').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/000000001"))) << "moved, not yet synced";
+        EXPECT_EQ(CountRows(QStringLiteral("BASE_PATIENT_INFO"), QStringLiteral("000000001")), 1)
+            << "the rows wait for the move";
+        if (!c.receiverStays)
+            receiver.reset();
+        syncs.LetGo();
+        ASSERT_TRUE(ProgramDiskWorkDone());
+        ASSERT_EQ(reported.has_value(), c.receiverStays);
+        if (reported) {
+            EXPECT_EQ(reported->failure, c.failure);
+            EXPECT_TRUE(reported->moveError.isEmpty()) << reported->moveError.toStdString();
+        }
+        EXPECT_EQ(CountRows(QStringLiteral("BASE_PATIENT_INFO"), QStringLiteral("000000001")), c.rowsRefused ? 1 : 0);
+        EXPECT_EQ(ReadBytes(root + QLatin1Char('/') + QLatin1String(c.testsIn) + test), QByteArray("curve"));
+        EXPECT_EQ(syncs.OnGuiThread(), QStringList());
+        QStringList rootSyncs;
+        for (int i = 0; i < c.rootSyncs; ++i)
+            rootSyncs << root;
+        EXPECT_EQ(syncs.OffGuiThread(), rootSyncs);
+    }
 }
 
 TEST_F(PatientRecordsTest, TheCaseFolderGoesToTheFirstFreeDeletedName)

@@ -1,6 +1,7 @@
 #include "tests/patients/PatientsTestSupport.h"
 
 #include "app/Clock.h"
+#include "tests/support/FolderSyncs.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,8 @@ void PatientsTest::SetUp()
 
 void PatientsTest::TearDown()
 {
+    // Nothing a window handed to the disk thread reaches the next test.
+    EXPECT_TRUE(ProgramDiskWorkDone());
     SetFixedNow(QDateTime());
 }
 

@@ -4,6 +4,7 @@
 #include "patients/VisitDlg.h"
 #include "patients/VisitRecords.h"
 #include "tests/patients/PatientsTestSupport.h"
+#include "tests/support/FolderSyncs.h"
 #include "tests/support/LaptopScreen.h"
 #include "tests/support/Screens.h"
 
@@ -71,6 +72,25 @@ protected:
         Field<QLineEdit>("weight")->setText(weight);
     }
 
+    // "Save modify", and what it then does on the disk thread.
+    void SaveModify()
+    {
+        ButtonWithText(*dialog, "Save modify")->click();
+        ASSERT_TRUE(ProgramDiskWorkDone());
+    }
+    // The picture at path chosen as the new photo, the file dialog answered by prompts.
+    void ChoosePhoto(ScopedPromptResponder& prompts, const QString& path)
+    {
+        prompts.queue({true, path});
+        QTest::mouseClick(Field<QLabel>("photo")->findChild<QLabel*>(), Qt::LeftButton);
+    }
+    // "Save modify" of a new photo, its save held on the disk thread by syncs.
+    void SaveModifyHeld(const FolderSyncs& syncs)
+    {
+        ButtonWithText(*dialog, "Save modify")->click();
+        ASSERT_TRUE(syncs.WaitUntilHolding()) << syncs.OnGuiThread().join('|').toStdString();
+    }
+
     std::unique_ptr<VisitDlg> dialog;
 };
 
@@ -101,7 +121,7 @@ TEST_F(VisitDlgTest, SaveModifyWithoutAStoredCardDoesNothing)
     Action("History visit")->trigger();
     RunStatement("DELETE FROM VISIT_INFO");  // gone behind the dialog's back
     ScopedPromptResponder prompts;
-    ButtonWithText(*dialog, "Save modify")->click();
+    SaveModify();
     EXPECT_TRUE(prompts.askedTexts().isEmpty()) << prompts.askedTexts().join('|').toStdString();
     EXPECT_EQ(CountRows("VISIT_INFO", Id), 0);
 }
@@ -194,10 +214,10 @@ TEST_F(VisitDlgTest, SaveModifyCorrectsTheShownCard)
     Action("History visit")->trigger();
     Field<QListWidget>("history")->setCurrentRow(1);
     ScopedPromptResponder prompts;
-    ButtonWithText(*dialog, "Save modify")->click();
+    SaveModify();
     EXPECT_EQ(prompts.askedTexts(), QStringList({"You have not made any changes"}));
     Field<QLineEdit>("bed")->setText("B7");
-    ButtonWithText(*dialog, "Save modify")->click();
+    SaveModify();
     EXPECT_EQ(prompts.askedTexts().value(1), "     Modify success    ");
     EXPECT_EQ(VisitsOfDay(Id, "2024-01-10").value(0).BED, "B7");
     EXPECT_EQ(VisitsOfDay(Id, "2024-03-01").value(0).BED, "12");
@@ -215,17 +235,66 @@ TEST_F(VisitDlgTest, ANewPhotoAloneIsACorrection)
     ScopedPromptResponder prompts;
     prompts.queue({true, GetAppPath() + "/pictures/missing.jpg"});
     QTest::mouseClick(Field<QLabel>("photo")->findChild<QLabel*>(), Qt::LeftButton);
-    ButtonWithText(*dialog, "Save modify")->click();
+    SaveModify();
     EXPECT_EQ(prompts.askedTexts().mid(1), QStringList({"Failed to save the photo"}));
     EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), oldPhoto) << "a failing copy keeps the old photo";
 
     prompts.queue({true, picture});
     QTest::mouseClick(Field<QLabel>("photo")->findChild<QLabel*>(), Qt::LeftButton);
-    ButtonWithText(*dialog, "Save modify")->click();
+    SaveModify();
     EXPECT_EQ(prompts.askedTexts().last(), "     Modify success    ");
     EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), ReadBytes(picture));
-    ButtonWithText(*dialog, "Save modify")->click();
+    SaveModify();
     EXPECT_EQ(prompts.askedTexts().last(), "You have not made any changes") << "the photo was taken";
+}
+
+// A new photo is saved off the GUI thread; until it is, "Save modify" is off
+// and a close waits: the dialog says the correction succeeded, then closes.
+TEST_F(VisitDlgTest, ANewPhotoIsSavedOffTheGuiThreadAndACloseWaitsForIt)
+{
+    AddVisit(Id, "2024-03-01");
+    const QString picture = WritePicture(GetAppPath() + "/pictures/new.png", Qt::red, "PNG");
+    Open();
+    Action("History visit")->trigger();
+    ScopedPromptResponder prompts;
+    ChoosePhoto(prompts, picture);
+    FolderSyncs syncs(FolderSyncs::Others::Held);
+    SaveModifyHeld(syncs);
+    EXPECT_FALSE(ButtonWithText(*dialog, "Save modify")->isEnabled());
+    EXPECT_FALSE(SaveScreen(dialog.get(), "visit-photo-saving").isEmpty());
+    ButtonWithText(*dialog, "Close")->click();
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(prompts.askedTexts().size(), 1) << "nothing said yet";
+
+    syncs.LetGo();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog->isVisible(); }, 20000));
+    EXPECT_EQ(prompts.askedTexts().mid(1), QStringList({"     Modify success    "}));
+    EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), ReadBytes(picture));
+    EXPECT_EQ(syncs.OnGuiThread(), QStringList());
+    EXPECT_TRUE(syncs.OffGuiThread().contains(PatientPhotoFolder(Id)));
+}
+
+// A picture chosen while the last one is saved is not taken for saved.
+TEST_F(VisitDlgTest, APictureChosenWhileThePhotoIsSavedIsSavedNext)
+{
+    AddVisit(Id, "2024-03-01");
+    const QString first = WritePicture(GetAppPath() + "/pictures/first.png", Qt::red, "PNG");
+    const QString second = WritePicture(GetAppPath() + "/pictures/second.png", Qt::blue, "PNG");
+    Open();
+    Action("History visit")->trigger();
+    ScopedPromptResponder prompts;
+    ChoosePhoto(prompts, first);
+    FolderSyncs syncs(FolderSyncs::Others::Held);
+    SaveModifyHeld(syncs);
+    ChoosePhoto(prompts, second);
+    syncs.LetGo();
+    ASSERT_TRUE(ProgramDiskWorkDone());
+    EXPECT_EQ(prompts.askedTexts().last(), "     Modify success    ");
+    EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), ReadBytes(first));
+    SaveModify();
+    EXPECT_EQ(prompts.askedTexts().last(), "     Modify success    ");
+    EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), ReadBytes(second));
 }
 
 // The patient's photo is decoded at the size of its frame; a picture chosen
@@ -256,14 +325,14 @@ TEST_F(VisitDlgTest, AFailedCorrectionIsSaidStillSavesThePhotoAndTriesItAgain)
     prompts.queue({true, picture});
     QTest::mouseClick(Field<QLabel>("photo")->findChild<QLabel*>(), Qt::LeftButton);
     Field<QLineEdit>("bed")->setText("B7");
-    ButtonWithText(*dialog, "Save modify")->click();
+    SaveModify();
     EXPECT_EQ(prompts.askedTexts().mid(1), QStringList({"Save visit card information error"}));
     EXPECT_EQ(VisitsOfDay(Id, "2024-03-01").value(0).BED, "12");
     EXPECT_EQ(ReadBytes(PatientPhotoPath(Id)), ReadBytes(picture)) << "the photo is saved whatever the update";
 
     RunStatement("DROP TRIGGER refuse_UPDATE_VISIT_INFO");
     Field<QLineEdit>("bed")->setText("12");
-    ButtonWithText(*dialog, "Save modify")->click();
+    SaveModify();
     EXPECT_EQ(prompts.askedTexts().last(), "     Modify success    ") << "the photo is still pending";
     EXPECT_TRUE(Field<QListWidget>("history")->isVisible());
 }
