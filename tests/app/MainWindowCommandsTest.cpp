@@ -36,7 +36,7 @@
 #include "reports/TendDlg.h"
 #include "tests/support/CraftedIds.h"
 #include "tests/support/DatabaseRows.h"
-#include "tests/support/FolderSyncs.h"
+#include "tests/support/HeldDiskSteps.h"
 #include "tests/support/NewPatientForm.h"
 #include "tests/support/Screens.h"
 #include "tests/support/Widgets.h"

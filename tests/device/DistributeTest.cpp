@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "DiskWrites.h"
+#include "tests/support/HeldDiskSteps.h"
 #include "app/AppPaths.h"
 #include "app/PatientDatabase.h"
 #include "app/UserPrompts.h"

@@ -20,7 +20,7 @@
 #include <optional>
 
 #include "DeviceFixture.h"
-#include "DiskWrites.h"
+#include "tests/support/HeldDiskSteps.h"
 #include "SyncedOnlyDisk.h"
 #include "tests/support/LaptopScreen.h"
 #include "app/AppPaths.h"

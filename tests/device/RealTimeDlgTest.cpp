@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "DeviceFixture.h"
-#include "DiskWrites.h"
+#include "tests/support/HeldDiskSteps.h"
 #include "SyncedOnlyDisk.h"
 #include "tests/support/LaptopScreen.h"
 #include "app/AppPaths.h"

@@ -5,7 +5,7 @@
 #include "patients/PatientInfoDlg.h"
 #include "patients/PatientPhoto.h"
 #include "tests/patients/PatientsTestSupport.h"
-#include "tests/support/FolderSyncs.h"
+#include "tests/support/HeldDiskSteps.h"
 #include "tests/support/LaptopScreen.h"
 #include "tests/support/Screens.h"
 

@@ -14,7 +14,7 @@
 #include "patients/VisitDlg.h"
 #include "tests/patients/PatientsTestSupport.h"
 #include "tests/support/CraftedIds.h"
-#include "tests/support/FolderSyncs.h"
+#include "tests/support/HeldDiskSteps.h"
 #include "tests/support/LaptopScreen.h"
 #include "tests/support/NewPatientForm.h"
 #include "tests/support/ReadOnlyFolder.h"

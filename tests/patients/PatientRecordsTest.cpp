@@ -2,7 +2,7 @@
 #include "patients/PatientRecords.h"
 #include "tests/patients/PatientsTestSupport.h"
 #include "tests/support/CraftedIds.h"
-#include "tests/support/FolderSyncs.h"
+#include "tests/support/HeldDiskSteps.h"
 
 #include <QDir>
 #include <QFile>

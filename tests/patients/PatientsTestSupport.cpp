@@ -1,7 +1,7 @@
 #include "tests/patients/PatientsTestSupport.h"
 
 #include "app/Clock.h"
-#include "tests/support/FolderSyncs.h"
+#include "tests/support/HeldDiskSteps.h"
 
 #include <QDir>
 #include <QFile>

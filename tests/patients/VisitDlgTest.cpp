@@ -4,7 +4,7 @@
 #include "patients/VisitDlg.h"
 #include "patients/VisitRecords.h"
 #include "tests/patients/PatientsTestSupport.h"
-#include "tests/support/FolderSyncs.h"
+#include "tests/support/HeldDiskSteps.h"
 #include "tests/support/LaptopScreen.h"
 #include "tests/support/Screens.h"
 
