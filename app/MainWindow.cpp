@@ -103,11 +103,16 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QString("%1(%2)").arg(QObject::tr("Diruvidari"), QObject::tr("Zel")));
     setWindowState(Qt::WindowMaximized);
     CreateDatabase();
-    // A "Distribute" cut short by a kill or a power loss; a record of one
-    // that is set aside is said.
-    QStringList setAside;
-    RecoverTestMove(setAside);
-    ShowSetAsideJournals(setAside, nullptr);
+    // A "Distribute" cut short by a kill or a power loss is settled on the
+    // writer's thread, before the distributions and downloads handed to it
+    // later; a record of one that is set aside is said once it is done.
+    ProgramStagedTestWriter().Run(
+        [this]() -> std::function<void()> {
+            QStringList setAside;
+            RecoverTestMove(setAside);
+            return [this, setAside] { ShowSetAsideJournals(setAside, this); };
+        },
+        this);
     LoadSkin();
     // Off the GUI thread: case/ lists a folder for every patient.
     QtConcurrent::run(LogLinkedDataFolders);

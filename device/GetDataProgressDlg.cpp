@@ -134,29 +134,35 @@ bool GetDataProgressDlg::StartGetData()
         ShowStopping();
         return false;
     }
-    // The staging folder is emptied below: never with half a moved test in it.
-    QStringList setAside;
-    const bool settled = RecoverTestMove(setAside);
-    // A start asked while a box is open waits for this one.
-    startWaiting = true;
-    ShowSetAsideJournals(setAside, this);
-    startWaiting = false;
-    if (!settled) {
-        ShowUnsettledMove();
-        return false;
-    }
     // What the ended download left queued is handled: its saved tests are
     // listed, and reach the download dialog if the new one is refused.
     QCoreApplication::sendPostedEvents(this, RecordEventType);
     QCoreApplication::sendPostedEvents(this, StatusEventType);
     // Its tests still being written, and the end shown behind them, come
-    // first: a download that ended hands over what came before the next starts.
+    // first: a download that ended hands over what came before the next
+    // starts. Then a move of tests cut short is settled on the writer's
+    // thread, as the staging folder is emptied once the device answers:
+    // never with half a moved test in it.
     startWaiting = true;
-    writer.Then([this] {
-        startWaiting = false;
-        StartUpload();
-    });
+    writer.Run(
+        [this]() -> std::function<void()> {
+            QStringList setAside;
+            const bool settled = RecoverTestMove(setAside);
+            return [this, setAside, settled] { StartSettled(setAside, settled); };
+        },
+        this);
     return true;
+}
+
+void GetDataProgressDlg::StartSettled(const QStringList& setAside, bool settled)
+{
+    // A start asked while a box is open waits for this one.
+    ShowSetAsideJournals(setAside, this);
+    startWaiting = false;
+    if (settled)
+        StartUpload();
+    else
+        ShowUnsettledMove();
 }
 
 void GetDataProgressDlg::StartUpload()
@@ -181,9 +187,15 @@ void GetDataProgressDlg::ShowStarted()
 {
     qDebug() << "_______StartGetData";
     handOverIfRefused = false;
-    // Nothing of the last download is written after the folder is emptied.
+    // Nothing of the last download is written after the folder is emptied,
+    // and nothing of this one before: the writer empties it in their order.
     writer.Restart();
-    EmptyStagingFolder();
+    writer.Run(
+        []() -> std::function<void()> {
+            EmptyStagingFolder();
+            return {};
+        },
+        this);
     records.clear();
     listed = false;
     total = -1;
@@ -271,10 +283,15 @@ bool GetDataProgressDlg::event(QEvent* event)
     } else if (event->type() == StatusEventType) {
         const auto* status = static_cast<const myEventInt*>(event);
         if (status->code == FLOWGATE_STARTED) {
-            // At once: the staging folder is emptied before a test of this
-            // download is handed to the writer.
+            // At once: the emptying of the staging folder is handed to the
+            // writer before a test of this download.
             if (Taking())
                 ShowStarted();
+        } else if (status->code == UPLOAD_COUNTS) {
+            // At once too: no test of the download comes before it, and a
+            // close while the staging folder is emptied keeps the count.
+            if (Taking())
+                ShowStatus(status->code, status->value);
         } else {
             // Shown once the tests that came before it are written.
             writer.Then([this, code = status->code, value = status->value] {

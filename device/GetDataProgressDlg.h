@@ -22,7 +22,9 @@ class QPushButton;
 // starts the download again. It never waits on the device: a download under
 // way is asked to stop, and the window closes or starts again once it ended.
 // Nor on the disk: the tests are written on a thread of their own, in the
-// order they came, and a status is shown once the tests before it are written.
+// order they came, and a status is shown once the tests before it are written;
+// a start settles a move of tests cut short there, and the staging folder is
+// emptied there once the device answered.
 // Closing it keeps what was received: the window stays, saying that it saves
 // them, until they are written, and hands them to the list as it closes.
 class GetDataProgressDlg : public QDialog
@@ -45,9 +47,10 @@ signals:
 
 public slots:
     void OnBtnStop();
-    // Starts the download once the tests of the last one are written; false
-    // when none is started (finished, closing, one under way is stopped
-    // first, a start already waits, or the staging folder is held back).
+    // Starts the download once the tests of the last one are written and a
+    // move of tests cut short is settled; false when none is started
+    // (finished, closing, one under way is stopped first, or a start already
+    // waits). A close meanwhile starts none.
     bool StartGetData();
 
 protected:
@@ -71,6 +74,10 @@ private:
     // The run ended before its last test: the tests that came of those the
     // device said it holds, or that it never said how many.
     void EndFailedRun();
+    // The start's move of tests cut short was settled, or could not be: the
+    // journals set aside are said, then the download is asked for, or the
+    // move that holds back the staging folder is shown.
+    void StartSettled(const QStringList& setAside, bool settled);
     // The run found the device: the staging folder and the list start afresh.
     void ShowStarted();
     // Asks the library for the download.
@@ -107,7 +114,7 @@ private:
 
     bool running = false;     // from a start until the run's end is handled
     bool handOverIfRefused = false; // a download cut short by the start waits to be listed
-    bool startWaiting = false;      // a start waits for the last download's tests to be written
+    bool startWaiting = false;      // a start waits for the last download's tests and a settled move
     bool closing = false;     // a close was asked; new tests are not taken
     bool finished = false;    // every test arrived; the dialog is about to close
     int total = -1;           // the tests the device announced; -1 before it did

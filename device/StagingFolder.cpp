@@ -38,6 +38,12 @@ bool SplitByMedication(int kind)
     return kind == 1;
 }
 
+std::function<void()>& BeforeEmptyingHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 bool StemTaken(const QString& folder, const QString& stem)
 {
     const QString base = Joined({folder, stem});
@@ -63,7 +69,14 @@ QSet<QString> SparedStagedFiles()
 
 void EmptyStagingFolder()
 {
+    if (BeforeEmptyingHook())
+        BeforeEmptyingHook()();
     RemoveDirContents(StagingRootPath(), SparedStagedFiles());
+}
+
+void SetBeforeEmptyingHook(std::function<void()> hook)
+{
+    BeforeEmptyingHook() = std::move(hook);
 }
 
 QString StagingRecordPath(const QString& recordNumber)

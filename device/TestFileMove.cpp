@@ -299,9 +299,17 @@ QString SetAsideText(const QString& aside, const QString& why, const QVector<Mov
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 
+std::function<void()>& RecoveryHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 // RecoverTestMove, adding to *setAside what the user is told of a journal set aside.
 bool Recover(QStringList* setAside)
 {
+    if (RecoveryHook())
+        RecoveryHook()();
     if (!MoveJournalExists())
         return true;
     QString refused;
@@ -450,6 +458,11 @@ void ShowSetAsideJournals(const QStringList& setAside, QWidget* parent)
 {
     for (const QString& text : setAside)
         ShowMessage(text, PromptIcon::Warning, parent);
+}
+
+void SetRecoveryHook(std::function<void()> hook)
+{
+    RecoveryHook() = std::move(hook);
 }
 
 QString UnsettledMoveText()

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 #include "device/MoveJournal.h"
 
 class QWidget;
@@ -51,6 +53,10 @@ bool RecoverTestMove();
 bool RecoverTestMove(QStringList& setAside);
 // Says each text of RecoverTestMove's setAside in a box.
 void ShowSetAsideJournals(const QStringList& setAside, QWidget* parent);
+
+// For tests: called as each RecoverTestMove begins, on the thread it runs on;
+// an empty function removes the hook.
+void SetRecoveryHook(std::function<void()> hook);
 
 // What the user is told while RecoverTestMove fails: the journal's path, that
 // downloaded tests stay where they are, and what to do.

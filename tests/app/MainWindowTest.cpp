@@ -327,7 +327,7 @@ TEST_F(MainWindowTest, StartUpSettlesATestLeftHalfMoved)
     ASSERT_TRUE(QFile::rename(staged + "/t.dt", patient + "/t.dt"));
 
     MainWindow window;
-    EXPECT_FALSE(QFileInfo::exists(MoveJournalPath()));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QFileInfo::exists(MoveJournalPath()); }, 30000));
     EXPECT_EQ(QDir(staged).entryList(QDir::Files), QStringList({"t.dt", "t.xml"}));
     EXPECT_EQ(QDir(patient).entryList(QDir::Files), QStringList({"t.dt"}));
     QFile restored(patient + "/t.dt");

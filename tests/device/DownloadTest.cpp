@@ -442,7 +442,9 @@ TEST_F(DownloadTest, EveryEndOfADownloadIsStated)
         AnswerAs(device, SimAnswering::HeartbeatsOnly);
         auto dialog = Download();
         ASSERT_TRUE(WaitUntil([&] { return device.requests().size() == 2; }));
-        ASSERT_TRUE(WaitUntil([&] { return Status(*dialog) == "Device connected"; }));
+        // Under way, its staging folder emptied.
+        ASSERT_TRUE(WaitUntil(
+            [&] { return Status(*dialog) == "Device connected" && !ProgramStagedTestWriter().Pending(); }));
         HandleStatus(PostTarget::UploadDialog, c.code);
         EXPECT_EQ(Status(*dialog), c.status);
         EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));

@@ -170,6 +170,7 @@ TEST_F(SetAsideJournal, AnOlderBuildsSplitTestIsShownAtStartAndItsStagedHalfOutl
     ScopedPromptResponder prompts;
     {
         MainWindow window;
+        ASSERT_TRUE(WaitUntil([&] { return !prompts.asked().isEmpty(); }, 30000));
         ASSERT_EQ(prompts.asked().size(), 1) << prompts.askedTexts().join("\n").toStdString();
         const Prompt box = prompts.asked().first();
         EXPECT_EQ(box.icon, PromptIcon::Warning);

@@ -1,0 +1,304 @@
+// A move of tests cut short is settled, and the staging folder emptied, on
+// the writer's thread: the main window and the download window answer
+// meanwhile, and a download window closed meanwhile asks nothing more of the
+// device while the work it began is done.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QtTest/QTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "DeviceFixture.h"
+#include "app/AppPaths.h"
+#include "app/MainWindow.h"
+#include "app/UserPrompts.h"
+#include "device/GetDataProgressDlg.h"
+#include "device/MoveJournal.h"
+#include "device/StagedTestWriter.h"
+#include "device/StagingFolder.h"
+#include "device/TestFileMove.h"
+
+using namespace spirosim;
+
+namespace {
+
+// The disk work a test hook is called for: a call on the GUI thread (the
+// maker's) is counted and goes on; a call on another thread is held until
+// let go, or for half a minute.
+class HeldStep
+{
+public:
+    using SetHook = void (*)(std::function<void()>);
+
+    explicit HeldStep(SetHook set) : set(set)
+    {
+        set([state = state, gui = QThread::currentThread()] {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            if (QThread::currentThread() == gui) {
+                ++state->onGuiThread;
+                return;
+            }
+            ++state->held;
+            ++state->inside;
+            state->changed.wait_for(lock, std::chrono::seconds(30), [&] { return state->goOn; });
+            --state->inside;
+            state->changed.notify_all();
+        });
+    }
+    // Lets go, and removes the hook once no call is held.
+    ~HeldStep()
+    {
+        LetGo();
+        {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->changed.wait_for(lock, std::chrono::seconds(30), [&] { return state->inside == 0; });
+        }
+        set({});
+    }
+    HeldStep(const HeldStep&) = delete;
+    HeldStep& operator=(const HeldStep&) = delete;
+
+    // A call off the GUI thread came.
+    bool Held() const
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        return state->held > 0;
+    }
+    int OnGuiThread() const
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        return state->onGuiThread;
+    }
+    void LetGo()
+    {
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->goOn = true;
+        }
+        state->changed.notify_all();
+    }
+
+private:
+    struct State {
+        mutable std::mutex mutex;
+        std::condition_variable changed;
+        bool goOn = false;
+        int held = 0;
+        int inside = 0; // calls held now
+        int onGuiThread = 0;
+    };
+    const SetHook set;
+    const std::shared_ptr<State> state = std::make_shared<State>();
+};
+
+// Counts the codes of the library's runs the window is sent.
+class RunCodes : public QObject
+{
+public:
+    explicit RunCodes(QObject& window) { window.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == StatusEventType;
+        return false;
+    }
+};
+
+const QString Date = QStringLiteral("2024-03-01");
+
+QString StagedFolder()
+{
+    return StagingVisitPath("3", Date) + "/fvc/pre";
+}
+
+QStringList StagedFiles()
+{
+    return QDir(StagedFolder()).entryList(QDir::Files);
+}
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A forced test whose move to patient 000000031 was cut short once its
+// curve had moved: settling it puts the curve back into the staging folder.
+void CutAMoveShort()
+{
+    const QString patient = VisitFolderPath("000000031", Date) + "/fvc/pre";
+    ASSERT_TRUE(QDir().mkpath(patient));
+    ASSERT_TRUE(Write(StagedFolder() + "/t.dt", "curve") && Write(StagedFolder() + "/t.xml", "result"));
+    ASSERT_TRUE(WriteMoveJournal(PlanTestMove({StagedFolder() + "/t.dt", StagedFolder() + "/t.xml"}, patient)));
+    ASSERT_TRUE(QFile::rename(StagedFolder() + "/t.dt", patient + "/t.dt"));
+}
+
+// A journal the program did not write: it is set aside, and a box says so.
+void WriteForeignJournal()
+{
+    ASSERT_TRUE(Write(MoveJournalPath(), "not a journal"));
+}
+
+class SettlingOffTheGuiThread : public DeviceDialogTest {
+protected:
+    void SetUp() override
+    {
+        DeviceDialogTest::SetUp();
+        Clear();
+    }
+    void TearDown() override
+    {
+        FinishProgramStagedWrites();
+        Clear();
+        DeviceDialogTest::TearDown();
+    }
+    static void Clear()
+    {
+        QDir(CaseRootPath()).removeRecursively();
+        QFile::remove(MoveJournalPath());
+        for (const QString& journal : SetAsideJournalPaths())
+            QFile::remove(journal);
+    }
+
+    // A device that stores no test.
+    SimSpirometer& PlugEmptyDevice()
+    {
+        PlugOnDevice(kSimOnDeviceMx35r).store({}, SimOnDeviceSpirometer::Numbering::AsGiven);
+        return onDevice->device();
+    }
+
+    static QString Status(const QDialog& dialog) { return Child<QLabel>(dialog, "statusLabel")->text(); }
+};
+
+// The main window is shown while the move its start settles is held on the
+// disk; the box of a journal set aside comes once the move is settled.
+TEST_F(SettlingOffTheGuiThread, TheMainWindowIsShownWhileItsStartSettlesAMove)
+{
+    const struct {
+        const char* name;
+        void (*plant)();
+        int boxes;
+        QStringList staged; // once settled
+    } cases[] = {
+        {"settled", CutAMoveShort, 0, {"t.dt", "t.xml"}},
+        {"set aside", WriteForeignJournal, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        c.plant();
+        HeldStep recovery(SetRecoveryHook);
+        ScopedPromptResponder prompts;
+        MainWindow window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(WaitUntil([&] { return recovery.Held(); })) << "settled on the GUI thread";
+        EXPECT_EQ(recovery.OnGuiThread(), 0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(MoveJournalExists());
+        EXPECT_EQ(prompts.asked().size(), 0);
+
+        recovery.LetGo();
+        ASSERT_TRUE(WaitUntil([&] { return !ProgramStagedTestWriter().Pending(); }, 30000));
+        EXPECT_FALSE(MoveJournalExists());
+        EXPECT_EQ(prompts.asked().size(), c.boxes) << prompts.askedTexts().join("\n").toStdString();
+        EXPECT_EQ(StagedFiles(), c.staged);
+    }
+}
+
+// "Get data" settles a move cut short before it asks the device for the
+// tests: the window answers meanwhile, refusing a second start. Closed
+// meanwhile, it closes once the move is settled and never asks the device.
+TEST_F(SettlingOffTheGuiThread, TheDownloadAsksForTheTestsOnceItsStartSettledAMove)
+{
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed meanwhile" : "left open");
+        Clear();
+        CutAMoveShort();
+        SimSpirometer& device = PlugEmptyDevice();
+        HeldStep recovery(SetRecoveryHook);
+        auto progress = std::make_unique<GetDataProgressDlg>();
+        const RunCodes codes(*progress);
+        progress->show();
+        ASSERT_TRUE(WaitUntil([&] { return recovery.Held(); })) << "settled on the GUI thread";
+        EXPECT_EQ(recovery.OnGuiThread(), 0);
+        EXPECT_FALSE(progress->StartGetData()) << "a start waits";
+        if (closed) {
+            progress->close();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(progress->isVisible());
+            EXPECT_TRUE(SavePicture(progress.get(), "download_progress_closed_while_settling"));
+        } else {
+            EXPECT_TRUE(SavePicture(progress.get(), "download_progress_settling"));
+        }
+        EXPECT_EQ(device.requests().size(), 0u);
+        EXPECT_TRUE(MoveJournalExists());
+
+        recovery.LetGo();
+        if (closed) {
+            ASSERT_TRUE(WaitUntil([&] { return !progress->isVisible(); }, 30000));
+            ASSERT_TRUE(WaitUntil([&] { return !ProgramStagedTestWriter().Pending(); }, 30000));
+            // A run asked for would have held the close until its last code.
+            EXPECT_EQ(codes.count, 0) << "a download was asked for after the window closed";
+            EXPECT_EQ(StagedFiles(), QStringList({"t.dt", "t.xml"}));
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return Status(*progress) == "No test data in device"; }, 30000))
+                << Status(*progress).toStdString();
+            EXPECT_FALSE(QFileInfo::exists(StagingRootPath()));
+        }
+        EXPECT_FALSE(MoveJournalExists());
+        progress.reset();
+        CloseLink();
+        onDevice.reset();
+    }
+}
+
+// The staging folder is emptied once the device answered, on the writer's
+// thread: the window shows the device connected meanwhile. Closed
+// meanwhile, it closes once the folder is emptied.
+TEST_F(SettlingOffTheGuiThread, TheDownloadEmptiesTheStagingFolderOffTheGuiThread)
+{
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed meanwhile" : "left open");
+        Clear();
+        const QString earlier = StagedFolder() + "/earlier.dt";
+        ASSERT_TRUE(Write(earlier, "earlier download"));
+        PlugEmptyDevice();
+        HeldStep emptying(SetBeforeEmptyingHook);
+        auto progress = std::make_unique<GetDataProgressDlg>();
+        progress->show();
+        ASSERT_TRUE(WaitUntil([&] { return emptying.Held(); })) << "emptied on the GUI thread";
+        EXPECT_EQ(emptying.OnGuiThread(), 0);
+        ASSERT_TRUE(WaitUntil([&] { return Status(*progress) == "Device connected"; }));
+        if (closed) {
+            progress->close();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(progress->isVisible());
+            EXPECT_TRUE(SavePicture(progress.get(), "download_progress_closed_while_emptying"));
+        }
+        EXPECT_TRUE(QFileInfo::exists(earlier));
+
+        emptying.LetGo();
+        if (closed) {
+            ASSERT_TRUE(WaitUntil([&] { return !progress->isVisible(); }, 30000));
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return Status(*progress) == "No test data in device"; }, 30000))
+                << Status(*progress).toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(earlier));
+        progress.reset();
+        CloseLink();
+        onDevice.reset();
+    }
+}
+
+} // namespace
