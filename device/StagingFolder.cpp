@@ -38,9 +38,9 @@ bool SplitByMedication(int kind)
     return kind == 1;
 }
 
-std::function<void()>& BeforeEmptyingHook()
+std::function<void(const QString&)>& BeforeEmptyingHook()
 {
-    static std::function<void()> hook;
+    static std::function<void(const QString&)> hook;
     return hook;
 }
 
@@ -70,11 +70,11 @@ QSet<QString> SparedStagedFiles()
 void EmptyStagingFolder()
 {
     if (BeforeEmptyingHook())
-        BeforeEmptyingHook()();
+        BeforeEmptyingHook()(StagingRootPath());
     RemoveDirContents(StagingRootPath(), SparedStagedFiles());
 }
 
-void SetBeforeEmptyingHook(std::function<void()> hook)
+void SetBeforeEmptyingHook(std::function<void(const QString& folder)> hook)
 {
     BeforeEmptyingHook() = std::move(hook);
 }

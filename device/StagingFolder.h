@@ -28,9 +28,9 @@ QSet<QString> SparedStagedFiles();
 // Empties the staging folder (RemoveDirContents) but for SparedStagedFiles()
 // and the folders holding them.
 void EmptyStagingFolder();
-// For tests: called as EmptyStagingFolder begins, on the thread it runs on;
-// an empty function removes the hook.
-void SetBeforeEmptyingHook(std::function<void()> hook);
+// For tests: called with the staging folder as EmptyStagingFolder begins, on
+// the thread it runs on; an empty function removes the hook.
+void SetBeforeEmptyingHook(std::function<void(const QString& folder)> hook);
 
 // The test folders below a staged visit folder that StagingPlace fills:
 // "fvc/pre", "fvc/after", "vc/pre", "mvv/pre" and "mv/pre".

@@ -299,9 +299,9 @@ QString SetAsideText(const QString& aside, const QString& why, const QVector<Mov
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 
-std::function<void()>& RecoveryHook()
+std::function<void(const QString&)>& RecoveryHook()
 {
-    static std::function<void()> hook;
+    static std::function<void(const QString&)> hook;
     return hook;
 }
 
@@ -309,7 +309,7 @@ std::function<void()>& RecoveryHook()
 bool Recover(QStringList* setAside)
 {
     if (RecoveryHook())
-        RecoveryHook()();
+        RecoveryHook()(MoveJournalPath());
     if (!MoveJournalExists())
         return true;
     QString refused;
@@ -460,7 +460,7 @@ void ShowSetAsideJournals(const QStringList& setAside, QWidget* parent)
         ShowMessage(text, PromptIcon::Warning, parent);
 }
 
-void SetRecoveryHook(std::function<void()> hook)
+void SetRecoveryHook(std::function<void(const QString& journal)> hook)
 {
     RecoveryHook() = std::move(hook);
 }

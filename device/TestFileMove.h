@@ -54,9 +54,9 @@ bool RecoverTestMove(QStringList& setAside);
 // Says each text of RecoverTestMove's setAside in a box.
 void ShowSetAsideJournals(const QStringList& setAside, QWidget* parent);
 
-// For tests: called as each RecoverTestMove begins, on the thread it runs on;
-// an empty function removes the hook.
-void SetRecoveryHook(std::function<void()> hook);
+// For tests: called with the journal's path as each RecoverTestMove begins,
+// on the thread it runs on; an empty function removes the hook.
+void SetRecoveryHook(std::function<void(const QString& journal)> hook);
 
 // What the user is told while RecoverTestMove fails: the journal's path, that
 // downloaded tests stay where they are, and what to do.

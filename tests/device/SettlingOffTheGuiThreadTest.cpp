@@ -8,11 +8,8 @@
 #include <QThread>
 #include <QtTest/QTest>
 
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "DeviceFixture.h"
 #include "app/AppPaths.h"
@@ -23,79 +20,11 @@
 #include "device/StagedTestWriter.h"
 #include "device/StagingFolder.h"
 #include "device/TestFileMove.h"
+#include "tests/support/HeldDiskSteps.h"
 
 using namespace spirosim;
 
 namespace {
-
-// The disk work a test hook is called for: a call on the GUI thread (the
-// maker's) is counted and goes on; a call on another thread is held until
-// let go, or for half a minute.
-class HeldStep
-{
-public:
-    using SetHook = void (*)(std::function<void()>);
-
-    explicit HeldStep(SetHook set) : set(set)
-    {
-        set([state = state, gui = QThread::currentThread()] {
-            std::unique_lock<std::mutex> lock(state->mutex);
-            if (QThread::currentThread() == gui) {
-                ++state->onGuiThread;
-                return;
-            }
-            ++state->held;
-            ++state->inside;
-            state->changed.wait_for(lock, std::chrono::seconds(30), [&] { return state->goOn; });
-            --state->inside;
-            state->changed.notify_all();
-        });
-    }
-    // Lets go, and removes the hook once no call is held.
-    ~HeldStep()
-    {
-        LetGo();
-        {
-            std::unique_lock<std::mutex> lock(state->mutex);
-            state->changed.wait_for(lock, std::chrono::seconds(30), [&] { return state->inside == 0; });
-        }
-        set({});
-    }
-    HeldStep(const HeldStep&) = delete;
-    HeldStep& operator=(const HeldStep&) = delete;
-
-    // A call off the GUI thread came.
-    bool Held() const
-    {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        return state->held > 0;
-    }
-    int OnGuiThread() const
-    {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        return state->onGuiThread;
-    }
-    void LetGo()
-    {
-        {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            state->goOn = true;
-        }
-        state->changed.notify_all();
-    }
-
-private:
-    struct State {
-        mutable std::mutex mutex;
-        std::condition_variable changed;
-        bool goOn = false;
-        int held = 0;
-        int inside = 0; // calls held now
-        int onGuiThread = 0;
-    };
-    const SetHook set;
-    const std::shared_ptr<State> state = std::make_shared<State>();
-};
 
 // Counts the codes of the library's runs the window is sent.
 class RunCodes : public QObject
@@ -196,13 +125,13 @@ TEST_F(SettlingOffTheGuiThread, TheMainWindowIsShownWhileItsStartSettlesAMove)
         SCOPED_TRACE(c.name);
         Clear();
         c.plant();
-        HeldStep recovery(SetRecoveryHook);
+        HeldDiskSteps recovery(SetRecoveryHook, HeldDiskSteps::Others::Held);
         ScopedPromptResponder prompts;
         MainWindow window;
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(WaitUntil([&] { return recovery.Held(); })) << "settled on the GUI thread";
-        EXPECT_EQ(recovery.OnGuiThread(), 0);
+        ASSERT_TRUE(WaitUntil([&] { return recovery.Holding(); })) << "settled on the GUI thread";
+        EXPECT_EQ(recovery.OnGuiThread(), QStringList());
         QCoreApplication::processEvents();
         EXPECT_TRUE(MoveJournalExists());
         EXPECT_EQ(prompts.asked().size(), 0);
@@ -225,12 +154,12 @@ TEST_F(SettlingOffTheGuiThread, TheDownloadAsksForTheTestsOnceItsStartSettledAMo
         Clear();
         CutAMoveShort();
         SimSpirometer& device = PlugEmptyDevice();
-        HeldStep recovery(SetRecoveryHook);
+        HeldDiskSteps recovery(SetRecoveryHook, HeldDiskSteps::Others::Held);
         auto progress = std::make_unique<GetDataProgressDlg>();
         const RunCodes codes(*progress);
         progress->show();
-        ASSERT_TRUE(WaitUntil([&] { return recovery.Held(); })) << "settled on the GUI thread";
-        EXPECT_EQ(recovery.OnGuiThread(), 0);
+        ASSERT_TRUE(WaitUntil([&] { return recovery.Holding(); })) << "settled on the GUI thread";
+        EXPECT_EQ(recovery.OnGuiThread(), QStringList());
         EXPECT_FALSE(progress->StartGetData()) << "a start waits";
         if (closed) {
             progress->close();
@@ -273,11 +202,11 @@ TEST_F(SettlingOffTheGuiThread, TheDownloadEmptiesTheStagingFolderOffTheGuiThrea
         const QString earlier = StagedFolder() + "/earlier.dt";
         ASSERT_TRUE(Write(earlier, "earlier download"));
         PlugEmptyDevice();
-        HeldStep emptying(SetBeforeEmptyingHook);
+        HeldDiskSteps emptying(SetBeforeEmptyingHook, HeldDiskSteps::Others::Held);
         auto progress = std::make_unique<GetDataProgressDlg>();
         progress->show();
-        ASSERT_TRUE(WaitUntil([&] { return emptying.Held(); })) << "emptied on the GUI thread";
-        EXPECT_EQ(emptying.OnGuiThread(), 0);
+        ASSERT_TRUE(WaitUntil([&] { return emptying.Holding(); })) << "emptied on the GUI thread";
+        EXPECT_EQ(emptying.OnGuiThread(), QStringList());
         ASSERT_TRUE(WaitUntil([&] { return Status(*progress) == "Device connected"; }));
         if (closed) {
             progress->close();
