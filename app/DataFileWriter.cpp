@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <dirent.h>
@@ -153,6 +154,22 @@ bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error
         return Fail(path, QStringLiteral("its folder could not be synced, so it may not outlast a power loss (%1)")
                               .arg(reason), error);
     return true;
+}
+
+bool RenameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL)
+        return false;
+    struct stat status;
+    if (::lstat(target.constData(), &status) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(source.constData(), target.constData()) == 0;
 }
 
 bool SyncFolder(const QString& folder, QString* error)

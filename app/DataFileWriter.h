@@ -38,6 +38,12 @@ bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error
 // be synced.
 bool SyncFolder(const QString& folder, QString* error = nullptr);
 
+// Renames from to to, never over an entry at to (on a file system that
+// cannot rename so, to is looked at first). False, with errno telling why
+// (EEXIST: to is taken; EXDEV: another file system), when nothing was
+// renamed. The folders are not synced.
+bool RenameNoReplace(const QString& from, const QString& to);
+
 // Syncs the bytes of the file at path to the disk. False, with the reason
 // logged, when they could not be synced.
 bool SyncFile(const QString& path);

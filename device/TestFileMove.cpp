@@ -9,9 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-
-#include <fcntl.h>
 
 #include "app/AppPaths.h"
 #include "app/DataFileWriter.h"
@@ -21,17 +18,13 @@
 namespace {
 
 // Moves the file, never over another. A rename keeps the file as synced; to
-// another file system (or one that cannot rename without replacing)
-// QFile::rename copies it, then removes the source, and the copy, new to the
+// another file system QFile::rename copies it, then removes the source, and the copy, new to the
 // disk, is synced at its new place.
 bool MoveFile(const QString& from, const QString& to)
 {
-    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
-                    RENAME_NOREPLACE) == 0)
+    if (RenameNoReplace(from, to))
         return true;
-    if (errno != EXDEV && errno != EINVAL)
-        return false;
-    return QFile::rename(from, to) && SyncFile(to);
+    return errno == EXDEV && QFile::rename(from, to) && SyncFile(to);
 }
 
 bool Exists(const QString& path)

@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
-
 namespace {
 
 QVariantList DetailValues(const PATIENT_INFO& patient)
@@ -53,18 +51,12 @@ QString SystemReason(int error)
 // entry, and syncs the folder. On failure the folder keeps its name.
 bool MoveFolder(const QString& from, const QString& to, QString* error)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    int result = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
-    // A file system without the flag: the name was found free.
-    if (result != 0 && errno == EINVAL && !IsPresent(to))
-        result = std::rename(source.constData(), target.constData());
-    if (result != 0) {
+    if (!RenameNoReplace(from, to)) {
         *error = SystemReason(errno);
         return false;
     }
     if (!SyncFolder(QFileInfo(to).path(), error)) {
-        std::rename(target.constData(), source.constData());
+        std::rename(QFile::encodeName(to).constData(), QFile::encodeName(from).constData());
         return false;
     }
     return true;

@@ -26,6 +26,7 @@
 #include "device/GetDataDlg.h"
 #include "device/RealTimeDlg.h"
 #include "device/SetDeviceDlg.h"
+#include "device/StagedTestWriter.h"
 #include "patients/CaseManagerWidget.h"
 #include "patients/ManageWidget.h"
 #include "patients/PatientInfoDlg.h"
@@ -120,6 +121,8 @@ protected:
     void TearDown() override
     {
         window.reset();
+        // What a window handed to the disk thread is done before the next test.
+        FinishProgramStagedWrites();
         RemoveInstalledTranslators();
         RemoveShippedFiles();
         SetFixedNow(QDateTime());

@@ -21,6 +21,7 @@
 #include "app/AppPaths.h"
 #include "app/MainWindow.h"
 #include "device/MoveJournal.h"
+#include "device/StagedTestWriter.h"
 #include "device/StagingFolder.h"
 #include "device/TestFileMove.h"
 #include "patients/CaseManagerWidget.h"
@@ -65,6 +66,8 @@ protected:
     }
     void TearDown() override
     {
+        // What a window handed to the disk thread is done before the next test.
+        FinishProgramStagedWrites();
         RemoveInstalledTranslators();
         RemoveShippedFiles();
     }
