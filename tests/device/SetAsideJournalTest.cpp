@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "DeviceFixture.h"
+#include "JournalFixture.h"
 #include "tests/support/LaptopScreen.h"
 #include "tests/support/Screens.h"
 #include "app/AppPaths.h"
@@ -115,32 +115,8 @@ QStringList MissingFrom(const QString& text, const QStringList& named)
     return missing;
 }
 
-class SetAsideJournal : public DeviceDialogTest {
+class SetAsideJournal : public JournalTest {
 protected:
-    void SetUp() override
-    {
-        DeviceDialogTest::SetUp();
-        Clear();
-    }
-    void TearDown() override
-    {
-        FinishProgramStagedWrites();
-        Clear();
-        DeviceDialogTest::TearDown();
-    }
-    static void Clear()
-    {
-        QDir(CaseRootPath()).removeRecursively();
-        QFile::remove(MoveJournalPath());
-        for (const QString& journal : SetAsideJournalPaths())
-            QFile::remove(journal);
-        QDir(Outside()).removeRecursively();
-    }
-    static QString Outside() { return QFileInfo(GetAppPath()).path() + "/outside"; }
-
-    // Plugs a device that stores no test.
-    void PlugEmptyDevice() { PlugOnDevice(kSimOnDeviceMx35r).store({}, SimOnDeviceSpirometer::Numbering::AsGiven); }
-
     // Runs "Get data" in the progress window, as the download dialog does,
     // from the device plugged, until it says the device holds no test; the
     // status it ended with.

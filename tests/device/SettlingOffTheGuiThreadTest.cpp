@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "DeviceFixture.h"
+#include "JournalFixture.h"
 #include "app/AppPaths.h"
 #include "app/MainWindow.h"
 #include "app/UserPrompts.h"
@@ -77,34 +77,8 @@ void WriteForeignJournal()
     ASSERT_TRUE(Write(MoveJournalPath(), "not a journal"));
 }
 
-class SettlingOffTheGuiThread : public DeviceDialogTest {
+class SettlingOffTheGuiThread : public JournalTest {
 protected:
-    void SetUp() override
-    {
-        DeviceDialogTest::SetUp();
-        Clear();
-    }
-    void TearDown() override
-    {
-        FinishProgramStagedWrites();
-        Clear();
-        DeviceDialogTest::TearDown();
-    }
-    static void Clear()
-    {
-        QDir(CaseRootPath()).removeRecursively();
-        QFile::remove(MoveJournalPath());
-        for (const QString& journal : SetAsideJournalPaths())
-            QFile::remove(journal);
-    }
-
-    // A device that stores no test.
-    SimSpirometer& PlugEmptyDevice()
-    {
-        PlugOnDevice(kSimOnDeviceMx35r).store({}, SimOnDeviceSpirometer::Numbering::AsGiven);
-        return onDevice->device();
-    }
-
     static QString Status(const QDialog& dialog) { return Child<QLabel>(dialog, "statusLabel")->text(); }
 };
 
