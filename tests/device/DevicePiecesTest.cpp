@@ -28,7 +28,7 @@
 
 #include <sys/stat.h>
 
-#include "SyncedOnlyDisk.h"
+#include "tests/support/SyncedOnlyDisk.h"
 #include "app/AppPaths.h"
 #include "app/DataFileWriter.h"
 #include "app/IniFile.h"

@@ -21,7 +21,7 @@
 
 #include "DeviceFixture.h"
 #include "tests/support/HeldDiskSteps.h"
-#include "SyncedOnlyDisk.h"
+#include "tests/support/SyncedOnlyDisk.h"
 #include "tests/support/LaptopScreen.h"
 #include "app/AppPaths.h"
 #include "app/CaseInfo.h"

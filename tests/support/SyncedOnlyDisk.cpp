@@ -1,4 +1,4 @@
-#include "SyncedOnlyDisk.h"
+#include "tests/support/SyncedOnlyDisk.h"
 
 #include <QDirIterator>
 #include <QFile>
