@@ -6,6 +6,7 @@
 #include "app/DateText.h"
 #include "app/IniFile.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -129,6 +131,11 @@ QString PatientDatabasePath()
 PatientDbConnection::PatientDbConnection(Registration registration)
 {
     const QString name = QLatin1String(PatientDbConnectionName);
+    // The shared connection is the GUI thread's: a connection is used only on
+    // the thread that made it.
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread())
+        registration = Registration::OwnForThread;
     if (registration == Registration::OwnForThread) {
         static std::atomic<int> made{0};
         db = RegisterConnection(QStringLiteral("%1-%2").arg(name).arg(++made));

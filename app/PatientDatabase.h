@@ -65,6 +65,7 @@ QString PatientDatabasePath();
 // use, opened when it is not open yet and closed afterwards only when this
 // object opened it, so a helper called inside another scope (a transaction)
 // leaves that scope's connection open. Queries must be gone before it is.
+// Off the GUI thread every object has a connection of its own (OwnForThread).
 class PatientDbConnection {
 public:
     enum class Registration {

@@ -116,6 +116,11 @@ ManageWidget::ManageWidget(bool full, QWidget* parent)
         });
     connect(loader, &PatientIdLoader::Loaded, this, &ManageWidget::ShowPatients);
     connect(loader, &PatientIdLoader::NamesGauged, this, &ManageWidget::ShowWidestName);
+    // A list read before a deletion ended may still list the patient.
+    connect(&ProgramPatientDeletions(), &PatientDeletions::Ended, this, [this] {
+        if (loadAsked)
+            LoadPeriod(RowChoice::Keep);
+    });
 }
 
 ManageWidget::~ManageWidget() = default;
@@ -302,9 +307,20 @@ void ManageWidget::FillPatientList()
         return;
     }
     currentRow = qBound(0, currentRow, count - 1);
-    table->selectRow(currentRow);
     table->scrollTo(model->index(currentRow, 0));
-    emit SendSelectCase(model->Patient(currentRow));
+    ChooseRow(currentRow);
+}
+
+void ManageWidget::ChooseRow(int row)
+{
+    const PATIENT_INFO patient = model->Patient(row);
+    if (ProgramPatientDeletions().IsUnderWay(patient.BASE_ID)) {
+        table->clearSelection();
+        emit SendSelectCase(PATIENT_INFO());
+        return;
+    }
+    table->selectRow(row);
+    emit SendSelectCase(patient);
 }
 
 void ManageWidget::RowClicked(const QModelIndex& index)
@@ -313,7 +329,7 @@ void ManageWidget::RowClicked(const QModelIndex& index)
         return;
     clickedWhileListing = model->IsListing();
     currentRow = index.row();
-    emit SendSelectCase(model->Patient(currentRow));
+    ChooseRow(currentRow);
 }
 
 void ManageWidget::onButtonClicked(QAbstractButton* button)
@@ -407,10 +423,13 @@ void ManageWidget::DeleteCase()
     if (!AskConfirmation(tr("Are you sure delete the patient's info?")))
         return;
     deleting->Begin();
+    // Nothing starts on the patient meanwhile: no list chooses it.
     DeletePatient(baseId, this, [this](const PatientDeletion& deletion) {
         deleting->End();
         ShowDeletion(deletion);
     });
+    table->clearSelection();
+    emit SendSelectCase(PATIENT_INFO());
 }
 
 void ManageWidget::ShowDeletion(const PatientDeletion& deletion)
@@ -425,10 +444,7 @@ void ManageWidget::ShowDeletion(const PatientDeletion& deletion)
                   << deletion.moveError;
         }
         ShowMessage(lines.join(QLatin1Char('\n')));
-        return;
     }
-    emit SendSelectCase(PATIENT_INFO());
-    LoadPeriod(RowChoice::Keep);
 }
 
 void ManageWidget::LanguageChanged()

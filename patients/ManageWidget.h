@@ -30,8 +30,9 @@ class WindowDiskWork;
 // load asked for while another is read supersedes it. Its rows reach the
 // table a block at a time; the row is chosen once all are in. Then the
 // rows' names are gauged, on the same thread, and the name column fits them.
-// A deletion moves the case folder on the program's disk thread (DeletePatient);
-// "More", "Delete" and "Visit" are off until it ended.
+// A deletion runs on the program's disk thread (DeletePatient); "More",
+// "Delete" and "Visit" are off until it ended, and no list chooses the
+// patient meanwhile. Every list that was read reloads as a deletion ends.
 class ManageWidget : public QWidget {
     Q_OBJECT
 public:
@@ -95,10 +96,13 @@ private:
     // Fits the name column to the widest name of the rows in the table and
     // says the list is loaded.
     void ShowWidestName(int width);
-    // Says why a deletion failed, or shows the list without the patient.
+    // Says why a deletion failed; the list reloads as any deletion ends.
     void ShowDeletion(const PatientDeletion& deletion);
     // Chooses and emits the current row (full form), or emits the empty record.
     void FillPatientList();
+    // Selects and emits the row's patient; a patient being deleted is not
+    // chosen: the empty record is emitted instead.
+    void ChooseRow(int row);
     void ReadRecordIndex();
     void SetPeriodTexts();
     // The selected row, or -1 after telling the user to choose one.

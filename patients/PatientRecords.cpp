@@ -68,37 +68,32 @@ std::function<void(const QString&)>& FolderAsideHook()
     return hook;
 }
 
-using DeletionReport = std::function<void(const PatientDeletion&)>;
-
-// Once the patient's folder is aside (at aside; empty when there was none),
-// deletes the rows; when they stay, the folder comes back on the disk thread.
-void DeleteRowsOfFolderAside(const QString& baseId, const QString& aside, const DeletionReport& report)
+// The deletion's steps, on the disk thread: the folder aside, then the rows,
+// then the folder back when the rows stay.
+PatientDeletion DeleteFolderAndRows(const QString& baseId)
 {
+    PatientDeletion deletion;
+    QString aside;
+    if (!MoveCaseFolderAside(baseId, &aside, &deletion.moveError)) {
+        deletion.failure = PatientDeletion::Failure::Folder;
+        deletion.moveFrom = PatientFolderPath(baseId);
+        deletion.moveTo = aside;
+        return deletion;
+    }
     if (FolderAsideHook())
         FolderAsideHook()(baseId);
-    PatientDeletion deletion;
-    if (DeletePatientRows(baseId, &deletion.rowsError)) {
-        report(PatientDeletion());
-        return;
-    }
+    if (DeletePatientRows(baseId, &deletion.rowsError))
+        return PatientDeletion();
     deletion.failure = PatientDeletion::Failure::Rows;
     // The patient stays, and so do its tests.
-    if (aside.isEmpty()) {
-        report(deletion);
-        return;
+    if (!aside.isEmpty()) {
+        const QString folder = PatientFolderPath(baseId);
+        if (!MoveFolder(aside, folder, &deletion.moveError)) {
+            deletion.moveFrom = aside;
+            deletion.moveTo = folder;
+        }
     }
-    StagedTestWriter& disk = ProgramStagedTestWriter();
-    disk.Run(
-        [baseId, aside, deletion, report]() -> std::function<void()> {
-            PatientDeletion back = deletion;
-            const QString folder = PatientFolderPath(baseId);
-            if (!MoveFolder(aside, folder, &back.moveError)) {
-                back.moveFrom = aside;
-                back.moveTo = folder;
-            }
-            return [back, report] { report(back); };
-        },
-        &disk);
+    return deletion;
 }
 
 }  // namespace
@@ -196,25 +191,42 @@ bool MoveCaseFolderAside(const QString& baseId, QString* target, QString* error)
 
 void DeletePatient(const QString& baseId, QObject* receiver, std::function<void(const PatientDeletion&)> done)
 {
-    const DeletionReport report = [owner = QPointer<QObject>(receiver), done = std::move(done)](
-                                      const PatientDeletion& deletion) {
-        if (owner)
-            done(deletion);
-    };
-    // The deletion is the program's, not the receiver's: the writer receives its steps.
+    ProgramPatientDeletions().Begin(baseId);
+    // The deletion is the program's, not the receiver's: the writer receives
+    // its report, and the program's end waits for the whole of it.
     StagedTestWriter& disk = ProgramStagedTestWriter();
     disk.Run(
-        [baseId, report]() -> std::function<void()> {
-            PatientDeletion deletion;
-            QString aside;
-            if (MoveCaseFolderAside(baseId, &aside, &deletion.moveError))
-                return [baseId, aside, report] { DeleteRowsOfFolderAside(baseId, aside, report); };
-            deletion.failure = PatientDeletion::Failure::Folder;
-            deletion.moveFrom = PatientFolderPath(baseId);
-            deletion.moveTo = aside;
-            return [deletion, report] { report(deletion); };
+        [baseId, owner = QPointer<QObject>(receiver), done = std::move(done)]() -> std::function<void()> {
+            const PatientDeletion deletion = DeleteFolderAndRows(baseId);
+            return [baseId, owner, done, deletion] {
+                ProgramPatientDeletions().End(baseId);
+                if (owner)
+                    done(deletion);
+            };
         },
         &disk);
+}
+
+bool PatientDeletions::IsUnderWay(const QString& baseId) const
+{
+    return underWay.contains(baseId);
+}
+
+void PatientDeletions::Begin(const QString& baseId)
+{
+    underWay.insert(baseId);
+}
+
+void PatientDeletions::End(const QString& baseId)
+{
+    underWay.remove(baseId);
+    emit Ended(baseId);
+}
+
+PatientDeletions& ProgramPatientDeletions()
+{
+    static PatientDeletions deletions;
+    return deletions;
 }
 
 void SetFolderAsideHook(std::function<void(const QString& baseId)> hook)

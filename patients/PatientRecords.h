@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
 
 #include "app/PatientDatabase.h"
 
-class QObject;
 
 // The rows of a patient in BASE_PATIENT_INFO and DETAIL_PATIENT_INFO, and the
 // patient's case folder.
@@ -60,16 +61,37 @@ struct PatientDeletion {
     QString moveError;
 };
 
-// Deletes a patient: the case folder is set aside first (MoveCaseFolderAside)
-// and the rows are deleted only once it is, so a cut between the two leaves a
-// listed patient without tests, never tests without their patient. A folder
-// that cannot be set aside deletes nothing; rows that cannot be deleted bring
-// the folder back. The folder's moves run on the program's disk thread
-// (ProgramStagedTestWriter) and the rows on the calling thread, the GUI's, in
-// between; then done gets what happened, there, unless receiver went by then.
-// A deletion handed in is carried through also when receiver goes.
+// Deletes a patient on the program's disk thread (ProgramStagedTestWriter):
+// the case folder is set aside first (MoveCaseFolderAside) and the rows are
+// deleted only once it is, so a cut between the two leaves a listed patient
+// without tests, never tests without their patient. A folder that cannot be
+// set aside deletes nothing; rows that cannot be deleted bring the folder
+// back. Then done gets what happened, on the GUI thread, unless receiver went
+// by then. A deletion handed in is carried through whole also when receiver
+// goes, and the program's end waits for it. Meanwhile the patient is under
+// way in ProgramPatientDeletions().
 void DeletePatient(const QString& baseId, QObject* receiver, std::function<void(const PatientDeletion&)> done);
 
-// For tests: called with the id once the case folder is set aside, just
-// before the rows are deleted; an empty function removes the hook.
+// The patients whose deletion is under way, kept on the GUI thread: no
+// list chooses them, so nothing starts on them meanwhile.
+class PatientDeletions : public QObject {
+    Q_OBJECT
+public:
+    bool IsUnderWay(const QString& baseId) const;
+    void Begin(const QString& baseId);
+    void End(const QString& baseId);
+
+signals:
+    // The deletion of the patient ended, done or undone.
+    void Ended(const QString& baseId);
+
+private:
+    QSet<QString> underWay;
+};
+
+// The program's one record of deletions under way.
+PatientDeletions& ProgramPatientDeletions();
+
+// For tests: called with the id on the disk thread once the case folder is
+// set aside, just before the rows are deleted; an empty function removes the hook.
 void SetFolderAsideHook(std::function<void(const QString& baseId)> hook);

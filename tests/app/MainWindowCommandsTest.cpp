@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -367,6 +368,77 @@ TEST_F(CommandsTest, ANewPatientPassesOverACaseFolderWithoutItsPatient)
     EXPECT_EQ(CurrentCase.baseId, "000000011");
     EXPECT_EQ(CurrentCase.visitDate, "--") << "no test date of the folder left";
     EXPECT_TRUE(QFile::exists(leftTests + "/t1.dt"));
+}
+
+// "Delete" on the patient the list chose, answered with OK, while the disk
+// thread's folder syncs are held as on a slow disk: returns once the folder
+// is moved and its sync waits.
+void DeleteChosenPatientOnASlowDisk(MainWindow& window, CaseManagerWidget& page, FolderSyncs& syncs)
+{
+    QSignalSpy listed(page.PatientList(), &ManageWidget::ListLoaded);
+    window.show();
+    ASSERT_TRUE(listed.wait(5000));
+    ASSERT_EQ(CurrentCase.baseId, PatientId);
+    ScopedPromptResponder prompts;
+    ButtonWithText(*page.PatientList(), "Delete")->click();
+    ASSERT_EQ(prompts.askedTexts(), QStringList({"Are you sure delete the patient's info?"}));
+    ASSERT_TRUE(syncs.WaitUntilHolding()) << syncs.OnGuiThread().join('|').toStdString();
+}
+
+// The patient with today's visit and its test folder.
+void AddPatientWithTodaysTestFolder()
+{
+    AddPatient(PatientId);
+    AddVisit(PatientId, Today);
+    ASSERT_TRUE(QDir().mkpath(TestAppDir() + "/case/" + PatientId + "/" + Today + "/fvc/pre"));
+}
+
+// Deleted whole: rows and folder gone, its tests aside.
+void ExpectPatientDeletedWhole()
+{
+    EXPECT_TRUE(QueryPatients("SELECT * FROM BASE_PATIENT_INFO").isEmpty());
+    EXPECT_FALSE(HasVisitToday(PatientId));
+    EXPECT_FALSE(QFileInfo::exists(TestAppDir() + "/case/" + PatientId));
+    EXPECT_TRUE(QDir(TestAppDir() + "/case/" + PatientId + "_delete/" + Today + "/fvc/pre").exists());
+}
+
+// While a deletion waits on the disk, nothing starts on its patient: the
+// test commands ask for a patient, and no test lands in a folder that no
+// patient names once the rows went.
+TEST_F(CommandsTest, NothingStartsOnAPatientWhileItIsDeleted)
+{
+    AddPatientWithTodaysTestFolder();
+    {
+        FolderSyncs syncs(FolderSyncs::Others::Held);
+        DeleteChosenPatientOnASlowDisk(*window, *page, syncs);
+        for (const char* text : {"&FVC", "&VC", "&MVV", "&MV", "&Trend chart"}) {
+            ScopedPromptResponder prompts;
+            ScopedDialogResponder dialogs;
+            Action(*window, text)->trigger();
+            EXPECT_EQ(prompts.askedTexts(), QStringList({"Please choose item in list"})) << text;
+            EXPECT_TRUE(dialogs.ran().isEmpty()) << text;
+        }
+        syncs.LetGo();
+        ASSERT_TRUE(ProgramDiskWorkDone());
+    }
+    ExpectPatientDeletedWhole();
+}
+
+// The program ends (its window closed, the disk thread's work finished as
+// RunProgram does) while a deletion waits on the disk: the patient is gone
+// whole, rows and folder.
+TEST_F(CommandsTest, AProgramEndedDuringADeletionLeavesThePatientGoneWhole)
+{
+    AddPatientWithTodaysTestFolder();
+    {
+        FolderSyncs syncs(FolderSyncs::Others::Held);
+        DeleteChosenPatientOnASlowDisk(*window, *page, syncs);
+        window->close();
+        syncs.LetGo();
+        window.reset();
+        FinishProgramStagedWrites();
+    }
+    ExpectPatientDeletedWhole();
 }
 
 TEST_F(CommandsTest, SettingsThenARefreshAndTheLanguageChangeOnOk)

@@ -479,6 +479,61 @@ TEST_P(PatientListTest, EscapeDuringADeletionLeavesTheListInItsWindow)
     list->setParent(nullptr);
 }
 
+// While a deletion runs no list chooses the patient: not the list that
+// deletes it, by a click or a reload, nor a list opened meanwhile (as the
+// download's assignment is); other patients are chosen as before. Once it
+// ended, no list that was read lists the patient.
+TEST_P(PatientListTest, NoListChoosesAPatientWhileItIsDeleted)
+{
+    AddThreePatients();
+    WriteBytes(CaseRootPath() + "/000000003/2024-05-14/fvc/pre/t1.dt", "curve");
+    Open(true);
+    ScopedPromptResponder prompts;
+    ManageWidget assignment(false, nullptr);
+    QTableView* assignmentTable = assignment.findChild<QTableView*>("patients");
+    QList<PATIENT_INFO> assigned;
+    QObject::connect(&assignment, &ManageWidget::SendSelectCase,
+                     [&assigned](const PATIENT_INFO& patient) { assigned << patient; });
+    const auto clickAssignmentRow = [assignmentTable](int row) {
+        const QRect cell = assignmentTable->visualRect(assignmentTable->model()->index(row, 1));
+        QTest::mouseClick(assignmentTable->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    {
+        FolderSyncs syncs(FolderSyncs::Others::Held);
+        emitted.clear();
+        ButtonWithText(*list, "Delete")->click();
+        ASSERT_TRUE(syncs.WaitUntilHolding()) << syncs.OnGuiThread().join('|').toStdString();
+        ASSERT_FALSE(emitted.isEmpty());
+        EXPECT_TRUE(emitted.last().BASE_ID.isEmpty()) << "chosen no longer";
+        EXPECT_EQ(SelectedRow(), -1);
+        ClickRow(2);
+        EXPECT_TRUE(emitted.last().BASE_ID.isEmpty()) << "a click";
+        EXPECT_EQ(SelectedRow(), -1);
+        AndLoad([this] { list->UpdatePatientList("4"); });
+        EXPECT_TRUE(emitted.last().BASE_ID.isEmpty()) << "a reload choosing the last row";
+        ClickRow(0);
+        EXPECT_EQ(emitted.last().BASE_ID, "000000001");
+
+        QSignalSpy assignmentLoaded(&assignment, &ManageWidget::ListLoaded);
+        assignment.show();
+        ASSERT_TRUE(assignmentLoaded.wait(5000));
+        ASSERT_EQ(assignmentTable->model()->rowCount(), 3) << "read before the rows went";
+        clickAssignmentRow(2);
+        ASSERT_FALSE(assigned.isEmpty());
+        EXPECT_TRUE(assigned.last().BASE_ID.isEmpty());
+        clickAssignmentRow(1);
+        EXPECT_EQ(assigned.last().BASE_ID, "000000002");
+
+        QSignalSpy assignmentReloaded(&assignment, &ManageWidget::ListLoaded);
+        AndLoad([&syncs] { syncs.LetGo(); });
+        EXPECT_TRUE(assignmentReloaded.count() > 0 || assignmentReloaded.wait(5000));
+    }
+    EXPECT_EQ(ListedIds(), QStringList({"000000001", "000000002"}));
+    EXPECT_EQ(assignmentTable->model()->rowCount(), 2);
+    EXPECT_EQ(emitted.last().BASE_ID, "000000001") << "the row chosen during the deletion";
+    EXPECT_EQ(CountRows("BASE_PATIENT_INFO", "000000003"), 0);
+}
+
 TEST_P(PatientListTest, APatientWhoseIdNamesNoFolderIsListedGetsNoVisitCardAndCanBeDeleted)
 {
     const QStringList crafted = CraftedPatientIds();

@@ -3,6 +3,7 @@
 #include "tests/patients/PatientsTestSupport.h"
 #include "tests/support/CraftedIds.h"
 #include "tests/support/HeldDiskSteps.h"
+#include "tests/support/SyncedOnlyDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -297,6 +298,32 @@ TEST_F(PatientRecordsTest, ADeletionMovesTheFolderOffTheGuiThreadBeforeItDeletes
             rootSyncs << root;
         EXPECT_EQ(syncs.OffGuiThread(), rootSyncs);
     }
+}
+
+// A move aside whose folder cannot be synced might not outlast a power loss:
+// the folder is renamed back and nothing is deleted.
+TEST_F(PatientRecordsTest, AFolderSetAsideThatCannotBeSyncedComesBackAndNothingIsDeleted)
+{
+    const QString root = CaseRootPath();
+    const QString test = QStringLiteral("/2024-05-01/fvc/pre/t1.dt");
+    AddPatient(QStringLiteral("000000001"), QStringLiteral("P"));
+    WriteBytes(root + QStringLiteral("/000000001") + test, "curve");
+    std::optional<PatientDeletion> reported;
+    {
+        const FailingFolderSync failing(root);
+        QObject receiver;
+        DeletePatient(QStringLiteral("000000001"), &receiver,
+                      [&reported](const PatientDeletion& deletion) { reported = deletion; });
+        ASSERT_TRUE(ProgramDiskWorkDone());
+    }
+    ASSERT_TRUE(reported.has_value());
+    EXPECT_EQ(reported->failure, PatientDeletion::Failure::Folder);
+    EXPECT_EQ(reported->moveFrom, root + QStringLiteral("/000000001"));
+    EXPECT_EQ(reported->moveTo, root + QStringLiteral("/000000001_delete"));
+    EXPECT_FALSE(reported->moveError.isEmpty());
+    EXPECT_EQ(ReadBytes(root + QStringLiteral("/000000001") + test), QByteArray("curve"));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/000000001_delete")));
+    EXPECT_EQ(CountRows(QStringLiteral("BASE_PATIENT_INFO"), QStringLiteral("000000001")), 1);
 }
 
 TEST_F(PatientRecordsTest, TheCaseFolderGoesToTheFirstFreeDeletedName)
