@@ -3,7 +3,6 @@
 // the writer of downloaded tests.
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -1499,26 +1498,22 @@ TEST(StagedTestWriter, ARestartDropsWhatWaits)
 }
 
 // A restart while a test is being written and five more wait returns once
-// that test is written, without waiting for the five, none of which is
-// written. The held test is let go once the restart dropped the waiting ones
-// (then nothing is pending), or after a bound when the restart waits for it
-// before it drops them.
+// that test is written, without waiting for the five: it drops them before
+// it waits, so none of them is begun after the one being written, written or
+// reported. The held test is let go from another thread a while after the
+// restart began; the writer is looked at only here, on its owner's thread.
 TEST(StagedTestWriter, ARestartWaitsForTheTestBeingWrittenAlone)
 {
     FirstTestHeld held;
     ASSERT_TRUE(held.HandIn("step of the last download", 6));
-    std::atomic<bool> droppedFirst{false};
     std::thread letGo([&] {
-        const QDeadlineTimer bound(10000);
-        while (held.writer.Pending() && !bound.hasExpired())
-            QThread::msleep(1);
-        droppedFirst = !held.writer.Pending();
+        QThread::msleep(100);
         held.writes.letGo.release();
     });
     held.writer.Restart();
     EXPECT_EQ(held.writes.Written(), QList<int>({1}));
+    EXPECT_FALSE(held.writer.Pending());
     letGo.join();
-    EXPECT_TRUE(droppedFirst) << "the restart waited for the test being written before it dropped the others";
     held.order.Write(7);
     ASSERT_TRUE(held.order.Reached("end"));
     EXPECT_EQ(held.order.reported, QStringList({"7", "end"}));

@@ -659,6 +659,68 @@ TEST_F(RealTimeTest, TheResultIsSavedOffTheGuiThreadWhileTheWindowSaysSo)
     }
 }
 
+// Counts the results the window is sent and notes the run's end.
+class SentToTheWindow : public QObject
+{
+public:
+    explicit SentToTheWindow(QObject& window) { window.installEventFilter(this); }
+    int results = 0;
+    bool ended = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        results += event->type() == ResultEventType;
+        ended = ended
+                || (event->type() == StatusEventType && static_cast<const myEventInt*>(event)->code == REALTIME_ENDED);
+        return false;
+    }
+};
+
+// A device that goes on streaming after its result: the samples and the
+// second result it sends while the first is saved are neither drawn nor
+// saved. One test is stored, of the first result over the first curve.
+TEST_F(RealTimeTest, WhatTheDeviceSendsWhileTheTestIsSavedIsIgnored)
+{
+    const std::vector<SimSample> blow = ForcedBlow(180);
+    std::vector<Bytes> packets;
+    for (std::size_t i = 0; i < blow.size(); ++i) {
+        packets.push_back(SamplePacket(int(i) + 1, blow[i]));
+        if (i == 119)
+            packets.push_back(ResultPacket(1, 0, 119, Values(28)));
+    }
+    std::vector<int> later = Values(28);
+    for (int& value : later)
+        value += 400;
+    packets.push_back(ResultPacket(1, 10, 179, later));
+    packets.push_back(EndOfTestPacket());
+    PlugOnDevice(kSimOnDeviceMx35r).setRun(StreamReports(packets));
+    DiskWrites disk(DiskWrites::Others::Held);
+    auto dialog = Open(1);
+    SentToTheWindow sent(*dialog);
+
+    // The whole run has come while the first result's files are held.
+    ASSERT_TRUE(WaitUntil([&] { return sent.ended; }, 30000));
+    EXPECT_EQ(sent.results, 2);
+    EXPECT_TRUE(disk.Holding());
+    EXPECT_EQ(Text(*dialog, "statusLabel"), "Saving the test...");
+    EXPECT_EQ(dialog->Samples().size(), 120);
+    const QList<DrawWidget*> views = dialog->findChildren<DrawWidget*>();
+    ASSERT_EQ(views.size(), 2);
+    for (const DrawWidget* view : views)
+        EXPECT_EQ(view->LivePoints().size(), 120);
+
+    disk.LetGo();
+    CURVE_FILE curve;
+    XML_INFO result;
+    ASSERT_TRUE(WaitSaved(*dialog, curve, result));
+    EXPECT_EQ(curve.samples.size(), 120);
+    EXPECT_EQ(curve.breath.start, 0);
+    EXPECT_EQ(curve.breath.end, 119);
+    EXPECT_EQ(result.params.value[0], "3.00");
+    EXPECT_EQ(disk.OnGuiThread(), QStringList());
+}
+
 // A save that fails shows its box once it ended, as before: the window then
 // offers Restart, or closes when a close waited for the save.
 TEST_F(RealTimeTest, AFailedSaveIsShownOnceItEnded)
