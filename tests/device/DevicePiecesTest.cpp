@@ -3,6 +3,7 @@
 // the writer of downloaded tests.
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -1506,10 +1507,16 @@ TEST(StagedTestWriter, ARestartWaitsForTheTestBeingWrittenAlone)
 {
     FirstTestHeld held;
     ASSERT_TRUE(held.HandIn("step of the last download", 6));
+    std::atomic<bool> restarting{false};
     std::thread letGo([&] {
+        const QDeadlineTimer bound(10000);
+        while (!restarting && !bound.hasExpired())
+            QThread::msleep(1);
+        // Long enough for the restart to drop the waiting tests.
         QThread::msleep(100);
         held.writes.letGo.release();
     });
+    restarting = true;
     held.writer.Restart();
     EXPECT_EQ(held.writes.Written(), QList<int>({1}));
     EXPECT_FALSE(held.writer.Pending());
