@@ -1,8 +1,6 @@
 #include "device/DeviceLinkCalls.h"
 
 #include <QCoreApplication>
-#include <QLabel>
-#include <QPalette>
 
 #include <cstring>
 
@@ -18,14 +16,6 @@ QString DeviceText(GetDevNameFunc function)
     if (!CallBound(function, buffer))
         return QString();
     return QString::fromLatin1(buffer, int(strnlen(buffer, sizeof buffer)));
-}
-
-void ShowState(QLabel& label, const QString& text, bool alarm)
-{
-    QPalette palette = label.palette();
-    palette.setBrush(QPalette::WindowText, QBrush(alarm ? Qt::red : Qt::black));
-    label.setPalette(palette);
-    label.setText(text);
 }
 
 void ShowConnection(QLabel& label, bool connected)

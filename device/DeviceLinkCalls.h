@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "Flowgate.h"
+#include "app/StatusLine.h"
 
 class QLabel;
 
@@ -20,8 +21,6 @@ int CallBound(Function function, Args... args)
 // zero byte, as Latin-1; empty when the export is not bound or fails.
 QString DeviceText(GetDevNameFunc function);
 
-// The label in black, or in red for a state that needs the user.
-void ShowState(QLabel& label, const QString& text, bool alarm);
 // "Device connected" in black or "Check the communication line" in red.
 void ShowConnection(QLabel& label, bool connected);
 // A run of the device is being stopped: the window waits for its end.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/PatientFolderCheck.h"
+#include "app/StatusLine.h"
 #include "app/UserPrompts.h"
 #include "device/StagedTestWriter.h"
 #include "device/StagingFolder.h"
@@ -25,9 +26,7 @@ SelectPatientDlg::SelectPatientDlg(QList<QString> recordNumbers, QWidget* parent
 
     list = new ManageWidget(false, nullptr);
     okButton = new QPushButton(tr("OK"));
-    statusLabel = new QLabel;
-    statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    statusLabel->hide();
+    statusLabel = NewStatusLine();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list, 0);
     layout->addWidget(statusLabel);
@@ -79,8 +78,7 @@ void SelectPatientDlg::ShowMoving()
     moving = true;
     list->setEnabled(false);
     okButton->setEnabled(false);
-    statusLabel->setText(tr("Moving the tests..."));
-    statusLabel->show();
+    ShowState(*statusLabel, tr("Moving the tests..."), false);
 }
 
 void SelectPatientDlg::ShowDistribution(const Distribution& done)

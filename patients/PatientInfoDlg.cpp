@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/Clock.h"
 #include "app/IniFile.h"
+#include "app/StatusLine.h"
 #include "app/UserPrompts.h"
 #include "patients/FormFields.h"
 #include "patients/PatientCodes.h"
@@ -56,6 +57,7 @@ PatientInfoDlg::PatientInfoDlg(bool isNew, QWidget* parent)
     layout->addWidget(basePanel);
     layout->addWidget(detailPanel);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    saving = new WindowDiskWork(this, {saveButton, baseGroup, detailPanel}, statusLine, tr("Saving the patient..."));
 
     if (isNew)
         serialEdit->setText(NextPatientId());
@@ -93,8 +95,8 @@ void PatientInfoDlg::InitBaseInfoPanel(bool isNew)
     idCardEdit->setObjectName(QStringLiteral("idCard"));
     medicalCardEdit->setObjectName(QStringLiteral("medicalCard"));
 
-    auto* group = new QGroupBox(tr("Base info"));
-    auto* grid = new QGridLayout(group);
+    baseGroup = new QGroupBox(tr("Base info"));
+    auto* grid = new QGridLayout(baseGroup);
     grid->addWidget(new QLabel(tr("Serial number")), 0, 1);
     grid->addWidget(serialEdit, 0, 2);
     grid->addWidget(RightAligned(NewRequiredMark()), 1, 0);
@@ -157,14 +159,18 @@ void PatientInfoDlg::InitBaseInfoPanel(bool isNew)
     obligatory->addStretch();
 
     auto* buttons = new QDialogButtonBox(Qt::Horizontal);
-    QPushButton* save = buttons->addButton(isNew ? tr("OK") : tr("Save"), QDialogButtonBox::ActionRole);
+    saveButton = buttons->addButton(isNew ? tr("OK") : tr("Save"), QDialogButtonBox::ActionRole);
     detailButton = buttons->addButton(QStringLiteral("%1>>").arg(tr("Detail")), QDialogButtonBox::ActionRole);
+    statusLine = NewStatusLine();
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(statusLine);
+    bottom->addWidget(buttons);
 
     auto* layout = new QVBoxLayout(basePanel);
-    layout->addWidget(group);
+    layout->addWidget(baseGroup);
     layout->addLayout(obligatory);
     layout->addStretch();
-    layout->addWidget(buttons);
+    layout->addLayout(bottom);
 
     GuardTextWidth(nameEdit, NameWidthLetters);
     GuardTextWidth(idCardEdit, 20);
@@ -174,8 +180,8 @@ void PatientInfoDlg::InitBaseInfoPanel(bool isNew)
         GuardTextWidth(visitForm.department, 20);
     }
     connect(detailButton, &QPushButton::clicked, this, &PatientInfoDlg::showDetailInfo);
-    connect(save, &QPushButton::clicked, this, isNew ? &PatientInfoDlg::onOK : &PatientInfoDlg::onClickedSaveModify);
-    saving = new WindowDiskWork(this, {save});
+    connect(saveButton, &QPushButton::clicked, this,
+            isNew ? &PatientInfoDlg::onOK : &PatientInfoDlg::onClickedSaveModify);
 }
 
 void PatientInfoDlg::InitDetailPanel(bool isNew)

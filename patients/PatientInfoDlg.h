@@ -24,8 +24,9 @@ class WindowDiskWork;
 // modify mode corrects the base and detail data of a patient given with
 // SetPatientInfo ("Save"). A successful save closes the dialog; otherwise it
 // stays open. A new patient's folders and picture are made on the program's
-// disk thread once the rows are stored; meanwhile "OK" is off and a close
-// waits, so the dialog closes only once they are made.
+// disk thread once the rows are stored; meanwhile the dialog says that it
+// saves, its fields and "OK" are off and a close waits, so the dialog closes
+// only once they are made.
 class PatientInfoDlg : public QDialog {
     Q_OBJECT
 public:
@@ -69,6 +70,9 @@ private:
 
     QWidget* basePanel = nullptr;
     QWidget* detailPanel = nullptr;
+    QGroupBox* baseGroup = nullptr;
+    QPushButton* saveButton = nullptr;
+    QLabel* statusLine = nullptr;
     QLineEdit* serialEdit = nullptr;
     QLineEdit* nameEdit = nullptr;
     QButtonGroup* sexGroup = nullptr;
@@ -91,5 +95,4 @@ private:
     QLineEdit* phoneEdit = nullptr;
     QLineEdit* emailEdit = nullptr;
     QLineEdit* pictureEdit = nullptr;
-
 };

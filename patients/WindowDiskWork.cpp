@@ -1,7 +1,10 @@
 #include "patients/WindowDiskWork.h"
 
+#include "app/StatusLine.h"
+
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QWidget>
 
 namespace {
@@ -16,10 +19,13 @@ QList<QPointer<QWidget>> Guarded(const QList<QWidget*>& widgets)
 
 }  // namespace
 
-WindowDiskWork::WindowDiskWork(QWidget* window, const QList<QWidget*>& starters)
+WindowDiskWork::WindowDiskWork(QWidget* window, const QList<QWidget*>& controls, QLabel* statusLine,
+                               const QString& statusText)
     : QObject(window)
     , window(window)
-    , starters(Guarded(starters))
+    , controls(Guarded(controls))
+    , statusLine(statusLine)
+    , statusText(statusText)
 {
     window->installEventFilter(this);
 }
@@ -45,24 +51,28 @@ void WindowDiskWork::Run(StagedTestWriter::Job job)
 void WindowDiskWork::Begin()
 {
     running = true;
-    SetStartersEnabled(false);
+    SetControlsEnabled(false);
+    if (statusLine)
+        ShowState(*statusLine, statusText, false);
 }
 
 void WindowDiskWork::End()
 {
     running = false;
-    SetStartersEnabled(true);
+    SetControlsEnabled(true);
+    if (statusLine)
+        statusLine->hide();
     if (closeHeld) {
         closeHeld = false;
         window->close();
     }
 }
 
-void WindowDiskWork::SetStartersEnabled(bool enabled)
+void WindowDiskWork::SetControlsEnabled(bool enabled)
 {
-    for (const QPointer<QWidget>& starter : starters) {
-        if (starter)
-            starter->setEnabled(enabled);
+    for (const QPointer<QWidget>& control : controls) {
+        if (control)
+            control->setEnabled(enabled);
     }
 }
 

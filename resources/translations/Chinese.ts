@@ -833,6 +833,10 @@
         <source>Failed to save patient info</source>
         <translation>保存病人信息失败</translation>
     </message>
+    <message>
+        <source>Saving the patient...</source>
+        <translation>正在保存病人信息...</translation>
+    </message>
 </context>
 <context>
     <name>PeakParamListWidget</name>

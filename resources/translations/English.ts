@@ -833,6 +833,10 @@
         <source>Failed to save patient info</source>
         <translation>Failed to save patient info</translation>
     </message>
+    <message>
+        <source>Saving the patient...</source>
+        <translation>Saving the patient...</translation>
+    </message>
 </context>
 <context>
     <name>PeakParamListWidget</name>

@@ -7,6 +7,7 @@
 #include "tests/patients/PatientsTestSupport.h"
 #include "tests/support/HeldDiskSteps.h"
 #include "tests/support/LaptopScreen.h"
+#include "tests/support/NewPatientForm.h"
 #include "tests/support/Screens.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -83,6 +85,23 @@ protected:
         ButtonWithText(*dialog, "OK")->click();
         ASSERT_TRUE(ProgramDiskWorkDone());
     }
+    // The shown fields and buttons the user can still type into or press: a
+    // button by its text, or its name when it has none; a field by its name.
+    QStringList EnabledControls() const
+    {
+        QStringList enabled;
+        for (QWidget* control : dialog->findChildren<QWidget*>()) {
+            if (!control->isVisible() || !control->isEnabled())
+                continue;
+            if (auto* button = qobject_cast<QAbstractButton*>(control))
+                enabled << (button->text().isEmpty() ? button->objectName() : button->text());
+            else if (qobject_cast<QLineEdit*>(control) || qobject_cast<QTextEdit*>(control)
+                     || qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control))
+                enabled << control->objectName();
+        }
+        return enabled;
+    }
+    QLabel* StatusLine() const { return Field<QLabel>("statusLabel"); }
 
     std::unique_ptr<PatientInfoDlg> dialog;
 };
@@ -147,8 +166,9 @@ TEST_F(PatientInfoDlgTest, OkSavesThePatientItsFirstVisitFoldersAndPicture)
 }
 
 // The folders and the picture are made off the GUI thread once the rows are
-// stored; until they are, "OK" is off and neither the close button nor
-// Escape closes the dialog: it closes once they are made.
+// stored; until they are, the dialog says that it saves, takes no edit (it
+// would not be saved), "OK" is off and neither the close button nor Escape
+// closes the dialog: it closes once they are made.
 TEST_F(PatientInfoDlgTest, TheFoldersAreMadeOffTheGuiThreadAndTheDialogClosesOnceTheyAre)
 {
     const QString picture = WritePicture(GetAppPath() + "/pictures/face.png", Qt::red, "PNG");
@@ -157,13 +177,25 @@ TEST_F(PatientInfoDlgTest, TheFoldersAreMadeOffTheGuiThreadAndTheDialogClosesOnc
     ScopedPromptResponder prompts;
     prompts.queue({true, picture});
     Field<QPushButton>("pictureButton")->click();
+    ButtonWithText(*dialog, "Detail>>")->click();
+    ASSERT_NE(StatusLine(), nullptr);
+    EXPECT_FALSE(StatusLine()->isVisible());
+    for (const char* control : {"OK", "name", "notes", "pictureButton", "Set default", "Female"})
+        EXPECT_TRUE(EnabledControls().contains(control)) << control;
     QSignalSpy added(dialog.get(), &PatientInfoDlg::SendAddCase);
     FolderSyncs syncs(FolderSyncs::Others::Held);
     ButtonWithText(*dialog, "OK")->click();
     ASSERT_TRUE(syncs.WaitUntilHolding()) << syncs.OnGuiThread().join('|').toStdString();
     EXPECT_EQ(GetMaxPatientId(), 1) << "the rows are stored first";
-    EXPECT_FALSE(ButtonWithText(*dialog, "OK")->isEnabled());
+    EXPECT_TRUE(StatusLine()->isVisible());
+    EXPECT_EQ(StatusLine()->text(), "Saving the patient...");
+    EXPECT_EQ(EnabledControls(), QStringList({"Detail<<"})) << "only the details can be hidden";
+    QTest::keyClicks(Field<QLineEdit>("name"), "x");
+    QTest::keyClicks(Field<QTextEdit>("notes"), "x");
+    EXPECT_EQ(Field<QLineEdit>("name")->text(), "Wang Fang");
+    EXPECT_EQ(Field<QTextEdit>("notes")->toPlainText(), "first visit");
     EXPECT_FALSE(SaveScreen(dialog.get(), "patient-new-saving").isEmpty());
+    ButtonWithText(*dialog, "OK")->click();
     dialog->close();
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_TRUE(dialog->isVisible());
@@ -172,6 +204,7 @@ TEST_F(PatientInfoDlgTest, TheFoldersAreMadeOffTheGuiThreadAndTheDialogClosesOnc
     syncs.LetGo();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog->isVisible(); }, 20000));
     EXPECT_EQ(added.size(), 1);
+    EXPECT_TRUE(StatusLine()->isHidden()) << "it says nothing once saved";
     EXPECT_EQ(prompts.askedTexts().size(), 1) << prompts.askedTexts().join('|').toStdString();
     EXPECT_TRUE(QDir(CaseRootPath() + "/000000001/2024-05-22").exists());
     EXPECT_EQ(ReadBytes(PatientPhotoPath("000000001")), ReadBytes(picture));
@@ -432,6 +465,41 @@ TEST_F(PatientInfoDlgTest, FitsALaptopScreenWithAndWithoutDetails)
             }
         }
     }
+}
+
+// While it saves, the dialog keeps its size, fits a laptop screen and shows
+// whole what it says, with the details hidden and shown, in both languages.
+TEST_F(PatientInfoDlgTest, TheSavingDialogFitsALaptopScreenInBothLanguages)
+{
+    for (const QString& language : laptop::Languages()) {
+        const laptop::ScopedLanguage shown(language);
+        OpenNew();
+        FillNewPatientForm(*dialog, "Wang Fang");
+        laptop::Settle();
+        const QSize size = dialog->size();
+        ScopedPromptResponder prompts;
+        FolderSyncs syncs(FolderSyncs::Others::Held);
+        ButtonWithText(*dialog, PatientInfoDlg::tr("OK"))->click();
+        ASSERT_TRUE(syncs.WaitUntilHolding()) << language.toStdString();
+        laptop::Settle();
+        ASSERT_NE(StatusLine(), nullptr);
+        EXPECT_EQ(StatusLine()->text(), PatientInfoDlg::tr("Saving the patient..."));
+        EXPECT_EQ(dialog->size(), size) << language.toStdString();
+        for (const bool details : {false, true}) {
+            if (details)
+                ButtonWithText(*dialog, QStringLiteral("%1>>").arg(PatientInfoDlg::tr("Detail")))->click();
+            laptop::Settle();
+            const QString name = QStringLiteral("laptop-patient-new-saving%1-%2")
+                                     .arg(details ? "-detail" : "", language.toLower());
+            EXPECT_FALSE(SaveScreen(dialog.get(), name).isEmpty());
+            EXPECT_TRUE(laptop::FitsWorkArea(*dialog)) << name.toStdString();
+            EXPECT_TRUE(laptop::ShowsWhole(*dialog)) << name.toStdString();
+        }
+        syncs.LetGo();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog->isVisible(); }, 20000)) << language.toStdString();
+        EXPECT_TRUE(prompts.asked().isEmpty()) << prompts.askedTexts().join('|').toStdString();
+    }
+    EXPECT_EQ(GetMaxPatientId(), 2);
 }
 
 }  // namespace
