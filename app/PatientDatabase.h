@@ -62,9 +62,11 @@ extern const char PatientDbConnectionName[];  // "qt_sql_a"
 QString PatientDatabasePath();
 
 // The shared connection for the lifetime of the object: registered on first
-// use, opened when it is not open yet and closed afterwards only when this
-// object opened it, so a helper called inside another scope (a transaction)
-// leaves that scope's connection open. Queries must be gone before it is.
+// use, opened when it is not open yet (set so that each commit outlasts a
+// power loss; one that cannot be set counts as not opened) and closed
+// afterwards only when this object opened it, so a helper called inside
+// another scope (a transaction) leaves that scope's connection open. Queries
+// must be gone before it is.
 class PatientDbConnection {
 public:
     enum class Registration {
@@ -82,7 +84,8 @@ public:
 
     bool isOpen() const;
     QSqlDatabase database() const;
-    // The driver's reason when the connection could not be opened.
+    // The driver's reason when the connection could not be opened, or not
+    // set to sync the folder after a commit.
     QString errorText() const;
 
 private:
@@ -90,6 +93,7 @@ private:
     bool open = false;
     bool ownsOpen = false;
     bool ownConnection = false;
+    QString error;
 };
 
 // One transaction on the shared connection. It takes the write lock at once
