@@ -55,6 +55,29 @@ QSqlDatabase RegisterConnection(const QString& name)
     return db;
 }
 
+// Opens db so that a commit outlasts a power loss, or leaves it closed with
+// the reason in *error. A commit ends by removing its journal; until the
+// folder is synced a loss can bring the journal back, and the next open takes
+// it for an unfinished transaction and undoes the commit. EXTRA syncs the
+// folder after the removal. The setting lasts only until the connection is
+// closed; it reads the schema, so it waits for a writer's lock as a statement
+// does.
+bool OpenSyncingFolderAfterCommits(QSqlDatabase& db, QString* error)
+{
+    if (!db.open()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    {
+        QSqlQuery pragma(db);
+        if (pragma.exec(QStringLiteral("PRAGMA synchronous = EXTRA")))
+            return true;
+        *error = pragma.lastError().text();
+    }
+    db.close();
+    return false;
+}
+
 const char* const CreateStatements[][2] = {
     {"CREATE TABLE IF NOT EXISTS BASE_PATIENT_INFO ("
      "BASE_ID nvarchar(250) PRIMARY KEY, NAME nvarchar(250), BIRTHDAY nvarchar(250), "
@@ -151,7 +174,7 @@ PatientDbConnection::PatientDbConnection(Registration registration)
         open = true;
     } else {
         CreatePrivateFile(db.databaseName());
-        open = db.open();
+        open = OpenSyncingFolderAfterCommits(db, &error);
         ownsOpen = open;
     }
 }
@@ -179,7 +202,7 @@ QSqlDatabase PatientDbConnection::database() const
 
 QString PatientDbConnection::errorText() const
 {
-    return open ? QString() : db.lastError().text();
+    return error;
 }
 
 PatientDbTransaction::PatientDbTransaction()

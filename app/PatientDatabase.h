@@ -62,16 +62,18 @@ extern const char PatientDbConnectionName[];  // "qt_sql_a"
 QString PatientDatabasePath();
 
 // The shared connection for the lifetime of the object: registered on first
-// use, opened when it is not open yet and closed afterwards only when this
-// object opened it, so a helper called inside another scope (a transaction)
-// leaves that scope's connection open. Queries must be gone before it is.
-// Off the GUI thread every object has a connection of its own (OwnForThread).
+// use, opened when it is not open yet (set so that each commit outlasts a
+// power loss; one that cannot be set counts as not opened) and closed
+// afterwards only when this object opened it, so a helper called inside
+// another scope (a transaction) leaves that scope's connection open. Queries
+// must be gone before it is. Off the GUI thread every object has a connection
+// of its own (OwnForThread).
 class PatientDbConnection {
 public:
     enum class Registration {
         Quiet,       // register without a word
         LogMissing,  // log "连接不存在" when the connection has to be registered
-        // A connection of its own, set up as the shared one, for reading on
+        // A connection of its own, set up as the shared one, for work on
         // another thread than the GUI thread (a connection belongs to the
         // thread that made it); dropped when the object goes.
         OwnForThread
@@ -83,7 +85,8 @@ public:
 
     bool isOpen() const;
     QSqlDatabase database() const;
-    // The driver's reason when the connection could not be opened.
+    // The driver's reason when the connection could not be opened, or not
+    // set to sync the folder after a commit.
     QString errorText() const;
 
 private:
@@ -91,6 +94,7 @@ private:
     bool open = false;
     bool ownsOpen = false;
     bool ownConnection = false;
+    QString error;
 };
 
 // One transaction on the shared connection. It takes the write lock at once

@@ -302,6 +302,30 @@ TEST_F(PatientDatabaseTest, ConnectionQtSqlAIsRegisteredWithTheDatabaseSettings)
     }
 }
 
+// A commit ends by removing its journal, and every connection syncs the
+// folder after that (synchronous EXTRA, 3), set at each open: the shared
+// connection newly registered and opened again, and one of a reading
+// thread's own.
+TEST_F(PatientDatabaseTest, EveryOpenSyncsTheFolderAfterACommit)
+{
+    const auto synchronous = [](const PatientDbConnection& connection) {
+        QSqlQuery query(connection.database());
+        return ExecStatement(query, QStringLiteral("PRAGMA synchronous")) && query.next() ? query.value(0).toInt() : -1;
+    };
+    QSqlDatabase::removeDatabase(QLatin1String(PatientDbConnectionName));
+    for (const char* open : {"registered", "opened again"}) {
+        const PatientDbConnection shared;
+        ASSERT_TRUE(shared.isOpen()) << open;
+        EXPECT_EQ(synchronous(shared), 3) << open;
+    }
+    int ownForThread = -1;
+    std::thread([&] {
+        const PatientDbConnection own(PatientDbConnection::Registration::OwnForThread);
+        ownForThread = synchronous(own);
+    }).join();
+    EXPECT_EQ(ownForThread, 3);
+}
+
 TEST_F(PatientDatabaseTest, AQueryInsideATransactionLeavesItOpen)
 {
     const QString insert = QStringLiteral("INSERT INTO BASE_PATIENT_INFO (BASE_ID) VALUES (?)");

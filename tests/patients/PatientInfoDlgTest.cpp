@@ -9,6 +9,7 @@
 #include "tests/support/LaptopScreen.h"
 #include "tests/support/NewPatientForm.h"
 #include "tests/support/Screens.h"
+#include "tests/support/SyncedOnlyDisk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -398,6 +399,55 @@ TEST_F(PatientInfoDlgTest, AFailedModifyStaysOpenWithTheError)
     EXPECT_TRUE(prompts.askedTexts().first().contains("refused"));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(CountRows("DETAIL_PATIENT_INFO", "000000005"), 0);
+}
+
+// A save the dialog showed done is there after a power loss that keeps only
+// what was synced: the journal SQLite removes at the end of a commit does not
+// come back to undo it when the database is opened anew. A new patient with
+// a picture, then an edit of it, each followed by a loss.
+TEST_F(PatientInfoDlgTest, SavesOutlastAPowerLoss)
+{
+    AddPatient("000000001", "First Person");
+    // The case root is there: the new patient's folders sync it, not the data folder.
+    ASSERT_TRUE(QDir().mkpath(CaseRootPath() + "/000000001"));
+    const QString picture = WritePicture(GetAppPath() + "/pictures/face.png", Qt::red, "PNG");
+    // The button's save on a disk that keeps only what was synced, then the
+    // loss with every connection closed; the syncs the save made.
+    const auto saveThenLosePower = [this](const char* button) {
+        SyncedOnlyDisk disk;
+        ScopedPromptResponder prompts;
+        ButtonWithText(*dialog, button)->click();
+        EXPECT_TRUE(ProgramDiskWorkDone());
+        EXPECT_FALSE(dialog->isVisible()) << prompts.askedTexts().join('|').toStdString();
+        const int syncs = disk.Syncs();
+        dialog.reset();
+        disk.LosePower();
+        EXPECT_FALSE(QFile::exists(PatientDatabasePath() + "-journal")) << "a journal back from the loss undoes the commit";
+        return syncs;
+    };
+
+    OpenNew();
+    FillValidForm();
+    {
+        ScopedPromptResponder files;
+        files.queue({true, picture});
+        Field<QPushButton>("pictureButton")->click();
+    }
+    saveThenLosePower("OK");
+    const PATIENT_INFO added = PatientOfId("000000002");
+    ASSERT_EQ(added.NAME, "Wang Fang");
+    EXPECT_EQ(added.CITY, "Town");
+    EXPECT_EQ(QueryVisits("SELECT * FROM VISIT_INFO WHERE BASE_ID = ?", {"000000002"}).size(), 1);
+    EXPECT_EQ(ReadBytes(PatientPhotoPath("000000002")), ReadBytes(picture));
+
+    OpenModify("000000002");
+    Field<QLineEdit>("name")->setText("Wang Li");
+    Field<QLineEdit>("city")->setText("Village");
+    EXPECT_GT(saveThenLosePower("Save"), 0) << "the system library's SQLite syncs through the stand-in";
+    const PATIENT_INFO edited = PatientOfId("000000002");
+    EXPECT_EQ(edited.NAME, "Wang Li");
+    EXPECT_EQ(edited.CITY, "Village");
+    EXPECT_EQ(PatientOfId("000000001").NAME, "First Person");
 }
 
 TEST_F(PatientInfoDlgTest, TooWideOrTooLongTextsAreUndone)
