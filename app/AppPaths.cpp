@@ -228,6 +228,12 @@ QString GetAppPath()
     return DataRoot();
 }
 
+QString DataFolderRelativePath(const QString& path)
+{
+    const QString root = GetAppPath() + QLatin1Char('/');
+    return path.startsWith(root) ? path.mid(root.size()) : path;
+}
+
 QString ShippedFilesDir()
 {
     if (!ShippedFilesOverride().isEmpty())

@@ -33,6 +33,10 @@ enum TestKindMask {
 // here: they are found with ShippedFilesDir().
 QString GetAppPath();
 
+// A path below the data folder as named from it ("case/..."); any other path
+// as it is.
+QString DataFolderRelativePath(const QString& path);
+
 // The folder of the files the program ships and only reads: libFlowgate.so and
 // the libraries beside it, translations, help pages, the style sheet. It is the
 // program file's folder (the running executable's when there is no application

@@ -1,6 +1,7 @@
 #include "app/UserPrompts.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QObject>
 #include <QPushButton>
@@ -24,6 +25,17 @@ QMessageBox::Icon BoxIcon(PromptIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A message with details is a long one: the box is made as wide as lines of
+// 80 average characters, as a wrapped label would take them, where Qt keeps a
+// box narrow for short messages.
+void WidenForLongText(QMessageBox& box)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(box.fontMetrics().averageCharWidth() * 80, 0, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
 // Runs a modal box with "OK" (and "Cancel" as the default and escape button
 // for a confirmation); true when "OK" ended it.
 bool RunBox(const Prompt& prompt, QWidget* parent)
@@ -34,6 +46,10 @@ bool RunBox(const Prompt& prompt, QWidget* parent)
     box.setIcon(BoxIcon(prompt.icon));
     box.setWindowTitle(prompt.title);
     box.setText(prompt.text);
+    if (!prompt.details.isEmpty()) {
+        box.setDetailedText(prompt.details);
+        WidenForLongText(box);
+    }
     QPushButton* ok = box.addButton(QObject::tr("OK"), QMessageBox::ActionRole);
     if (prompt.kind == Prompt::Kind::Confirmation) {
         QPushButton* cancel = box.addButton(QObject::tr("Cancel"), QMessageBox::ActionRole);
@@ -84,7 +100,14 @@ Prompt MakeFilePrompt(Prompt::Kind kind, const QString& caption, const QString& 
 
 void ShowMessage(const QString& text, PromptIcon icon, QWidget* parent)
 {
-    RunBox(MakePrompt(Prompt::Kind::Message, icon, QObject::tr("Diruvidari"), text), parent);
+    ShowDetailedMessage(text, QString(), icon, parent);
+}
+
+void ShowDetailedMessage(const QString& text, const QString& details, PromptIcon icon, QWidget* parent)
+{
+    Prompt prompt = MakePrompt(Prompt::Kind::Message, icon, QObject::tr("Diruvidari"), text);
+    prompt.details = details;
+    RunBox(prompt, parent);
 }
 
 void ShowUntitledMessage(const QString& text, QWidget* parent)

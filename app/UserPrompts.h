@@ -19,6 +19,7 @@ struct Prompt {
     PromptIcon icon = PromptIcon::None;
     QString title;
     QString text;       // message text, or the dialog's caption
+    QString details;    // message boxes: text shown on request below the message
     QString directory;  // file dialogs: the starting folder or file
     QString filter;     // file dialogs: e.g. "PDF (*.pdf)"
     bool confirmOverwrite = true;  // save dialogs: ask before a chosen file is replaced
@@ -31,7 +32,12 @@ struct PromptAnswer {
 
 // A box titled tr("Diruvidari") with one "OK" button.
 void ShowMessage(const QString& text, PromptIcon icon = PromptIcon::None, QWidget* parent = nullptr);
-// The same without a title.
+// The same for a long message, in a wider box, with details that the box
+// shows on request in a pane of bounded size: for what may be long, such as
+// a path.
+void ShowDetailedMessage(const QString& text, const QString& details, PromptIcon icon = PromptIcon::None,
+                         QWidget* parent = nullptr);
+// ShowMessage's box without a title.
 void ShowUntitledMessage(const QString& text, QWidget* parent = nullptr);
 // "OK" and "Cancel" (the default and escape button); true for "OK".
 bool AskConfirmation(const QString& text, PromptIcon icon = PromptIcon::None, QWidget* parent = nullptr);

@@ -367,6 +367,13 @@ void GetDataProgressDlg::FitHeight()
     setFixedHeight(qMax(Height, layout()->totalHeightForWidth(Width)));
 }
 
+QString GetDataProgressDlg::StatusPath(const QString& path) const
+{
+    const QMargins margins = layout()->contentsMargins();
+    return statusLabel->fontMetrics().elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle,
+                                                 Width - margins.left() - margins.right());
+}
+
 void GetDataProgressDlg::TakeWritten(const MY_PATINFO& header, bool saved)
 {
     // Also while the window closes: the test was received before.
@@ -378,10 +385,10 @@ void GetDataProgressDlg::TakeWritten(const MY_PATINFO& header, bool saved)
         closing = false;
         if (!StopDownload(UploadExports.StopUpLoadData, [] {}))
             stopButton->setEnabled(true);
-        EndEarly(tr("Received %1 of %2 tests; cannot write to %3")
+        EndEarly(tr("Received %1 of %2 tests; cannot write to\n%3")
                      .arg(records.size())
                      .arg(qMax(total, 0))
-                     .arg(QDir::toNativeSeparators(StagingRootPath())),
+                     .arg(StatusPath(StagingRootPath())),
                  true);
         return;
     }

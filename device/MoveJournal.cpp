@@ -163,11 +163,6 @@ QString SetAsideJournalName(int copy)
 }
 constexpr int SetAsideJournalNames = 99;
 
-QString RootRelative(const QString& path)
-{
-    return path.mid(GetAppPath().size() + 1);
-}
-
 QString Absolute(const QString& journaled)
 {
     return QDir::isAbsolutePath(journaled) ? journaled : GetAppPath() + QLatin1Char('/') + journaled;
@@ -226,8 +221,8 @@ bool WriteMoveJournal(const QVector<MovingFile>& moves)
         return false;
     QList<QVariantMap> entries;
     for (const MovingFile& move : moves) {
-        QVariantMap entry{{Source, RootRelative(move.source)},
-                          {Target, RootRelative(move.target)},
+        QVariantMap entry{{Source, DataFolderRelativePath(move.source)},
+                          {Target, DataFolderRelativePath(move.target)},
                           {Replaces, move.replaces},
                           {Bytes, move.moving.size},
                           {Sha256, DigestText(move.moving)}};

@@ -221,12 +221,19 @@ QStringList PresentFiles(const QVector<MovingFile>& moves)
     return present;
 }
 
+// The path as the user is told it: named from the data folder, whose own
+// path, of any length, only the box's details give.
+QString Named(const QString& path)
+{
+    return QDir::toNativeSeparators(DataFolderRelativePath(path));
+}
+
 // The paths, each on a line of its own.
-QString NativeList(const QStringList& paths)
+QString NamedList(const QStringList& paths)
 {
     QString lines;
     for (const QString& path : paths)
-        lines += QStringLiteral("\n    ") + QDir::toNativeSeparators(path);
+        lines += QStringLiteral("\n    ") + Named(path);
     return lines;
 }
 
@@ -247,7 +254,7 @@ QString TestText(const QVector<MovingFile>& moves)
 QString WhereText(const QVector<MovingFile>& moves)
 {
     QString text =
-        QCoreApplication::translate("TestFileMove", "Its files lie at:%1").arg(NativeList(PresentFiles(moves)));
+        QCoreApplication::translate("TestFileMove", "Its files lie at:%1").arg(NamedList(PresentFiles(moves)));
     QStringList missing;
     for (const MovingFile& move : moves) {
         if (!Exists(move.source) && !Exists(move.target))
@@ -264,7 +271,7 @@ QString WhereText(const QVector<MovingFile>& moves)
 // journal the program did not write), what downloads keep, and what to do.
 QString SetAsideText(const QString& aside, const QString& why, const QVector<MovingFile>& moves)
 {
-    const QString journal = QDir::toNativeSeparators(aside);
+    const QString journal = Named(aside);
     QStringList paragraphs{QCoreApplication::translate("TestFileMove", "The record %1 of a move of tests that was "
                                                                        "cut short was set aside: %2.")
                                .arg(journal, why)};
@@ -280,7 +287,7 @@ QString SetAsideText(const QString& aside, const QString& why, const QVector<Mov
     } else if (!kept.isEmpty()) {
         paragraphs << QCoreApplication::translate("TestFileMove", "Until %1 is deleted, downloads leave these files "
                                                                   "in the staging folder where they are:%2")
-                          .arg(journal, NativeList(kept));
+                          .arg(journal, NamedList(kept));
     }
     paragraphs << (moves.isEmpty()
                        ? QCoreApplication::translate("TestFileMove", "Once you have checked the files it names, "
@@ -288,7 +295,8 @@ QString SetAsideText(const QString& aside, const QString& why, const QVector<Mov
                              .arg(journal)
                        : QCoreApplication::translate("TestFileMove", "To put the test together, move its files "
                                                                      "into %1, then delete %2.")
-                             .arg(QDir::toNativeSeparators(QFileInfo(moves.first().target).path()), journal));
+                             .arg(Named(QFileInfo(moves.first().target).path()), journal));
+    paragraphs << QCoreApplication::translate("TestFileMove", "These paths are in the data folder; see the details.");
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 
@@ -449,8 +457,10 @@ bool RecoverTestMove(QStringList& setAside)
 
 void ShowSetAsideJournals(const QStringList& setAside, QWidget* parent)
 {
+    const QString dataFolder = QCoreApplication::translate("TestFileMove", "The data folder: %1")
+                                   .arg(QDir::toNativeSeparators(GetAppPath()));
     for (const QString& text : setAside)
-        ShowMessage(text, PromptIcon::Warning, parent);
+        ShowDetailedMessage(text, dataFolder, PromptIcon::Warning, parent);
 }
 
 void SetRecoveryHook(std::function<void(const QString& journal)> hook)

@@ -49,9 +49,11 @@ QVector<MovingFile> PlanTestMove(const QStringList& files, const QString& target
 bool RecoverTestMove();
 // The same from any thread, adding to setAside, for each journal it sets
 // aside, what the user is told: which test, where its files lie, which of
-// them downloads keep in the staging folder, and what to do.
+// them downloads keep in the staging folder, and what to do, every path
+// named from the data folder.
 bool RecoverTestMove(QStringList& setAside);
-// Says each text of RecoverTestMove's setAside in a box.
+// Says each text of RecoverTestMove's setAside in a box whose details give
+// the data folder's path.
 void ShowSetAsideJournals(const QStringList& setAside, QWidget* parent);
 
 // For tests: called with the journal's path as each RecoverTestMove begins,

@@ -291,8 +291,10 @@
         <translation>设备中没有测试数据</translation>
     </message>
     <message>
-        <source>Received %1 of %2 tests; cannot write to %3</source>
-        <translation>已接收 %1/%2 个测试；无法写入 %3</translation>
+        <source>Received %1 of %2 tests; cannot write to
+%3</source>
+        <translation>已接收 %1/%2 个测试；无法写入
+%3</translation>
     </message>
     <message>
         <source>Saving the received tests...</source>
@@ -1848,6 +1850,14 @@ And not recoverable.</source>
     <message>
         <source>files of the test are not the ones it moved, so they were left as they are</source>
         <translation>该测试的文件已不是当时移动的文件，因此保持原样</translation>
+    </message>
+    <message>
+        <source>These paths are in the data folder; see the details.</source>
+        <translation>以上路径均在数据文件夹中，详见详情。</translation>
+    </message>
+    <message>
+        <source>The data folder: %1</source>
+        <translation>数据文件夹：%1</translation>
     </message>
     <message>
         <source>the record is not one this program wrote, so nothing in it was done</source>

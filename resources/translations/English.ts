@@ -291,8 +291,10 @@
         <translation>No test data in device</translation>
     </message>
     <message>
-        <source>Received %1 of %2 tests; cannot write to %3</source>
-        <translation>Received %1 of %2 tests; cannot write to %3</translation>
+        <source>Received %1 of %2 tests; cannot write to
+%3</source>
+        <translation>Received %1 of %2 tests; cannot write to
+%3</translation>
     </message>
     <message>
         <source>Saving the received tests...</source>
@@ -1848,6 +1850,14 @@ And not recoverable.</translation>
     <message>
         <source>files of the test are not the ones it moved, so they were left as they are</source>
         <translation>files of the test are not the ones it moved, so they were left as they are</translation>
+    </message>
+    <message>
+        <source>These paths are in the data folder; see the details.</source>
+        <translation>These paths are in the data folder; see the details.</translation>
+    </message>
+    <message>
+        <source>The data folder: %1</source>
+        <translation>The data folder: %1</translation>
     </message>
     <message>
         <source>the record is not one this program wrote, so nothing in it was done</source>

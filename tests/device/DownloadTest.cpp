@@ -19,6 +19,7 @@
 #include <cstring>
 #include <optional>
 
+#include "DeepDataFolder.h"
 #include "DeviceFixture.h"
 #include "tests/support/HeldDiskSteps.h"
 #include "tests/support/SyncedOnlyDisk.h"
@@ -114,6 +115,23 @@ QStringList RelativeFiles(const QString& root)
         file = QDir(root).relativeFilePath(file);
     files.sort();
     return files;
+}
+
+// The status of a download whose received tests cannot be written: the
+// count, then the staging folder, whole, or elided in its middle when it is
+// longer than a line of the status.
+::testing::AssertionResult SaysCannotWrite(const QString& status, int received, int total)
+{
+    const QString start = QString("Received %1 of %2 tests; cannot write to\n").arg(received).arg(total);
+    const QString folder = QDir::toNativeSeparators(StagingRootPath());
+    const QString named = status.mid(start.size());
+    const int elided = named.indexOf(QChar(0x2026));
+    const bool namesFolder = named == folder
+        || (elided > 0 && folder.startsWith(named.left(elided)) && folder.endsWith(named.mid(elided + 1))
+            && named.endsWith(QStringLiteral("devicedata")));
+    if (status.startsWith(start) && namesFolder)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Printable(status);
 }
 
 class DownloadTest : public DeviceDialogTest {
@@ -660,8 +678,7 @@ TEST_F(DownloadTest, ClosingWhileTheReceivedTestsAreWrittenKeepsThem)
         } else {
             QCoreApplication::processEvents();
             EXPECT_TRUE(dialog->isVisible());
-            EXPECT_EQ(Status(*dialog),
-                      QString("Received 4 of 5 tests; cannot write to %1").arg(StagingRootPath()));
+            EXPECT_TRUE(SaysCannotWrite(Status(*dialog), 4, 5));
             EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
             QPushButton* restart = ButtonWithText(*dialog, "Restart");
             ASSERT_NE(restart, nullptr);
@@ -1099,9 +1116,7 @@ TEST_F(DownloadTest, ATestThatCannotBeWrittenIsNotReceivedAndEndsTheDownload)
 
         EXPECT_EQ(lists->count(), 1);
         EXPECT_EQ(Numbers(LastList(*lists)), c.received);
-        EXPECT_EQ(Status(*dialog), QString("Received %1 of 6 tests; cannot write to %2")
-                                       .arg(c.received.size())
-                                       .arg(StagingRootPath()));
+        EXPECT_TRUE(SaysCannotWrite(Status(*dialog), c.received.size(), 6));
         auto* status = Child<QLabel>(*dialog, "statusLabel");
         EXPECT_TRUE(IsRed(*status));
         QCoreApplication::processEvents();
@@ -1183,7 +1198,7 @@ TEST_F(DownloadTest, AJournalTheProgramDidNotWriteIsSetAside)
     EXPECT_FALSE(MoveJournalExists());
     EXPECT_TRUE(QFileInfo(MoveJournalPath() + ".rejected").isFile());
     ASSERT_EQ(prompts.asked().size(), 1);
-    EXPECT_TRUE(prompts.askedTexts().first().contains(MoveJournalPath() + ".rejected"));
+    EXPECT_TRUE(prompts.askedTexts().first().contains("~move.ini.rejected"));
     EXPECT_TRUE(QFileInfo(outside).isFile());
     QFile::remove(MoveJournalPath() + ".rejected");
     QFile::remove(outside);
@@ -1674,6 +1689,14 @@ TEST_F(DownloadTest, OnALaptopScreenTheProgressShowsItsStatusWhole)
             CloseLink();
         }
     }
+}
+
+// The status names the staging folder within the window whatever the length
+// of the data folder's path: the test above, run again with a data folder of
+// hundreds of characters, whatever the temporary folder.
+TEST(DownloadProgress, OnALaptopScreenShowsItsStatusWholeWithADeepDataFolder)
+{
+    EXPECT_TRUE(PassesWithDataFolderOf(300, "DownloadTest.OnALaptopScreenTheProgressShowsItsStatusWhole"));
 }
 
 // ---- The program's end and what the GUI thread writes ------------------------

@@ -11,12 +11,14 @@
 
 #include <functional>
 
+#include "DeepDataFolder.h"
 #include "JournalFixture.h"
 #include "tests/support/LaptopScreen.h"
 #include "tests/support/Screens.h"
 #include "app/AppPaths.h"
 #include "app/DialogRunner.h"
 #include "app/IniFile.h"
+#include "app/InterfaceLanguage.h"
 #include "app/MainWindow.h"
 #include "app/UserPrompts.h"
 #include "device/GetDataDlg.h"
@@ -99,9 +101,18 @@ void StageTheTest()
     Write(Staged(".xml"), "result");
 }
 
-QString Native(const QString& path)
+// The path as the box names it: from the data folder.
+QString Named(const QString& path)
 {
-    return QDir::toNativeSeparators(path);
+    EXPECT_TRUE(path.startsWith(GetAppPath() + "/")) << path.toStdString();
+    return QDir::toNativeSeparators(path.mid(GetAppPath().size() + 1));
+}
+
+// The box names the paths from the data folder, which only its details give.
+void ExpectTheDataFolderInTheDetailsAlone(const Prompt& box)
+{
+    EXPECT_FALSE(box.text.contains(QDir::toNativeSeparators(GetAppPath()))) << box.text.toStdString();
+    EXPECT_EQ(box.details, "The data folder: " + QDir::toNativeSeparators(GetAppPath()));
 }
 
 // The texts that are missing from the text.
@@ -151,12 +162,13 @@ TEST_F(SetAsideJournal, AnOlderBuildsSplitTestIsShownAtStartAndItsStagedHalfOutl
         const Prompt box = prompts.asked().first();
         EXPECT_EQ(box.icon, PromptIcon::Warning);
         EXPECT_EQ(MissingFrom(box.text, {"patient " + PatientId, Date, "VC before medication", Stem,
-                                         Native(Staged(".dt")), Native(AtPatient(".xml")),
-                                         Native(MoveJournalPath() + ".rejected"), Native(PatientFolder())}),
+                                         Named(Staged(".dt")), Named(AtPatient(".xml")),
+                                         Named(MoveJournalPath() + ".rejected"), Named(PatientFolder())}),
                   QStringList())
             << box.text.toStdString();
+        ExpectTheDataFolderInTheDetailsAlone(box);
         // The file at neither end is not named as found.
-        EXPECT_FALSE(box.text.contains(Native(Staged(".xml")))) << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains(Named(Staged(".xml")))) << box.text.toStdString();
 
         QString status;
         ScopedDialogResponder dialogs([&](QDialog& shown) {
@@ -202,8 +214,8 @@ TEST_F(SetAsideJournal, AJournalSetAsideWhenADownloadStartsIsShownAndOnlyTheFile
              WriteOlderJournalOfTheTest();
          },
          {{Staged(".dt"), "curve"}, {Staged(".xml"), "result"}},
-         {"an earlier version", "patient " + PatientId, Native(Staged(".dt")), Native(Staged(".xml")),
-          Native(PatientFolder()), Native(aside)}},
+         {"an earlier version", "patient " + PatientId, Named(Staged(".dt")), Named(Staged(".xml")),
+          Named(PatientFolder()), Named(aside)}},
         {"the program's, its staged result changed since",
          [] {
              StageTheTest();
@@ -214,8 +226,8 @@ TEST_F(SetAsideJournal, AJournalSetAsideWhenADownloadStartsIsShownAndOnlyTheFile
          },
          // The curve goes back; the changed result stays.
          {{Staged(".dt"), "curve"}, {Staged(".xml"), "changed"}},
-         {"not the ones it moved", "patient " + PatientId, Native(Staged(".dt")), Native(Staged(".xml")),
-          Native(aside)}},
+         {"not the ones it moved", "patient " + PatientId, Named(Staged(".dt")), Named(Staged(".xml")),
+          Named(aside)}},
         {"not the program's",
          [&] {
              StageTheTest();
@@ -223,7 +235,7 @@ TEST_F(SetAsideJournal, AJournalSetAsideWhenADownloadStartsIsShownAndOnlyTheFile
              WriteJournal(MoveJournalPath(), {OlderEntry(Staged(".dt"), outside)});
          },
          {{Staged(".dt"), "curve"}},
-         {"not one this program wrote", Native(Staged(".dt")), Native(aside)}},
+         {"not one this program wrote", Named(Staged(".dt")), Named(aside)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,6 +255,7 @@ TEST_F(SetAsideJournal, AJournalSetAsideWhenADownloadStartsIsShownAndOnlyTheFile
             ASSERT_EQ(prompts.asked().size(), 1) << prompts.askedTexts().join("\n").toStdString();
             EXPECT_EQ(MissingFrom(prompts.askedTexts().first(), c.said), QStringList())
                 << prompts.askedTexts().first().toStdString();
+            ExpectTheDataFolderInTheDetailsAlone(prompts.asked().first());
         }
         QStringList left;
         for (auto it = c.kept.cbegin(); it != c.kept.cend(); ++it) {
@@ -322,10 +335,11 @@ TEST_F(SetAsideJournal, ADistributeSaysAJournalSetAsideAndMovesNoTestItNames)
 
     ASSERT_EQ(prompts.asked().size(), 1) << prompts.askedTexts().join("\n").toStdString();
     EXPECT_EQ(MissingFrom(prompts.asked().first().text,
-                          {"patient " + PatientId, Native(Staged(".dt")), Native(Staged(".xml")),
-                           Native(MoveJournalPath() + ".rejected")}),
+                          {"patient " + PatientId, Named(Staged(".dt")), Named(Staged(".xml")),
+                           Named(MoveJournalPath() + ".rejected")}),
               QStringList())
         << prompts.asked().first().text.toStdString();
+    ExpectTheDataFolderInTheDetailsAlone(prompts.asked().first());
     EXPECT_EQ(FilesBelow(StagingRootPath()), QStringList({Staged(".dt"), Staged(".xml")}));
     const QString atChosen = VisitFolderPath(chosen, Date) + "/vc/pre/20240301111500";
     EXPECT_EQ(Content(atChosen + ".dt"), "later curve");
@@ -333,12 +347,26 @@ TEST_F(SetAsideJournal, ADistributeSaysAJournalSetAsideAndMovesNoTestItNames)
     EXPECT_EQ(FilesBelow(VisitFolderPath(chosen, Date)), QStringList({atChosen + ".dt", atChosen + ".xml"}));
 }
 
+// The interface in a language as the program installs it, with Qt's own
+// texts, such as the box's details button.
+class ProgramLanguage {
+public:
+    explicit ProgramLanguage(const QString& language)
+    {
+        EXPECT_TRUE(InstallInterfaceTranslation(laptop::Languages().indexOf(language))) << language.toStdString();
+    }
+    ~ProgramLanguage() { InstallInterfaceTranslation(0); }
+    ProgramLanguage(const ProgramLanguage&) = delete;
+    ProgramLanguage& operator=(const ProgramLanguage&) = delete;
+};
+
 // The box of a split test, as a laptop's screen shows it in each language:
-// within the screen, nothing of it cut.
+// within the screen, nothing of it cut, and its details, the data folder's
+// path, within the screen too.
 TEST_F(SetAsideJournal, OnALaptopScreenTheBoxOfASplitTestShowsWhole)
 {
     for (const QString& language : laptop::Languages()) {
-        const laptop::ScopedLanguage scoped(language);
+        const ProgramLanguage scoped(language);
         SCOPED_TRACE(language.toStdString());
         Clear();
         Write(Staged(".dt"), "curve");
@@ -348,6 +376,8 @@ TEST_F(SetAsideJournal, OnALaptopScreenTheBoxOfASplitTestShowsWhole)
         ASSERT_TRUE(RecoverTestMove(setAside));
         ASSERT_EQ(setAside.size(), 1);
 
+        const QString name =
+            QStringLiteral("set-aside-journal-box-%1-data-folder-%2").arg(language).arg(GetAppPath().size());
         bool seen = false;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
@@ -359,7 +389,13 @@ TEST_F(SetAsideJournal, OnALaptopScreenTheBoxOfASplitTestShowsWhole)
             laptop::Settle();
             EXPECT_TRUE(laptop::FitsWorkArea(*box));
             EXPECT_TRUE(laptop::ShowsWhole(*box));
-            EXPECT_FALSE(SaveScreen(box, "set-aside-journal-box-" + language).isEmpty());
+            EXPECT_FALSE(SaveScreen(box, name).isEmpty());
+            if (QPushButton* details = ButtonWithText(*box, QMessageBox::tr("Show Details..."))) {
+                details->click();
+                laptop::Settle();
+                EXPECT_TRUE(laptop::FitsWorkArea(*box));
+                EXPECT_FALSE(SaveScreen(box, name + "-details").isEmpty());
+            }
             box->accept();
         });
         look.start(20);
@@ -370,6 +406,17 @@ TEST_F(SetAsideJournal, OnALaptopScreenTheBoxOfASplitTestShowsWhole)
         });
         ShowSetAsideJournals(setAside, nullptr);
         EXPECT_TRUE(seen);
+    }
+}
+
+// The box of a split test shows whole whatever the length of the data
+// folder's path: the test above, run again with data folders of tens and
+// hundreds of characters, whatever the temporary folder.
+TEST(SetAsideJournalBox, ShowsWholeWithADataFolderOfAnyLength)
+{
+    for (const int length : {40, 150, 500}) {
+        EXPECT_TRUE(PassesWithDataFolderOf(length, "SetAsideJournal.OnALaptopScreenTheBoxOfASplitTestShowsWhole"))
+            << length;
     }
 }
 

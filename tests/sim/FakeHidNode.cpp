@@ -95,12 +95,22 @@ void restoreEnvironment(const char* name, const std::string& saved, bool had)
         ::unsetenv(name);
 }
 
+// The pattern of the bus's folder: in TMPDIR, or in /tmp when the nodes'
+// paths there would not fit a socket's address.
+std::string BusFolderPattern()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/spirosim-XXXXXX";
+    // A node's path: the folder, "/dev/hidraw" and a number of up to five digits.
+    const std::size_t longestNode = pattern.size() + std::strlen("/dev/hidraw99999");
+    return longestNode < sizeof(sockaddr_un::sun_path) ? pattern : std::string("/tmp/spirosim-XXXXXX");
+}
+
 } // namespace
 
 FakeHidBus::FakeHidBus()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/spirosim-XXXXXX";
+    std::string pattern = BusFolderPattern();
     if (!::mkdtemp(pattern.data()))
         fail("mkdtemp");
     root_ = pattern;

@@ -23,9 +23,11 @@
 
 namespace spirosim {
 
-// The folders of the fake devices. While it lives, CORDLET_SYSFS_DIR and
-// CORDLET_DEV_DIR point at them (restored afterwards), so one bus per process
-// at a time. A host writing to an unplugged device gets an error, not SIGPIPE.
+// The folders of the fake devices, in a new folder of TMPDIR (of /tmp when
+// TMPDIR lies too deep for the nodes' sockets). While it lives,
+// CORDLET_SYSFS_DIR and CORDLET_DEV_DIR point at them (restored afterwards),
+// so one bus per process at a time. A host writing to an unplugged device
+// gets an error, not SIGPIPE.
 class FakeHidBus {
 public:
     FakeHidBus();
