@@ -18,8 +18,9 @@
 namespace {
 
 // Moves the file, never over another. A rename keeps the file as synced; to
-// another file system QFile::rename copies it, then removes the source, and the copy, new to the
-// disk, is synced at its new place.
+// another file system QFile::rename copies it, then removes the source, and
+// the copy, new to the disk, is synced at its new place. The caller syncs the
+// folders of the move.
 bool MoveFile(const QString& from, const QString& to)
 {
     if (RenameNoReplace(from, to))

@@ -11,7 +11,6 @@
 #include <QPointer>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -55,8 +54,11 @@ bool MoveFolder(const QString& from, const QString& to, QString* error)
         *error = SystemReason(errno);
         return false;
     }
-    if (!SyncFolder(QFileInfo(to).path(), error)) {
-        std::rename(QFile::encodeName(to).constData(), QFile::encodeName(from).constData());
+    const QString folder = QFileInfo(to).path();
+    if (!SyncFolder(folder, error)) {
+        // Back, as a sync that failed may have kept the move or not.
+        if (RenameNoReplace(to, from))
+            SyncFolder(folder);
         return false;
     }
     return true;
