@@ -15,6 +15,7 @@
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -95,22 +96,12 @@ void restoreEnvironment(const char* name, const std::string& saved, bool had)
         ::unsetenv(name);
 }
 
-// The pattern of the bus's folder: in TMPDIR, or in /tmp when the nodes'
-// paths there would not fit a socket's address.
-std::string BusFolderPattern()
-{
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/spirosim-XXXXXX";
-    // A node's path: the folder, "/dev/hidraw" and a number of up to five digits.
-    const std::size_t longestNode = pattern.size() + std::strlen("/dev/hidraw99999");
-    return longestNode < sizeof(sockaddr_un::sun_path) ? pattern : std::string("/tmp/spirosim-XXXXXX");
-}
-
 } // namespace
 
 FakeHidBus::FakeHidBus()
 {
-    std::string pattern = BusFolderPattern();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/spirosim-XXXXXX";
     if (!::mkdtemp(pattern.data()))
         fail("mkdtemp");
     root_ = pattern;
@@ -118,6 +109,13 @@ FakeHidBus::FakeHidBus()
     devDir_ = root_ + "/dev";
     fs::create_directories(sysfsDir_);
     fs::create_directories(devDir_);
+    // A node's path, with a number of up to five digits, fits a socket's address.
+    if (devDir_.size() + std::strlen("/hidraw99999") >= sizeof(sockaddr_un::sun_path)) {
+        devDirFd_ = ::open(devDir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (devDirFd_ < 0)
+            fail("open " + devDir_);
+        devDir_ = "/proc/self/fd/" + std::to_string(devDirFd_);
+    }
 
     saveEnvironment("CORDLET_SYSFS_DIR", savedSysfs_, hadSysfs_);
     saveEnvironment("CORDLET_DEV_DIR", savedDev_, hadDev_);
@@ -130,6 +128,8 @@ FakeHidBus::~FakeHidBus()
 {
     restoreEnvironment("CORDLET_SYSFS_DIR", savedSysfs_, hadSysfs_);
     restoreEnvironment("CORDLET_DEV_DIR", savedDev_, hadDev_);
+    if (devDirFd_ >= 0)
+        ::close(devDirFd_);
     std::error_code ignored;
     fs::remove_all(root_, ignored);
 }

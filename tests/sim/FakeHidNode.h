@@ -23,10 +23,11 @@
 
 namespace spirosim {
 
-// The folders of the fake devices, in a new folder of TMPDIR (of /tmp when
-// TMPDIR lies too deep for the nodes' sockets). While it lives,
+// The folders of the fake devices, in a new folder of TMPDIR. While it lives,
 // CORDLET_SYSFS_DIR and CORDLET_DEV_DIR point at them (restored afterwards),
-// so one bus per process at a time. A host writing to an unplugged device
+// so one bus per process at a time. When TMPDIR lies too deep for the nodes'
+// socket addresses, the node folder is named through this process's
+// descriptor of it (/proc/self/fd/N). A host writing to an unplugged device
 // gets an error, not SIGPIPE.
 class FakeHidBus {
 public:
@@ -46,6 +47,7 @@ private:
     std::string root_;
     std::string sysfsDir_;
     std::string devDir_;
+    int devDirFd_ = -1;  // held while devDir_ names the folder through it
     int nextNode_ = 0;
     std::string savedSysfs_;
     std::string savedDev_;
