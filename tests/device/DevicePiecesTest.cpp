@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/SyncedOnlyDisk.h"
 #include "app/AppPaths.h"
@@ -1498,22 +1499,41 @@ TEST(StagedTestWriter, ARestartDropsWhatWaits)
     EXPECT_EQ(held.writes.Written(), written + QList<int>({4}));
 }
 
+// True once the thread of this process sleeps (as on a lock it waits for);
+// false when it does not within the bound.
+bool WaitUntilAsleep(pid_t thread, const QDeadlineTimer& bound)
+{
+    const QString stat = QStringLiteral("/proc/self/task/%1/stat").arg(thread);
+    while (!bound.hasExpired()) {
+        QFile file(stat);
+        // The state follows the command's name in parentheses.
+        const QByteArray line = file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
+        const int state = line.lastIndexOf(") ") + 2;
+        if (state >= 2 && state < line.size() && line.at(state) == 'S')
+            return true;
+        QThread::usleep(200);
+    }
+    return false;
+}
+
 // A restart while a test is being written and five more wait returns once
 // that test is written, without waiting for the five: it drops them before
 // it waits, so none of them is begun after the one being written, written or
-// reported. The held test is let go from another thread a while after the
-// restart began; the writer is looked at only here, on its owner's thread.
+// reported. The held test is let go from another thread once the restart
+// waits for it; the writer is looked at only here, on its owner's thread.
 TEST(StagedTestWriter, ARestartWaitsForTheTestBeingWrittenAlone)
 {
     FirstTestHeld held;
     ASSERT_TRUE(held.HandIn("step of the last download", 6));
+    const pid_t owner = ::gettid();
     std::atomic<bool> restarting{false};
+    std::atomic<bool> restartWaited{false};
     std::thread letGo([&] {
-        const QDeadlineTimer bound(10000);
+        const QDeadlineTimer bound(20000);
         while (!restarting && !bound.hasExpired())
-            QThread::msleep(1);
-        // Long enough for the restart to drop the waiting tests.
-        QThread::msleep(100);
+            QThread::usleep(200);
+        // From the flag to the lock the owner's thread does not sleep.
+        restartWaited = WaitUntilAsleep(owner, bound);
         held.writes.letGo.release();
     });
     restarting = true;
@@ -1521,6 +1541,7 @@ TEST(StagedTestWriter, ARestartWaitsForTheTestBeingWrittenAlone)
     EXPECT_EQ(held.writes.Written(), QList<int>({1}));
     EXPECT_FALSE(held.writer.Pending());
     letGo.join();
+    EXPECT_TRUE(restartWaited) << "the restart did not wait for the test being written";
     held.order.Write(7);
     ASSERT_TRUE(held.order.Reached("end"));
     EXPECT_EQ(held.order.reported, QStringList({"7", "end"}));
