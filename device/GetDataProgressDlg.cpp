@@ -265,7 +265,7 @@ void GetDataProgressDlg::ShowUnsettledMove()
 {
     stopped = true;
     stopButton->setText(tr("Restart"));
-    ShowState(*statusLabel, UnsettledMoveText(), true);
+    ShowState(*statusLabel, UnsettledMoveText() + QLatin1Char('\n') + FittedLine(DataFolderText()), true);
     FitHeight();
 }
 
@@ -367,11 +367,10 @@ void GetDataProgressDlg::FitHeight()
     setFixedHeight(qMax(Height, layout()->totalHeightForWidth(Width)));
 }
 
-QString GetDataProgressDlg::StatusPath(const QString& path) const
+QString GetDataProgressDlg::FittedLine(const QString& line) const
 {
     const QMargins margins = layout()->contentsMargins();
-    return statusLabel->fontMetrics().elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle,
-                                                 Width - margins.left() - margins.right());
+    return statusLabel->fontMetrics().elidedText(line, Qt::ElideMiddle, Width - margins.left() - margins.right());
 }
 
 void GetDataProgressDlg::TakeWritten(const MY_PATINFO& header, bool saved)
@@ -388,7 +387,7 @@ void GetDataProgressDlg::TakeWritten(const MY_PATINFO& header, bool saved)
         EndEarly(tr("Received %1 of %2 tests; cannot write to\n%3")
                      .arg(records.size())
                      .arg(qMax(total, 0))
-                     .arg(StatusPath(StagingRootPath())),
+                     .arg(FittedLine(QDir::toNativeSeparators(StagingRootPath()))),
                  true);
         return;
     }

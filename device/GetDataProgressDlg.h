@@ -88,10 +88,10 @@ private:
     // The window's height after the status changed: as designed, or more
     // when the status takes more lines.
     void FitHeight();
-    // A folder's path as the status names it: whole when it fits a line of
-    // the status, else elided in its middle (the log names it whole), so that
-    // no path widens the window or takes more lines.
-    QString StatusPath(const QString& path) const;
+    // A line of the status that names a path: whole when it fits the
+    // status's width, else elided in its middle (the log names the path
+    // whole), so that no path widens the window or takes more lines.
+    QString FittedLine(const QString& line) const;
     // Asks the download to stop: true while its end is still to come, and
     // the button waits for it; then follows once it came. waitingStop is
     // used when the stop that asks is not bound.

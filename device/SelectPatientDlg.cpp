@@ -87,7 +87,7 @@ void SelectPatientDlg::ShowDistribution(const Distribution& done)
     // What settling a move cut short has to say comes first.
     ShowSetAsideJournals(done.setAside, this);
     if (!done.settled) {
-        ShowMessage(UnsettledMoveText());
+        ShowUnsettledMove(this);
         close();
         return;
     }

@@ -456,12 +456,16 @@ bool RecoverTestMove(QStringList& setAside)
     return Recover(&setAside);
 }
 
+QString DataFolderText()
+{
+    return QCoreApplication::translate("TestFileMove", "The data folder: %1")
+        .arg(QDir::toNativeSeparators(GetAppPath()));
+}
+
 void ShowSetAsideJournals(const QStringList& setAside, QWidget* parent)
 {
-    const QString dataFolder = QCoreApplication::translate("TestFileMove", "The data folder: %1")
-                                   .arg(QDir::toNativeSeparators(GetAppPath()));
     for (const QString& text : setAside)
-        ShowDetailedMessage(text, dataFolder, PromptIcon::Warning, parent);
+        ShowDetailedMessage(text, DataFolderText(), PromptIcon::Warning, parent);
 }
 
 void SetRecoveryHook(std::function<void(const QString& journal)> hook)
@@ -475,5 +479,10 @@ QString UnsettledMoveText()
                                        "A move of tests that was cut short, recorded in %1, could not be completed, "
                                        "so the downloaded tests stay where they are. Make sure the data folder can "
                                        "be written (free disk space, its permissions), then try again.")
-        .arg(QDir::toNativeSeparators(MoveJournalPath()));
+        .arg(Named(MoveJournalPath()));
+}
+
+void ShowUnsettledMove(QWidget* parent)
+{
+    ShowDetailedMessage(UnsettledMoveText(), DataFolderText(), PromptIcon::None, parent);
 }

@@ -52,6 +52,9 @@ bool RecoverTestMove();
 // them downloads keep in the staging folder, and what to do, every path
 // named from the data folder.
 bool RecoverTestMove(QStringList& setAside);
+// "The data folder: <its path>": what gives the place of the paths a text
+// names from the data folder, in a box's details or a line of its own.
+QString DataFolderText();
 // Says each text of RecoverTestMove's setAside in a box whose details give
 // the data folder's path.
 void ShowSetAsideJournals(const QStringList& setAside, QWidget* parent);
@@ -60,6 +63,8 @@ void ShowSetAsideJournals(const QStringList& setAside, QWidget* parent);
 // on the thread it runs on; an empty function removes the hook.
 void SetRecoveryHook(std::function<void(const QString& journal)> hook);
 
-// What the user is told while RecoverTestMove fails: the journal's path, that
-// downloaded tests stay where they are, and what to do.
+// What the user is told while RecoverTestMove fails: the journal, named from
+// the data folder, that downloaded tests stay where they are, and what to do.
 QString UnsettledMoveText();
+// Says it in a box whose details give the data folder's path.
+void ShowUnsettledMove(QWidget* parent);

@@ -1261,7 +1261,8 @@ TEST_F(MoveRecovery, AJournalThatCannotBeSettledIsKeptAndHoldsBackOtherMoves)
     EXPECT_EQ(ReadMoveJournal().value_or(QVector<MovingFile>()).value(0).target, Target(".dt"));
     EXPECT_EQ(Names(StagedFolder("2024-03-06")), QStringList({"u.dt", "u.xml"}));
     EXPECT_EQ(Names(PatientFolder("2024-03-05")), QStringList({"t.dt"}));
-    EXPECT_TRUE(UnsettledMoveText().contains(MoveJournalPath()));
+    EXPECT_TRUE(UnsettledMoveText().contains(" ~move.ini,")) << "named from the data folder";
+    EXPECT_FALSE(UnsettledMoveText().contains(GetAppPath()));
 
     EXPECT_TRUE(RecoverTestMove());
     EXPECT_EQ(Names(StagedFolder("2024-03-05")), QStringList({"t.dt", "t.xml"}));

@@ -1158,8 +1158,10 @@ TEST_F(DownloadTest, AHalfMovedTestKeepsTheStagingFolderUntilItIsWhole)
         ReadOnlyFolder readOnly(staged);
         dialog = Download();
         ASSERT_TRUE(WaitUntil([&] { return !Status(*dialog).isEmpty(); }));
-        EXPECT_EQ(Status(*dialog), UnsettledMoveText());
-        EXPECT_TRUE(Status(*dialog).contains(MoveJournalPath()));
+        const QStringList lines = Status(*dialog).split('\n');
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines.first(), UnsettledMoveText());
+        EXPECT_TRUE(lines.last().startsWith("The data folder: ")) << lines.last().toStdString();
         EXPECT_TRUE(IsRed(*Child<QLabel>(*dialog, "statusLabel")));
         EXPECT_EQ(QDir(staged).entryList(QDir::Files), QStringList({"t.xml"}));
         EXPECT_TRUE(QFileInfo::exists(MoveJournalPath()));
@@ -1483,6 +1485,7 @@ TEST_F(DownloadDialogTest, AnUnsettledMoveHoldsBackTheDistributionAndIsNamed)
         DistributeToPatient(*dialog);
     }
     EXPECT_EQ(prompts.askedTexts(), QStringList({UnsettledMoveText()}));
+    EXPECT_EQ(prompts.asked().value(0).details, DataFolderText());
     EXPECT_EQ(RelativeFiles(StagingRecordPath("9")).size(), 2);
     EXPECT_EQ(RelativeFiles(CaseRootPath() + "/" + PatientId), QStringList());
     EXPECT_EQ(Rows(*dialog)->rowCount(), 5);
@@ -1657,42 +1660,69 @@ TEST_F(DownloadTest, OnALaptopScreenAFailedStartShowsWhole)
 
 TEST_F(DownloadTest, OnALaptopScreenTheProgressShowsItsStatusWhole)
 {
+    enum class Cause { ReadOnlyStaging, CountUnread, UnsettledMove };
     const struct {
         const char* picture;
-        bool readOnlyStaging; // else the count cannot be read
+        Cause cause;
     } statuses[] = {
         // A status that names the staging folder takes more than one line.
-        {"laptop-download-progress-", true},
-        {"laptop-download-progress-count-unread-", false},
+        {"laptop-download-progress-", Cause::ReadOnlyStaging},
+        {"laptop-download-progress-count-unread-", Cause::CountUnread},
+        // A long status, and a line that names the data folder.
+        {"laptop-download-progress-unsettled-move-", Cause::UnsettledMove},
     };
     for (const QString& language : laptop::Languages()) {
         const laptop::ScopedLanguage scoped(language);
         for (const auto& status : statuses) {
             SCOPED_TRACE(status.picture + language.toStdString());
             QDir(CaseRootPath()).removeRecursively();
+            QFile::remove(MoveJournalPath());
             ASSERT_TRUE(QDir().mkpath(StagingRootPath()));
             SimSpirometer& device = Store(StoredTests()).device();
             std::optional<ReadOnlyFolder> readOnly;
-            if (status.readOnlyStaging) {
+            switch (status.cause) {
+            case Cause::ReadOnlyStaging:
                 readOnly.emplace(StagingRootPath());
-                ASSERT_TRUE(readOnly->holds());
-            } else {
+                break;
+            case Cause::CountUnread:
                 UnreadableCounts().front().apply(device);
+                break;
+            case Cause::UnsettledMove: {
+                // Half a test moved, whose curve cannot go back.
+                const QString staged = StagingVisitPath("3", "2024-03-01") + "/fvc/pre";
+                const QString patient = VisitFolderPath("000000031", "2024-03-01") + "/fvc/pre";
+                ASSERT_TRUE(QDir().mkpath(staged));
+                ASSERT_TRUE(QDir().mkpath(patient));
+                for (const char* name : {"/t.dt", "/t.xml"}) {
+                    QFile file(staged + name);
+                    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                    file.write(name);
+                }
+                ASSERT_TRUE(WriteMoveJournal(PlanTestMove({staged + "/t.dt", staged + "/t.xml"}, patient)));
+                ASSERT_TRUE(QFile::rename(staged + "/t.dt", patient + "/t.dt"));
+                readOnly.emplace(staged);
+                break;
             }
+            }
+            ASSERT_TRUE(!readOnly || readOnly->holds());
             auto dialog = Download();
-            ASSERT_TRUE(WaitUntil([&] { return lists->count() == 1; }));
+            ASSERT_TRUE(WaitUntil([&] {
+                return status.cause == Cause::UnsettledMove ? !Status(*dialog).isEmpty() : lists->count() == 1;
+            }));
             laptop::Settle();
             EXPECT_TRUE(laptop::FitsWorkArea(*dialog));
             EXPECT_TRUE(laptop::ShowsWhole(*dialog));
             EXPECT_TRUE(SavePicture(dialog.get(), status.picture + language));
             dialog.reset();
+            readOnly.reset();
             CloseLink();
         }
     }
+    QFile::remove(MoveJournalPath());
 }
 
-// The status names the staging folder within the window whatever the length
-// of the data folder's path: the test above, run again with a data folder of
+// The status names the staging folder and the data folder within the window
+// whatever the length of the data folder's path: the test above, run again with a data folder of
 // hundreds of characters, whatever the temporary folder.
 TEST(DownloadProgress, OnALaptopScreenShowsItsStatusWholeWithADeepDataFolder)
 {
