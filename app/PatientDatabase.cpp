@@ -154,12 +154,8 @@ QString PatientDatabasePath()
 PatientDbConnection::PatientDbConnection(Registration registration)
 {
     const QString name = QLatin1String(PatientDbConnectionName);
-    // The shared connection is the GUI thread's: a connection is used only on
-    // the thread that made it.
     const QCoreApplication* application = QCoreApplication::instance();
-    if (application && QThread::currentThread() != application->thread())
-        registration = Registration::OwnForThread;
-    if (registration == Registration::OwnForThread) {
+    if (application && QThread::currentThread() != application->thread()) {
         static std::atomic<int> made{0};
         db = RegisterConnection(QStringLiteral("%1-%2").arg(name).arg(++made));
         ownConnection = true;

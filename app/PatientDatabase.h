@@ -66,17 +66,14 @@ QString PatientDatabasePath();
 // power loss; one that cannot be set counts as not opened) and closed
 // afterwards only when this object opened it, so a helper called inside
 // another scope (a transaction) leaves that scope's connection open. Queries
-// must be gone before it is. Off the GUI thread every object has a connection
-// of its own (OwnForThread).
+// must be gone before it is. Off the GUI thread (a connection belongs to the
+// thread that made it) every object has a connection of its own, set up as
+// the shared one and dropped when the object goes.
 class PatientDbConnection {
 public:
     enum class Registration {
         Quiet,       // register without a word
-        LogMissing,  // log "连接不存在" when the connection has to be registered
-        // A connection of its own, set up as the shared one, for work on
-        // another thread than the GUI thread (a connection belongs to the
-        // thread that made it); dropped when the object goes.
-        OwnForThread
+        LogMissing   // log "连接不存在" when the shared connection has to be registered
     };
     explicit PatientDbConnection(Registration registration = Registration::Quiet);
     ~PatientDbConnection();

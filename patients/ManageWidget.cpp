@@ -302,8 +302,7 @@ void ManageWidget::FillPatientList()
 {
     const int count = model->rowCount();
     if (!full || count == 0) {
-        table->clearSelection();
-        emit SendSelectCase(PATIENT_INFO());
+        ChooseNobody();
         return;
     }
     currentRow = qBound(0, currentRow, count - 1);
@@ -315,12 +314,17 @@ void ManageWidget::ChooseRow(int row)
 {
     const PATIENT_INFO patient = model->Patient(row);
     if (ProgramPatientDeletions().IsUnderWay(patient.BASE_ID)) {
-        table->clearSelection();
-        emit SendSelectCase(PATIENT_INFO());
+        ChooseNobody();
         return;
     }
     table->selectRow(row);
     emit SendSelectCase(patient);
+}
+
+void ManageWidget::ChooseNobody()
+{
+    table->clearSelection();
+    emit SendSelectCase(PATIENT_INFO());
 }
 
 void ManageWidget::RowClicked(const QModelIndex& index)
@@ -428,8 +432,7 @@ void ManageWidget::DeleteCase()
         deleting->End();
         ShowDeletion(deletion);
     });
-    table->clearSelection();
-    emit SendSelectCase(PATIENT_INFO());
+    ChooseNobody();
 }
 
 void ManageWidget::ShowDeletion(const PatientDeletion& deletion)

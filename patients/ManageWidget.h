@@ -103,6 +103,8 @@ private:
     // Selects and emits the row's patient; a patient being deleted is not
     // chosen: the empty record is emitted instead.
     void ChooseRow(int row);
+    // Selects nothing and emits the empty record.
+    void ChooseNobody();
     void ReadRecordIndex();
     void SetPeriodTexts();
     // The selected row, or -1 after telling the user to choose one.

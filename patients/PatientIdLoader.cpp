@@ -76,7 +76,7 @@ PatientIdLoad ReadPatientIds(const PatientQuery& query)
 {
     if (query.statement.isEmpty())
         return PatientIdLoad();
-    PatientDbConnection connection(PatientDbConnection::Registration::OwnForThread);
+    PatientDbConnection connection;
     if (!connection.isOpen()) {
         qDebug() << "open database is error" << connection.errorText();
         return Failed(connection.errorText());
@@ -101,7 +101,7 @@ std::optional<int> GaugePatientNames(const PatientQuery& query, const QString& n
 {
     if (query.statement.isEmpty())
         return 0;
-    PatientDbConnection connection(PatientDbConnection::Registration::OwnForThread);
+    PatientDbConnection connection;
     if (!connection.isOpen()) {
         qDebug() << "open database is error" << connection.errorText();
         return 0;

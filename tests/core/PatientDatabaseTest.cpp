@@ -61,7 +61,7 @@ TEST_F(PatientDatabaseTest, ASaveWaitsForALongReadOnAnotherThread)
         AddPatient(QStringLiteral("00000000%1").arg(i), QStringLiteral("P"), QStringLiteral("1980-01-01"));
     std::promise<void> reading;
     std::thread reader([&reading] {
-        PatientDbConnection connection(PatientDbConnection::Registration::OwnForThread);
+        PatientDbConnection connection;
         QSqlQuery query(connection.database());
         query.exec(QStringLiteral("BEGIN"));
         query.exec(AllPatients);
@@ -320,7 +320,7 @@ TEST_F(PatientDatabaseTest, EveryOpenSyncsTheFolderAfterACommit)
     }
     int ownForThread = -1;
     std::thread([&] {
-        const PatientDbConnection own(PatientDbConnection::Registration::OwnForThread);
+        const PatientDbConnection own;
         ownForThread = synchronous(own);
     }).join();
     EXPECT_EQ(ownForThread, 3);
