@@ -172,6 +172,26 @@ protected:
 
     static QString Status(const GetDataProgressDlg& dialog) { return Child<QLabel>(dialog, "statusLabel")->text(); }
 
+    // The staging folder of device patient 3's test t, half moved to patient
+    // 31 by a move cut short: its curve lies at the patient (HalfMovedPatient),
+    // its result in the staging folder (returned), the journal there.
+    static QString StageHalfMovedTest()
+    {
+        const QString staged = StagingVisitPath("3", "2024-03-01") + "/fvc/pre";
+        const QString patient = HalfMovedPatient();
+        EXPECT_TRUE(QDir().mkpath(staged));
+        EXPECT_TRUE(QDir().mkpath(patient));
+        for (const char* name : {"/t.dt", "/t.xml"}) {
+            QFile file(staged + name);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name);
+        }
+        EXPECT_TRUE(WriteMoveJournal(PlanTestMove({staged + "/t.dt", staged + "/t.xml"}, patient)));
+        EXPECT_TRUE(QFile::rename(staged + "/t.dt", patient + "/t.dt"));
+        return staged;
+    }
+    static QString HalfMovedPatient() { return VisitFolderPath("000000031", "2024-03-01") + "/fvc/pre"; }
+
     // The device heard the end of the upload.
     bool UploadEnded() const
     {
@@ -1139,17 +1159,8 @@ TEST_F(DownloadTest, ATestThatCannotBeWrittenIsNotReceivedAndEndsTheDownload)
 // and Restart tries again.
 TEST_F(DownloadTest, AHalfMovedTestKeepsTheStagingFolderUntilItIsWhole)
 {
-    const QString staged = StagingVisitPath("3", "2024-03-01") + "/fvc/pre";
-    const QString patient = VisitFolderPath("000000031", "2024-03-01") + "/fvc/pre";
-    ASSERT_TRUE(QDir().mkpath(staged));
-    ASSERT_TRUE(QDir().mkpath(patient));
-    for (const char* name : {"/t.dt", "/t.xml"}) {
-        QFile file(staged + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(name);
-    }
-    ASSERT_TRUE(WriteMoveJournal(PlanTestMove({staged + "/t.dt", staged + "/t.xml"}, patient)));
-    ASSERT_TRUE(QFile::rename(staged + "/t.dt", patient + "/t.dt"));
+    const QString staged = StageHalfMovedTest();
+    const QString patient = HalfMovedPatient();
 
     Store(StoredTests());
     std::unique_ptr<GetDataProgressDlg> dialog;
@@ -1687,22 +1698,10 @@ TEST_F(DownloadTest, OnALaptopScreenTheProgressShowsItsStatusWhole)
             case Cause::CountUnread:
                 UnreadableCounts().front().apply(device);
                 break;
-            case Cause::UnsettledMove: {
+            case Cause::UnsettledMove:
                 // Half a test moved, whose curve cannot go back.
-                const QString staged = StagingVisitPath("3", "2024-03-01") + "/fvc/pre";
-                const QString patient = VisitFolderPath("000000031", "2024-03-01") + "/fvc/pre";
-                ASSERT_TRUE(QDir().mkpath(staged));
-                ASSERT_TRUE(QDir().mkpath(patient));
-                for (const char* name : {"/t.dt", "/t.xml"}) {
-                    QFile file(staged + name);
-                    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                    file.write(name);
-                }
-                ASSERT_TRUE(WriteMoveJournal(PlanTestMove({staged + "/t.dt", staged + "/t.xml"}, patient)));
-                ASSERT_TRUE(QFile::rename(staged + "/t.dt", patient + "/t.dt"));
-                readOnly.emplace(staged);
+                readOnly.emplace(StageHalfMovedTest());
                 break;
-            }
             }
             ASSERT_TRUE(!readOnly || readOnly->holds());
             auto dialog = Download();
